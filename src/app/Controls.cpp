@@ -1,0 +1,180 @@
+#include "Controls.h"
+
+#include <QButtonGroup>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QRadioButton>
+#include <QWindow>
+
+TRadioGroup::TRadioGroup(const QString& caption, const QStringList& items, int columns, QWidget* parent)
+    : QGroupBox(caption, parent), buttons_(new QButtonGroup(this)), columns_(columns < 1 ? 1 : columns)
+{
+    auto* layout = new QGridLayout(this);
+    layout->setContentsMargins(8, 4, 8, 4);
+    layout->setVerticalSpacing(0);
+    const int rows = (items.size() + columns_ - 1) / columns_;
+    for (int i = 0; i < items.size(); ++i) {
+        auto* button = new QRadioButton(items[i], this);
+        button->setObjectName(QStringLiteral("item%1").arg(i));
+        buttons_->addButton(button, i);
+        // Items run down the first column first, as in a radio group.
+        layout->addWidget(button, i % rows, i / rows);
+    }
+    connect(buttons_, &QButtonGroup::idClicked, this, [this](int) { emit Click(); });
+}
+
+int TRadioGroup::ItemIndex() const { return buttons_->checkedId(); }
+
+int TRadioGroup::Count() const { return buttons_->buttons().size(); }
+
+QStringList TRadioGroup::Items() const
+{
+    QStringList items;
+    for (auto* button : buttons_->buttons())
+        items << button->text();
+    return items;
+}
+
+void TRadioGroup::SetItemIndex(int index)
+{
+    if (index < -1)
+        index = -1;
+    if (index >= Count())
+        index = Count() - 1;
+    if (index == -1) {
+        // An exclusive group refuses to untick its last button.
+        buttons_->setExclusive(false);
+        for (auto* button : buttons_->buttons())
+            button->setChecked(false);
+        buttons_->setExclusive(true);
+        return;
+    }
+    buttons_->button(index)->setChecked(true);
+}
+
+void TPortCombo::showPopup()
+{
+    emit DroppedDown();
+    QComboBox::showPopup();
+}
+
+void TPortCombo::focusInEvent(QFocusEvent* event)
+{
+    QComboBox::focusInEvent(event);
+    emit Entered();
+}
+
+void TLockedCheckBox::mousePressEvent(QMouseEvent* event)
+{
+    event->accept();
+    emit MouseDown();
+}
+
+void TLockedCheckBox::mouseReleaseEvent(QMouseEvent* event) { event->accept(); }
+
+void TLockedCheckBox::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Space && !event->isAutoRepeat()) {
+        event->accept();
+        emit MouseDown();
+        return;
+    }
+    QCheckBox::keyPressEvent(event);
+}
+
+void TLockedCheckBox::keyReleaseEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Space) {
+        event->accept();
+        return;
+    }
+    QCheckBox::keyReleaseEvent(event);
+}
+
+TUpperEdit::TUpperEdit(QWidget* parent) : QLineEdit(parent)
+{
+    setInputMethodHints(Qt::ImhLatinOnly | Qt::ImhPreferUppercase | Qt::ImhNoPredictiveText);
+}
+
+void TUpperEdit::keyPressEvent(QKeyEvent* event)
+{
+    const QString text = event->text();
+    bool handled = false;
+    if (!text.isEmpty())
+        emit KeyPress(text.at(0), &handled);
+    if (handled) {
+        event->accept();
+        return;
+    }
+    const QString upper = text.toUpper();
+    if (upper != text) {
+        QKeyEvent capital(event->type(), event->key(), event->modifiers(), upper, event->isAutoRepeat(),
+                          ushort(event->count()));
+        QLineEdit::keyPressEvent(&capital);
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+void TUpperEdit::inputMethodEvent(QInputMethodEvent* event)
+{
+    if (!event->commitString().isEmpty()) {
+        QInputMethodEvent capital(event->preeditString(), event->attributes());
+        capital.setCommitString(event->commitString().toUpper(), event->replacementStart(),
+                                event->replacementLength());
+        QLineEdit::inputMethodEvent(&capital);
+        return;
+    }
+    QLineEdit::inputMethodEvent(event);
+}
+
+TImage::TImage(QWidget* parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void TImage::Clear()
+{
+    image_ = QImage();
+    update();
+}
+
+QImage& TImage::Canvas()
+{
+    if (image_.isNull()) {
+        const qreal ratio = devicePixelRatioF();
+        image_ = QImage(qRound(width() * ratio), qRound(height() * ratio), QImage::Format_RGB32);
+        image_.fill(Qt::white);
+        image_.setDevicePixelRatio(1.0);
+        const int dotsPerMeter = qRound(PixelsPerInch() / 0.0254);
+        image_.setDotsPerMeterX(dotsPerMeter);
+        image_.setDotsPerMeterY(dotsPerMeter);
+    }
+    return image_;
+}
+
+double TImage::PixelsPerInch() const
+{
+    double ppi = logicalDpiY();
+    if (ppi <= 0)
+        ppi = 96;
+    return ppi * devicePixelRatioF();
+}
+
+void TImage::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), Qt::white);
+    if (image_.isNull())
+        return;
+    // Draw in device pixels: undo the scale the toolkit applies for the
+    // screen's pixel ratio so that one bitmap pixel is one device pixel.
+    const qreal ratio = devicePixelRatioF();
+    painter.save();
+    painter.scale(1.0 / ratio, 1.0 / ratio);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    painter.drawImage(QPoint(0, 0), image_);
+    painter.restore();
+}

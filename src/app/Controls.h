@@ -1,0 +1,111 @@
+#pragma once
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QImage>
+#include <QLineEdit>
+#include <QStringList>
+#include <QWidget>
+
+class QButtonGroup;
+
+// A group of radio buttons with an item index, as the operator knows it from
+// the original forms: -1 means no item is selected, and a value stored out of
+// range is brought back into it (below -1 gives -1, past the last item gives
+// the last item).
+class TRadioGroup : public QGroupBox {
+    Q_OBJECT
+public:
+    TRadioGroup(const QString& caption, const QStringList& items, int columns, QWidget* parent = nullptr);
+
+    int ItemIndex() const;
+    void SetItemIndex(int index);  // emits no Click
+    int Count() const;
+    QStringList Items() const;
+    int Columns() const { return columns_; }
+
+signals:
+    void Click();  // the operator picked an item
+
+private:
+    QButtonGroup* buttons_;
+    int columns_;
+};
+
+// A drop-down list that tells when the focus enters it and when its list drops
+// down, so that it can be refilled at those moments.
+class TPortCombo : public QComboBox {
+    Q_OBJECT
+public:
+    using QComboBox::QComboBox;
+    void showPopup() override;
+
+signals:
+    void Entered();
+    void DroppedDown();
+
+protected:
+    void focusInEvent(QFocusEvent* event) override;
+};
+
+// A check box that never toggles by itself: a press of any mouse button and
+// any keyboard toggle only report MouseDown; the program sets the tick.
+class TLockedCheckBox : public QCheckBox {
+    Q_OBJECT
+public:
+    using QCheckBox::QCheckBox;
+
+signals:
+    void MouseDown();
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void nextCheckState() override {}
+};
+
+// A text field that turns every typed letter into a capital and asks the input
+// method for Latin input only.
+class TUpperEdit : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit TUpperEdit(QWidget* parent = nullptr);
+
+signals:
+    // Emitted for every key press before the field handles it; set *handled to
+    // keep the field from handling it.
+    void KeyPress(QChar key, bool* handled);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+};
+
+// The sheet picture. It holds a bitmap in device pixels and shows it 1:1 on
+// the screen, never scaled or smoothed, so that every module of a barcode is
+// exactly one device pixel.
+class TImage : public QWidget {
+    Q_OBJECT
+public:
+    explicit TImage(QWidget* parent = nullptr);
+
+    // Empties the picture; the next Canvas() creates a new white bitmap.
+    void Clear();
+    bool IsEmpty() const { return image_.isNull(); }
+    // The bitmap to paint on, created white at the control's size in device
+    // pixels when the picture is empty. Call update() after painting.
+    QImage& Canvas();
+    const QImage& Picture() const { return image_; }
+    // Pixels per inch of the bitmap (the window's logical resolution times the
+    // device pixel ratio).
+    double PixelsPerInch() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QImage image_;
+};

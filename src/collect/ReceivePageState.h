@@ -1,0 +1,6 @@
+#pragma once
+
+#include "uHX7300.h"
+
+struct TfHX7300::ReceiveState {
+};

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "LineSettings.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QSerialPort>
+
+// A serial port with the fixed options of this program: no flow control, DTR
+// and RTS held inactive, reads that return what has arrived, and writes that
+// block until the bytes have left the port. Errors are thrown as HxError with
+// the reason.
+class ComPort : public QObject {
+    Q_OBJECT
+public:
+    explicit ComPort(qint64 inputQueueSize, QObject* parent = nullptr);
+    ~ComPort() override;
+
+    // Takes effect at the next Open; the port must be closed.
+    void SetSettings(const PortSettings& settings);
+    const PortSettings& Settings() const { return settings_; }
+
+    void Open();   // throws when the port cannot be opened or a setting is refused
+    void Close();  // harmless when closed
+    bool IsOpen() const;
+
+    qint64 Waiting() const;             // bytes received and not yet read
+    QByteArray Read(qint64 maxCount);   // at most maxCount of the waiting bytes
+    void Write(const QByteArray& data); // blocks until written and drained
+    void ClearBuffer(bool input, bool output);
+
+signals:
+    // Bytes have arrived; count is the number waiting (always above 0).
+    void RxChar(int count);
+    // The device failed while open (cable pulled, device gone); the text says why.
+    void DeviceError(const QString& reason);
+
+private:
+    QSerialPort port_;
+    PortSettings settings_;
+    qint64 inputQueueSize_;
+};

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QSerialPort>
+#include <QString>
+
+// The five line-setting texts of a page, exactly as its boxes show them.
+struct LineTexts {
+    QString portName;
+    QString baudRate;
+    QString dataBits;
+    QString parity;
+    QString stopBits;
+};
+
+// What a closed port is set to before it is opened.
+struct PortSettings {
+    QString portName;
+    qint32 baudRate = 9600;
+    QSerialPort::DataBits dataBits = QSerialPort::Data8;
+    QSerialPort::Parity parity = QSerialPort::NoParity;
+    QSerialPort::StopBits stopBits = QSerialPort::OneStop;
+
+    bool operator==(const PortSettings& other) const
+    {
+        return portName == other.portName && baudRate == other.baudRate && dataBits == other.dataBits &&
+               parity == other.parity && stopBits == other.stopBits;
+    }
+};
+
+// The port name of a port list entry: everything before the blank that
+// precedes the first colon ("COM3 : Serial0" gives "COM3"); empty when there is
+// no colon or it stands first or second.
+QString PortNameFromEntry(const QString& entry);
+
+// Turns the texts into port settings with the fixed fallbacks for texts that
+// cannot be understood.
+PortSettings ApplyPortSettings(const LineTexts& texts);
