@@ -11,3 +11,9 @@ public:
     virtual bool CheckPassword(int dayOfWeek, const QString& password) const = 0;
     virtual QString MakerWebAddress() const = 0;
 };
+
+#include <memory>
+
+// Reads /etc/xdg/Tarnwell/QV7300-factory.json, or the file named by
+// HX7300_FACTORY_FILE; without the file the built-in defaults apply.
+std::unique_ptr<FactorySettings> LoadFactorySettings();
