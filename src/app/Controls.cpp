@@ -1,18 +1,32 @@
 #include "Controls.h"
 
+#include <QAction>
 #include <QButtonGroup>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QFontInfo>
+#include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QMenu>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QWindow>
+#include <QtMath>
+#include <algorithm>
+#include <limits>
+#include <memory>
 
 TRadioGroup::TRadioGroup(const QString& caption, const QStringList& items, int columns, QWidget* parent)
     : QGroupBox(caption, parent), buttons_(new QButtonGroup(this)), columns_(columns < 1 ? 1 : columns)
 {
     auto* layout = new QGridLayout(this);
-    layout->setContentsMargins(8, 4, 8, 4);
+    // Narrow margins: the designed groups are small (81 pixels wide for two
+    // items such as "# 타입").
+    layout->setContentsMargins(4, 2, 4, 2);
     layout->setVerticalSpacing(0);
     const int rows = (items.size() + columns_ - 1) / columns_;
     for (int i = 0; i < items.size(); ++i) {
@@ -98,6 +112,32 @@ TUpperEdit::TUpperEdit(QWidget* parent) : QLineEdit(parent)
     setInputMethodHints(Qt::ImhLatinOnly | Qt::ImhPreferUppercase | Qt::ImhNoPredictiveText);
 }
 
+void TUpperEdit::SetTypingLimit(int limit)
+{
+    typingLimit_ = limit < 0 ? 0 : limit;
+    // A drop would bypass the limit; the field is short enough to type into.
+    setAcceptDrops(typingLimit_ == 0);
+}
+
+int TUpperEdit::Room() const
+{
+    if (typingLimit_ == 0)
+        return std::numeric_limits<int>::max();
+    const int kept = int(text().size() - selectedText().size());
+    return std::max(0, typingLimit_ - kept);
+}
+
+void TUpperEdit::PasteWithinLimit()
+{
+    if (isReadOnly())
+        return;
+    QString pasted = QGuiApplication::clipboard()->text();
+    const qsizetype lineEnd = pasted.indexOf(QRegularExpression(QStringLiteral("[\r\n]")));
+    if (lineEnd >= 0)
+        pasted.truncate(lineEnd);
+    insert(pasted.left(Room()).toUpper());
+}
+
 void TUpperEdit::keyPressEvent(QKeyEvent* event)
 {
     const QString text = event->text();
@@ -105,6 +145,16 @@ void TUpperEdit::keyPressEvent(QKeyEvent* event)
     if (!text.isEmpty())
         emit KeyPress(text.at(0), &handled);
     if (handled) {
+        event->accept();
+        return;
+    }
+    if (event->matches(QKeySequence::Paste)) {
+        event->accept();
+        PasteWithinLimit();
+        return;
+    }
+    const bool printable = !text.isEmpty() && text.at(0).isPrint();
+    if (printable && typingLimit_ > 0 && Room() < text.size()) {
         event->accept();
         return;
     }
@@ -122,12 +172,63 @@ void TUpperEdit::inputMethodEvent(QInputMethodEvent* event)
 {
     if (!event->commitString().isEmpty()) {
         QInputMethodEvent capital(event->preeditString(), event->attributes());
-        capital.setCommitString(event->commitString().toUpper(), event->replacementStart(),
+        capital.setCommitString(event->commitString().left(Room()).toUpper(), event->replacementStart(),
                                 event->replacementLength());
         QLineEdit::inputMethodEvent(&capital);
         return;
     }
     QLineEdit::inputMethodEvent(event);
+}
+
+void TUpperEdit::contextMenuEvent(QContextMenuEvent* event)
+{
+    std::unique_ptr<QMenu> menu(createStandardContextMenu());
+    // The standard Paste would insert the whole clipboard as it is.
+    if (auto* paste = menu->findChild<QAction*>(QStringLiteral("edit-paste"))) {
+        paste->disconnect();
+        connect(paste, &QAction::triggered, this, &TUpperEdit::PasteWithinLimit);
+    }
+    menu->exec(event->globalPos());
+}
+
+qreal TSheetLabel::BlankWidth() const
+{
+    const QFontMetricsF metrics(font());
+    return std::max(metrics.horizontalAdvance(QLatin1Char(' ')), QFontInfo(font()).pixelSize() / 3.0);
+}
+
+qreal TSheetLabel::TextAdvance(const QString& text) const
+{
+    const QFontMetricsF metrics(font());
+    qreal width = 0;
+    for (const QString& word : text.split(QLatin1Char(' ')))
+        width += metrics.horizontalAdvance(word);
+    return width + text.count(QLatin1Char(' ')) * BlankWidth();
+}
+
+QSize TSheetLabel::sizeHint() const
+{
+    const QMargins margins = contentsMargins();
+    return QSize(qCeil(TextAdvance(text())) + margins.left() + margins.right(),
+                 qCeil(QFontMetricsF(font()).height()) + margins.top() + margins.bottom());
+}
+
+void TSheetLabel::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setFont(font());
+    painter.setPen(palette().color(foregroundRole()));
+    const QRectF area = contentsRect();
+    const QFontMetricsF metrics(font());
+    const qreal baseline = area.top() + metrics.ascent();
+    qreal x = area.left();
+    const QStringList words = text().split(QLatin1Char(' '));
+    for (int i = 0; i < words.size(); ++i) {
+        if (i > 0)
+            x += BlankWidth();
+        painter.drawText(QPointF(x, baseline), words[i]);
+        x += metrics.horizontalAdvance(words[i]);
+    }
 }
 
 TImage::TImage(QWidget* parent) : QWidget(parent)

@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QStringList>
 #include <QWidget>
@@ -67,12 +68,18 @@ protected:
     void nextCheckState() override {}
 };
 
-// A text field that turns every typed letter into a capital and asks the input
-// method for Latin input only.
+// A text field that turns every typed or pasted letter into a capital and asks
+// the input method for Latin input only.
 class TUpperEdit : public QLineEdit {
     Q_OBJECT
 public:
     explicit TUpperEdit(QWidget* parent = nullptr);
+
+    // At most this many characters can be typed or pasted (0: no limit).
+    // Unlike QLineEdit::setMaxLength it leaves setText alone, so the program
+    // may put a longer text in (a counter past 9999).
+    void SetTypingLimit(int limit);
+    int TypingLimit() const { return typingLimit_; }
 
 signals:
     // Emitted for every key press before the field handles it; set *handled to
@@ -82,6 +89,36 @@ signals:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    // How many characters may still be inserted in place of the selection.
+    int Room() const;
+    void PasteWithinLimit();
+
+    int typingLimit_ = 0;
+};
+
+// A label of the configuration sheet. Several of them use runs of blanks to
+// set a unit beside a list ("LCD Off Time", 18 blanks, "초" ends right of
+// cmb_LcdOff); that layout needs blanks of a third of the character height,
+// wider than those of the installed Korean fonts. The label draws every blank
+// at least that wide, and its text stays as given.
+class TSheetLabel : public QLabel {
+    Q_OBJECT
+public:
+    explicit TSheetLabel(QWidget* parent = nullptr) : QLabel(parent) {}
+
+    // Width of text as this label draws it.
+    qreal TextAdvance(const QString& text) const;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    qreal BlankWidth() const;
 };
 
 // The sheet picture. It holds a bitmap in device pixels and shows it 1:1 on

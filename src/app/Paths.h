@@ -5,3 +5,9 @@
 // The folder below which SaveData/YYYY/MM/... lies: the program's own folder
 // when it is writable, otherwise $XDG_DATA_HOME/Tarnwell/QV7300.
 QString DefaultDataFolder();
+
+// The rule behind DefaultDataFolder, apart from the file system and the
+// environment. xdgDataHome counts only as an absolute path; otherwise the
+// XDG default below homeFolder applies.
+QString ChooseDataFolder(const QString& programFolder, bool programFolderWritable, const QString& xdgDataHome,
+                         const QString& homeFolder);

@@ -1,0 +1,152 @@
+#include "Program.h"
+
+#include "FactorySettings.h"
+#include "Fonts.h"
+#include "HxError.h"
+#include "LabelPrinter.h"
+#include "Paths.h"
+#include "PortMap.h"
+#include "QtServices.h"
+#include "SettingsStore.h"
+#include "uHX7300.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTextStream>
+#include <QTranslator>
+#include <cstdio>
+#include <memory>
+#include <optional>
+
+namespace {
+
+using CommandFunction = int (*)(const QStringList&, CommandIo&);
+
+// Painting commands need the GUI part of Qt (fonts, images, PDF) but never a
+// display; the others need only the core.
+enum class Needs { Core, OffscreenGui };
+
+struct Subcommand {
+    QString name;
+    CommandFunction run;
+    Needs needs;
+};
+
+std::optional<Subcommand> FindSubcommand(const QString& name, const ProgramProfile& profile)
+{
+    const Subcommand commands[] = {
+        {QStringLiteral("ports"), &RunPortsCommand, Needs::Core},
+        {QStringLiteral("sheet"), &RunSheetCommand, Needs::OffscreenGui},
+        {QStringLiteral("flash"), &RunFlashCommand, Needs::Core},
+        {QStringLiteral("receive"), &RunReceiveCommand, Needs::Core},
+        {QStringLiteral("factory-password"), &RunFactoryPasswordCommand, Needs::Core},
+        {QStringLiteral("label"), profile.labelCommand, Needs::OffscreenGui},
+    };
+    for (const Subcommand& command : commands) {
+        if (command.name == name && command.run)
+            return command;
+    }
+    return std::nullopt;
+}
+
+QString ProgramName(char** argv) { return QFileInfo(QString::fromLocal8Bit(argv[0])).fileName(); }
+
+int RunWindow(int& argc, char** argv, const ProgramProfile& profile)
+{
+    QApplication app(argc, argv);
+    app.setDesktopFileName(ProgramName(argv));
+    InstallFontSubstitutions();
+    // Qt's own buttons and file dialogs in the program's language.
+    QTranslator qtTexts;
+    if (profile.texts->korean &&
+        qtTexts.load(QLocale(QLocale::Korean), QStringLiteral("qtbase"), QStringLiteral("_"),
+                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        app.installTranslator(&qtTexts);
+
+    QtDialogs dialogs;
+    SystemClock clock;
+    // A damaged factory file keeps the lock shut; the lock itself says why.
+    const std::unique_ptr<FactorySettings> factory = LoadFactorySettings();
+    const std::unique_ptr<ILabelPrinter> printer = profile.makeLabelPrinter ? profile.makeLabelPrinter() : nullptr;
+
+    WindowContext context;
+    context.texts = profile.texts;
+    context.dialogs = &dialogs;
+    context.clock = &clock;
+    context.settingsPath = SettingsStore::DefaultPath();
+    context.dataFolder = DefaultDataFolder();
+    context.portEntries = [] { return SystemPortEntries(); };
+    context.factory = factory.get();
+    context.labelPrinter = printer.get();
+
+    TfHX7300 window(context);
+    dialogs.SetParent(&window);
+    window.show();
+    return app.exec();
+}
+
+int RunSubcommand(char** argv, const Subcommand& command, const QStringList& args, const Texts& texts)
+{
+    // The application object sees the program name only: the arguments are
+    // the command's, and Qt must not take any of them for its own options.
+    static int appArgc = 1;
+    std::unique_ptr<QCoreApplication> app;
+    if (command.needs == Needs::OffscreenGui) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        app = std::make_unique<QGuiApplication>(appArgc, argv);
+        InstallFontSubstitutions();
+    } else {
+        app = std::make_unique<QCoreApplication>(appArgc, argv);
+    }
+
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    CommandIo io{texts, out, err};
+    try {
+        return command.run(args, io);
+    } catch (const HxError& error) {
+        err << error.text() << '\n';
+    } catch (const std::exception& error) {
+        err << QString::fromUtf8(error.what()) << '\n';
+    }
+    return kExitFailed;
+}
+
+int UsageError(const QString& details, const QString& programName, const Texts& texts)
+{
+    QTextStream err(stderr);
+    err << texts.usageErrorPrefix << ' ' << details << '\n' << texts.helpHint.arg(programName) << '\n';
+    return kExitUsage;
+}
+
+}  // namespace
+
+int RunProgram(int argc, char** argv, const ProgramProfile& profile)
+{
+    if (argc <= 1)
+        return RunWindow(argc, argv, profile);
+
+    const Texts& texts = *profile.texts;
+    const QString programName = ProgramName(argv);
+    QStringList args;
+    for (int i = 1; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
+    const QString first = args.takeFirst();
+
+    if (first == QLatin1String("--help") || first == QLatin1String("-h")) {
+        QTextStream(stdout) << texts.usage.arg(programName);
+        return kExitDone;
+    }
+    if (first == QLatin1String("--version")) {
+        QTextStream(stdout) << QStringLiteral(HX_VERSION) << '\n';
+        return kExitDone;
+    }
+    if (const auto command = FindSubcommand(first, profile))
+        return RunSubcommand(argv, *command, args, texts);
+    if (first.startsWith(QLatin1Char('-')))
+        return UsageError(texts.unknownOption.arg(first), programName, texts);
+    return UsageError(texts.unknownCommand.arg(first), programName, texts);
+}

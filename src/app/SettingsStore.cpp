@@ -1,0 +1,299 @@
+#include "SettingsStore.h"
+
+#include "HxError.h"
+#include "Texts.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonParseError>
+#include <QSaveFile>
+#include <QSet>
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <optional>
+
+namespace {
+
+// The messages for a handle made without texts.
+const Texts& EnglishMessages()
+{
+    static const Texts texts = [] {
+        Texts t;
+        t.settingNotText = QStringLiteral("The setting \"%1\" in %2 is not stored as a text.");
+        t.settingNotInteger = QStringLiteral("The setting \"%1\" in %2 is not stored as a whole number.");
+        t.settingMissing = QStringLiteral("The setting \"%1\" in %2 is missing.");
+        t.settingNameTaken = QStringLiteral("The name \"%1\" in %2 is already used by a setting of another kind.");
+        t.settingsUnparsable = QStringLiteral(
+            "The settings file %1 cannot be read (%2). The stored settings are not used; the file is kept and "
+            "will be moved to %3 when settings are next saved.");
+        t.settingsCannotRead = QStringLiteral("The settings file %1 cannot be opened: %2");
+        t.settingsCannotSave = QStringLiteral("The settings could not be saved in %1: %2");
+        return t;
+    }();
+    return texts;
+}
+
+// Files whose parse failure has been reported in this run.
+QSet<QString>& ReportedFiles()
+{
+    static QSet<QString> files;
+    return files;
+}
+
+QString AbsolutePath(const QString& path) { return QFileInfo(path).absoluteFilePath(); }
+
+// The first free name of "<file>.corrupt", "<file>.corrupt.2", ...: an older
+// damaged file kept aside is never replaced.
+QString AsidePath(const QString& path)
+{
+    const QString first = path + QStringLiteral(".corrupt");
+    QString candidate = first;
+    for (int n = 2; QFileInfo::exists(candidate); ++n)
+        candidate = first + QLatin1Char('.') + QString::number(n);
+    return candidate;
+}
+
+QStringList SplitKeyPath(const QString& path) { return path.split(QLatin1Char('\\'), Qt::SkipEmptyParts); }
+
+QString KeyPathText(const QStringList& elements) { return QLatin1Char('\\') + elements.join(QLatin1Char('\\')); }
+
+// The member of that name without regard to letter case; a null text when
+// there is none.
+QString FindName(const QJsonObject& object, const QString& name)
+{
+    for (auto it = object.constBegin(); it != object.constEnd(); ++it) {
+        if (it.key().compare(name, Qt::CaseInsensitive) == 0)
+            return it.key();
+    }
+    return QString();
+}
+
+std::optional<QJsonObject> FindKey(const QJsonObject& root, const QStringList& elements)
+{
+    QJsonObject key = root;
+    for (const QString& element : elements) {
+        const QString name = FindName(key, element);
+        if (name.isNull() || !key.value(name).isObject())
+            return std::nullopt;
+        key = key.value(name).toObject();
+    }
+    return key;
+}
+
+// Runs change on the key at elements[depth...] below object, creating the
+// keys that are missing on the way.
+void ChangeKey(QJsonObject& object, const QStringList& elements, int depth,
+               const std::function<void(QJsonObject&)>& change, const Texts& texts)
+{
+    if (depth == elements.size()) {
+        change(object);
+        return;
+    }
+    QString name = FindName(object, elements[depth]);
+    if (name.isNull())
+        name = elements[depth];
+    else if (!object.value(name).isObject())
+        throw HxError(texts.settingNameTaken.arg(name, KeyPathText(elements.mid(0, depth))));
+    QJsonObject child = object.value(name).toObject();
+    ChangeKey(child, elements, depth + 1, change, texts);
+    object.insert(name, child);
+}
+
+std::optional<qint32> AsInt32(const QJsonValue& value)
+{
+    if (!value.isDouble())
+        return std::nullopt;
+    const double number = value.toDouble();
+    if (!(number >= std::numeric_limits<qint32>::min() && number <= std::numeric_limits<qint32>::max()) ||
+        std::trunc(number) != number)
+        return std::nullopt;
+    return qint32(number);
+}
+
+}  // namespace
+
+SettingsStore::SettingsStore(const QString& filePath) : filePath_(filePath), texts_(nullptr) {}
+
+SettingsStore::SettingsStore(const QString& filePath, const Texts& texts) : filePath_(filePath), texts_(&texts) {}
+
+QString SettingsStore::DefaultPath()
+{
+    QString base = qEnvironmentVariable("XDG_CONFIG_HOME");
+    // The XDG rules say a relative value is to be ignored.
+    if (base.isEmpty() || QDir::isRelativePath(base))
+        base = QDir::homePath() + QStringLiteral("/.config");
+    return base + QStringLiteral("/Tarnwell/QV7300.json");
+}
+
+const Texts& SettingsStore::Messages() const
+{
+    return texts_ ? *texts_ : EnglishMessages();
+}
+
+void SettingsStore::CheckFile() const
+{
+    Load();
+}
+
+SettingsStore::Contents SettingsStore::Load() const
+{
+    QFile file(filePath_);
+    if (!file.exists())
+        return {};
+    if (!file.open(QIODevice::ReadOnly))
+        throw HxError(Messages().settingsCannotRead.arg(filePath_, file.errorString()));
+    const QByteArray data = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw HxError(Messages().settingsCannotRead.arg(filePath_, file.errorString()));
+    // An empty file holds nothing that could be lost.
+    if (data.trimmed().isEmpty()) {
+        ReportedFiles().remove(AbsolutePath(filePath_));
+        return {};
+    }
+
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(data, &error);
+    const QString absolute = AbsolutePath(filePath_);
+    if (error.error == QJsonParseError::NoError && document.isObject()) {
+        // Mended or replaced: a later damage is news again.
+        ReportedFiles().remove(absolute);
+        return {document.object(), false};
+    }
+    if (!ReportedFiles().contains(absolute)) {
+        ReportedFiles().insert(absolute);
+        const QString what = error.error != QJsonParseError::NoError
+                                 ? QStringLiteral("%1 at byte %2").arg(error.errorString()).arg(error.offset)
+                                 : QStringLiteral("no object at the top level");
+        throw SettingsFileUnparsable(Messages().settingsUnparsable.arg(filePath_, what, AsidePath(filePath_)));
+    }
+    return {QJsonObject(), true};
+}
+
+void SettingsStore::Save(const Contents& contents)
+{
+    const QByteArray data = QJsonDocument(contents.root).toJson(QJsonDocument::Indented);
+    // When this fails, opening the file below gives the reason.
+    QDir().mkpath(QFileInfo(filePath_).absolutePath());
+
+    QSaveFile file(filePath_);
+    if (!file.open(QIODevice::WriteOnly))
+        throw HxError(Messages().settingsCannotSave.arg(filePath_, file.errorString()));
+    // commit() does not notice a short write (a full disk, a file size
+    // limit) and would replace the old file with a cut one; flush() does.
+    if (file.write(data) != data.size() || !file.flush()) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        throw HxError(Messages().settingsCannotSave.arg(filePath_, reason));
+    }
+    if (contents.unparsable) {
+        QFile damaged(filePath_);
+        if (damaged.exists() && !damaged.rename(AsidePath(filePath_))) {
+            const QString reason = damaged.errorString();
+            file.cancelWriting();
+            throw HxError(Messages().settingsCannotSave.arg(filePath_, reason));
+        }
+    }
+    if (!file.commit())
+        throw HxError(Messages().settingsCannotSave.arg(filePath_, file.errorString()));
+}
+
+bool SettingsStore::OpenKey(const QString& path)
+{
+    const QStringList elements = SplitKeyPath(path);
+    if (!FindKey(Load().root, elements))
+        return false;
+    openKey_ = elements;
+    hasOpenKey_ = true;
+    return true;
+}
+
+void SettingsStore::CreateKey(const QString& path)
+{
+    const QStringList elements = SplitKeyPath(path);
+    Contents contents = Load();
+    if (!contents.unparsable && FindKey(contents.root, elements))
+        return;
+    ChangeKey(contents.root, elements, 0, [](QJsonObject&) {}, Messages());
+    Save(contents);
+}
+
+void SettingsStore::CloseKey()
+{
+    openKey_.clear();
+    hasOpenKey_ = false;
+}
+
+QString SettingsStore::ReadString(const QString& name) const
+{
+    const QJsonValue value = ReadValue(name);
+    if (value.isUndefined())
+        return QString();
+    if (!value.isString())
+        throw HxError(Messages().settingNotText.arg(name, KeyText()));
+    return value.toString();
+}
+
+qint32 SettingsStore::ReadInteger(const QString& name) const
+{
+    const QJsonValue value = ReadValue(name);
+    if (value.isUndefined())
+        throw HxError(Messages().settingMissing.arg(name, KeyText()));
+    const std::optional<qint32> number = AsInt32(value);
+    if (!number)
+        throw HxError(Messages().settingNotInteger.arg(name, KeyText()));
+    return *number;
+}
+
+void SettingsStore::WriteString(const QString& name, const QString& value)
+{
+    WriteValue(name, value);
+}
+
+void SettingsStore::WriteInteger(const QString& name, qint32 value)
+{
+    WriteValue(name, value);
+}
+
+// Undefined when the open key has no value of that name (a key of that name
+// is no value).
+QJsonValue SettingsStore::ReadValue(const QString& name) const
+{
+    RequireOpenKey();
+    const std::optional<QJsonObject> key = FindKey(Load().root, openKey_);
+    if (!key)
+        return QJsonValue(QJsonValue::Undefined);
+    const QString member = FindName(*key, name);
+    if (member.isNull() || key->value(member).isObject())
+        return QJsonValue(QJsonValue::Undefined);
+    return key->value(member);
+}
+
+void SettingsStore::WriteValue(const QString& name, const QJsonValue& value)
+{
+    RequireOpenKey();
+    Contents contents = Load();
+    ChangeKey(
+        contents.root, openKey_, 0,
+        [&](QJsonObject& key) {
+            const QString member = FindName(key, name);
+            if (!member.isNull() && key.value(member).isObject())
+                throw HxError(Messages().settingNameTaken.arg(member, KeyText()));
+            key.insert(member.isNull() ? name : member, value);
+        },
+        Messages());
+    Save(contents);
+}
+
+void SettingsStore::RequireOpenKey() const
+{
+    if (!hasOpenKey_)
+        throw HxError(QStringLiteral("No settings key is open in %1.").arg(filePath_));
+}
+
+QString SettingsStore::KeyText() const
+{
+    return KeyPathText(openKey_);
+}

@@ -1,8 +1,12 @@
 #pragma once
 
+#include "HxError.h"
+
 #include <QJsonObject>
 #include <QString>
 #include <QStringList>
+
+struct Texts;
 
 // Key paths of the per-user store; both programs use the same ones.
 namespace SettingsKeys {
@@ -13,16 +17,49 @@ inline const QString kBoxPrinter = QStringLiteral("\\software\\Tarnwell\\QV7300\
 inline const QString kSettingType = QStringLiteral("\\software\\Tarnwell\\QV7300\\Firmware\\Gb");
 }  // namespace SettingsKeys
 
+// Value names inside those keys.
+namespace SettingsValues {
+inline const QString kPort = QStringLiteral("PORT");
+inline const QString kBaudRate = QStringLiteral("BAUDRATE");
+inline const QString kDataBits = QStringLiteral("DATABIT");
+inline const QString kParity = QStringLiteral("PARITY");
+inline const QString kStopBits = QStringLiteral("STOPBIT");
+inline const QString kPrinter = QStringLiteral("PRINTER");
+inline const QString kXPos = QStringLiteral("XPOS");
+inline const QString kYPos = QStringLiteral("YPOS");
+inline const QString kSettingType = QStringLiteral("SetGB");
+}  // namespace SettingsValues
+
+// The report of a settings file that cannot be parsed; after it the file reads
+// as an empty store for the rest of the run.
+class SettingsFileUnparsable : public HxError {
+public:
+    using HxError::HxError;
+};
+
 // One handle to the per-user settings store: a hierarchy of keys holding text
 // and 32-bit integer values, kept in one JSON file. Key and value names compare
-// without regard to letter case. Every write replaces the file atomically.
-// Errors are thrown as HxError.
+// without regard to letter case and keep the case they were created with.
+// Every operation reads the file, every write replaces it atomically, so
+// several handles on one file always agree. Errors are thrown as HxError, in
+// the language of the texts given (English without them).
+//
+// A file that cannot be parsed is reported once per run (the first operation
+// on it throws); afterwards it reads as an empty store, and the first write
+// moves it aside to "<file>.corrupt" (or "<file>.corrupt.2", ...) before
+// writing a new file, so that nothing stored is lost unseen.
 class SettingsStore {
 public:
     explicit SettingsStore(const QString& filePath);
+    SettingsStore(const QString& filePath, const Texts& texts);
 
-    // $XDG_CONFIG_HOME/Tarnwell/QV7300.json
+    // $XDG_CONFIG_HOME/Tarnwell/QV7300.json, ~/.config when it is unset or
+    // not absolute
     static QString DefaultPath();
+
+    // Throws the report of a file that cannot be parsed, when it has not been
+    // made yet in this run; does nothing otherwise.
+    void CheckFile() const;
 
     // Opens an existing key (absolute path); false when it does not exist.
     bool OpenKey(const QString& path);
@@ -39,7 +76,20 @@ public:
     void WriteInteger(const QString& name, qint32 value);
 
 private:
+    struct Contents {
+        QJsonObject root;
+        bool unparsable = false;  // already reported; moved aside at the next write
+    };
+    Contents Load() const;
+    void Save(const Contents& contents);
+    QJsonValue ReadValue(const QString& name) const;
+    void WriteValue(const QString& name, const QJsonValue& value);
+    void RequireOpenKey() const;
+    QString KeyText() const;
+    const Texts& Messages() const;
+
     QString filePath_;
+    const Texts* texts_;
     QStringList openKey_;  // path elements of the open key, empty when none
     bool hasOpenKey_ = false;
 };

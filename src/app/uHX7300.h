@@ -189,6 +189,10 @@ public:
     void CheckBox3Click();
     void rbTypeClick();
     void Timer1Timer();
+    // Device pixels of the serial symbol painted last on the current picture:
+    // blanked before the next serial symbol is painted, so that a shorter one
+    // leaves no stray bars. Empty when the current picture holds none.
+    QRect sheetSerialArea_;
 
     // ---- Handlers: firmware (src/firmware) ---------------------------------
     void BitBtn2Click();
@@ -196,6 +200,9 @@ public:
     void SendFirmwareBlock();
     void ComPort1RxChar(int count);
     void BitBtn6Click();
+    // The firmware port failed while open. Connected by the Firmware page
+    // itself when it first opens the port (not in WireEvents).
+    void ComPort1DeviceError(const QString& reason);
 
     // ---- Handlers: collect (src/collect) -----------------------------------
     void BitBtn3Click();
@@ -206,6 +213,9 @@ public:
     void BitBtn5Click();
     void SaveAsTextFile(QChar separator);
     void SaveAsExcel();
+    // The data port failed while open (a read error, the cable pulled).
+    // Connected by the Data receive page itself when it first opens the port.
+    void ComPort2DeviceError(const QString& reason);
 
     // ---- Handlers: labels (src/labels) -------------------------------------
     void MakeSerialPrefix();

@@ -1,0 +1,219 @@
+#include "ReceiveCommand.h"
+
+#include "Commands.h"
+#include "ComPort.h"
+#include "DailyFile.h"
+#include "HxError.h"
+#include "Paths.h"
+#include "RecordFramer.h"
+#include "StopSignals.h"
+#include "Workbook.h"
+
+#include <QDate>
+#include <QEventLoop>
+#include <algorithm>
+#include <climits>
+#include <map>
+
+namespace {
+
+bool TakeChoice(const QString& option, const QString& value, const QStringList& offered, const Texts& texts,
+                int* index, QString* error)
+{
+    *index = offered.indexOf(value);
+    if (*index < 0)
+        *error = texts.receiveBadChoice.arg(option, value, offered.join(QLatin1Char('|')));
+    return *index >= 0;
+}
+
+// The saves that a run can end with, in the order of `--save`'s choices.
+const QStringList kSaveChoices = {QStringLiteral("text"), QStringLiteral("csv"), QStringLiteral("xlsx")};
+
+}  // namespace
+
+std::optional<ReceiveOptions> ParseReceiveOptions(const QStringList& args, const Texts& texts, QString* error)
+{
+    ReceiveOptions options;
+    const std::map<QString, QString*> textOptions = {
+        {QStringLiteral("--port"), &options.line.portName},
+        {QStringLiteral("--baud"), &options.line.baudRate},
+        {QStringLiteral("--data-bits"), &options.line.dataBits},
+        {QStringLiteral("--parity"), &options.line.parity},
+        {QStringLiteral("--stop-bits"), &options.line.stopBits},
+        {QStringLiteral("--xlsx"), &options.workbookPath},
+        {QStringLiteral("--data-dir"), &options.dataFolder},
+    };
+    bool saveGiven = false;
+    for (int i = 0; i < args.size(); ++i) {
+        const QString& option = args[i];
+        if (option == QLatin1String("--until-eot")) {
+            options.untilEot = true;
+            continue;
+        }
+        const bool takesChoice = option == QLatin1String("--end") || option == QLatin1String("--save");
+        if (!takesChoice && textOptions.count(option) == 0) {
+            *error = texts.receiveUnknownArgument.arg(option);
+            return std::nullopt;
+        }
+        if (i + 1 >= args.size()) {
+            *error = texts.receiveMissingValue.arg(option);
+            return std::nullopt;
+        }
+        const QString value = args[++i];
+        int index = 0;
+        if (option == QLatin1String("--end")) {
+            if (!TakeChoice(option, value, {QStringLiteral("cr"), QStringLiteral("etx")}, texts, &index, error))
+                return std::nullopt;
+            options.endItem = index;
+        } else if (option == QLatin1String("--save")) {
+            if (!TakeChoice(option, value, kSaveChoices, texts, &index, error))
+                return std::nullopt;
+            options.save = static_cast<ReceiveOptions::Save>(index);
+            saveGiven = true;
+        } else {
+            *textOptions.at(option) = value;
+        }
+    }
+    if (options.line.portName.isEmpty()) {
+        *error = texts.receiveMissingPort;
+        return std::nullopt;
+    }
+    if (!options.workbookPath.isEmpty() && !saveGiven)
+        options.save = ReceiveOptions::Save::Workbook;
+    if (options.save == ReceiveOptions::Save::Workbook && options.workbookPath.isEmpty()) {
+        *error = texts.receiveXlsxNeedsFile;
+        return std::nullopt;
+    }
+    if (options.save != ReceiveOptions::Save::Workbook && !options.workbookPath.isEmpty()) {
+        *error = texts.receiveXlsxConflict;
+        return std::nullopt;
+    }
+    return options;
+}
+
+namespace {
+
+// One run of the command: frames every receive event of the port as the Data
+// receive page does, prints each record as it completes and keeps the lines
+// for the save at the end.
+class Receiver {
+public:
+    Receiver(const ReceiveOptions& options, CommandIo& io, ComPort& port, QEventLoop& loop)
+        : options_(options), io_(io), port_(port), loop_(loop)
+    {
+    }
+
+    void OnRxChar(int count)
+    {
+        std::vector<FramedItem> items;
+        bool endedByEot = false;
+        try {
+            endedByEot = FrameReceiveEvent(pending_, RecordTerminator(options_.endItem), count,
+                                           [this](qint64 maxCount) { return port_.Read(maxCount); }, items);
+        } catch (const HxError& error) {
+            Take(items);
+            Fail(error.text());
+            return;
+        }
+        Take(items);
+        if (endedByEot && options_.untilEot)
+            loop_.quit();
+    }
+
+    // A stop request: what has already arrived is framed first.
+    void OnStop()
+    {
+        if (!failed_ && port_.IsOpen() && port_.Waiting() > 0)
+            OnRxChar(static_cast<int>(std::min<qint64>(port_.Waiting(), INT_MAX)));
+        loop_.quit();
+    }
+
+    void Fail(const QString& reason)
+    {
+        if (failed_)
+            return;
+        failed_ = true;
+        io_.err << io_.texts.collectPortFailed.arg(io_.texts.portCheck, reason) << Qt::endl;
+        loop_.quit();
+    }
+
+    bool Failed() const { return failed_; }
+    const QStringList& Lines() const { return lines_; }
+    const QByteArray& Pending() const { return pending_; }
+
+private:
+    void Take(const std::vector<FramedItem>& items)
+    {
+        for (const FramedItem& item : items) {
+            const QString line = item.separator ? io_.texts.uploadSeparator : DecodeReceived(item.record);
+            lines_.append(line);
+            io_.out << line << '\n';
+        }
+        // The records of one event complete together; one flush shows them all.
+        if (!items.empty())
+            io_.out.flush();
+    }
+
+    const ReceiveOptions& options_;
+    CommandIo& io_;
+    ComPort& port_;
+    QEventLoop& loop_;
+    QByteArray pending_;
+    QStringList lines_;
+    bool failed_ = false;
+};
+
+QString SaveLines(const ReceiveOptions& options, const QStringList& lines, const Texts& texts)
+{
+    const QDate today = QDate::currentDate();
+    if (options.save == ReceiveOptions::Save::Workbook) {
+        WriteWorkbook(options.workbookPath, WorkbookSheetName(texts.sheetNamePrefix, today), lines, texts);
+        return options.workbookPath;
+    }
+    const QString folder = options.dataFolder.isEmpty() ? DefaultDataFolder() : options.dataFolder;
+    const DailyFileForm form =
+        options.save == ReceiveOptions::Save::Comma ? DailyFileForm::Comma : DailyFileForm::Text;
+    return AppendToDailyFile(folder, today, form, lines, texts);
+}
+
+}  // namespace
+
+int RunReceiveCommand(const QStringList& args, CommandIo& io)
+{
+    QString error;
+    const std::optional<ReceiveOptions> options = ParseReceiveOptions(args, io.texts, &error);
+    if (!options) {
+        io.err << io.texts.usageErrorPrefix << ' ' << error << '\n' << io.texts.receiveUsage << Qt::endl;
+        return kExitUsage;
+    }
+    // Installed before the port opens, so that an early Ctrl+C also ends the
+    // run through the save rather than killing it.
+    StopSignals stopSignals;
+    ComPort port(kReceivePassSize);
+    try {
+        port.SetSettings(ApplyPortSettings(options->line));
+        port.Open();
+    } catch (const HxError& openError) {
+        io.err << io.texts.collectPortFailed.arg(io.texts.portCheck, openError.text()) << Qt::endl;
+        return kExitFailed;
+    }
+    QEventLoop loop;
+    Receiver receiver(*options, io, port, loop);
+    QObject::connect(&port, &ComPort::RxChar, &loop, [&receiver](int count) { receiver.OnRxChar(count); });
+    QObject::connect(&port, &ComPort::DeviceError, &loop, [&receiver](const QString& reason) { receiver.Fail(reason); });
+    QObject::connect(&stopSignals, &StopSignals::Raised, &loop, [&receiver] { receiver.OnStop(); });
+    loop.exec();
+    port.Close();
+
+    if (!receiver.Pending().isEmpty())
+        io.err << io.texts.receiveUnfinishedRecord.arg(receiver.Pending().size()) << Qt::endl;
+    if (receiver.Lines().isEmpty())
+        return receiver.Failed() ? kExitFailed : kExitDone;
+    try {
+        io.out << SaveLines(*options, receiver.Lines(), io.texts) << Qt::endl;
+    } catch (const HxError& saveError) {
+        io.err << saveError.text() << Qt::endl;
+        return kExitFailed;
+    }
+    return receiver.Failed() ? kExitFailed : kExitDone;
+}

@@ -1,0 +1,123 @@
+#include "FirmwareTransfer.h"
+
+namespace {
+
+FirmwareAction Action(FirmwareAction::Kind kind)
+{
+    FirmwareAction action;
+    action.kind = kind;
+    return action;
+}
+
+FirmwareAction LogLine(const QString& line)
+{
+    FirmwareAction action = Action(FirmwareAction::Kind::Log);
+    action.line = line;
+    return action;
+}
+
+}  // namespace
+
+qint32 FirmwareBlockCount(qint64 imageSize)
+{
+    return qint32((imageSize + kFirmwareBlockSize - 1) / kFirmwareBlockSize);
+}
+
+QByteArray BuildFirmwarePacket(const QByteArray& image, qint32 blockOffset, qint32 blockNumber)
+{
+    QByteArray packet(kFirmwarePacketSize, '\0');
+    const auto number = quint8(blockNumber & 0xFF);
+    packet[0] = FirmwareBytes::kSoh;
+    packet[1] = char(number);
+    packet[2] = char(0xFF - number);
+
+    const qint64 first = qint64(blockOffset) - 1;
+    const qint64 available = qBound(qint64(0), qint64(image.size()) - first, qint64(kFirmwareBlockSize));
+    quint8 checksum = 0;  // wraps, as the 8-bit sum is meant to
+    for (qint64 i = 0; i < available; ++i) {
+        const char byte = image[first + i];
+        packet[3 + i] = byte;
+        checksum += quint8(byte);
+    }
+    packet[3 + kFirmwareBlockSize] = char(checksum);
+    return packet;
+}
+
+FirmwareTransfer::FirmwareTransfer(const QByteArray& image, qint32 blockCount, const Texts& texts)
+    : image_(image), blockCount_(blockCount), texts_(&texts), blocksLeft_(blockCount)
+{
+}
+
+QByteArray FirmwareTransfer::CurrentPacket() const
+{
+    return BuildFirmwarePacket(image_, blockOffset_, blockNumber_);
+}
+
+FirmwareActions FirmwareTransfer::HandleBatch(const QByteArray& received)
+{
+    FirmwareActions actions;
+    for (const char byte : received) {
+        if (byte == FirmwareBytes::kAck) {
+            HandleAck(actions);
+            break;
+        }
+        if (byte == FirmwareBytes::kNak) {
+            HandleNak(actions);
+            break;
+        }
+        if (blocksLeft_ < 0) {
+            HandleEnd(actions);
+            break;
+        }
+    }
+    return actions;
+}
+
+void FirmwareTransfer::HandleAck(FirmwareActions& actions)
+{
+    // An ACK after the EOT's own is not counted: the loader has nothing
+    // further to acknowledge.
+    if (blocksLeft_ >= 0) {
+        ++ackCount_;
+        blockOffset_ += kFirmwareBlockSize;
+        ++blockNumber_;
+        --blocksLeft_;
+        FirmwareAction count = Action(FirmwareAction::Kind::CountAck);
+        count.count = ackCount_;
+        actions.push_back(count);
+        actions.push_back(LogLine(QString::number(ackCount_) + texts_->packetSentSuffix));
+    }
+    actions.push_back(Action(FirmwareAction::Kind::Refresh));
+    if (blocksLeft_ > 0)
+        SendCurrentBlock(actions);
+    else if (blocksLeft_ == 0)
+        actions.push_back(Action(FirmwareAction::Kind::SendEot));
+}
+
+void FirmwareTransfer::HandleNak(FirmwareActions& actions)
+{
+    actions.push_back(LogLine(texts_->transmitRequest));
+    if (blocksLeft_ > 0)
+        SendCurrentBlock(actions);
+    else if (blocksLeft_ == 0)
+        // Every block is acknowledged (or there was none): the loader missed
+        // the EOT, or is asking for the first block of an empty image.
+        actions.push_back(Action(FirmwareAction::Kind::SendEot));
+    // Once the EOT is acknowledged a NAK asks for nothing that exists.
+}
+
+void FirmwareTransfer::HandleEnd(FirmwareActions& actions)
+{
+    actions.push_back(LogLine(texts_->firmwareComplete));
+    actions.push_back(Action(FirmwareAction::Kind::Complete));
+}
+
+void FirmwareTransfer::SendCurrentBlock(FirmwareActions& actions)
+{
+    // The number goes 255, 0, 1, ...: block 256 is block number 0.
+    if (blockNumber_ > 255)
+        blockNumber_ = 0;
+    FirmwareAction send = Action(FirmwareAction::Kind::SendPacket);
+    send.packet = CurrentPacket();
+    actions.push_back(send);
+}

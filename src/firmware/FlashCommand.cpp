@@ -1,0 +1,292 @@
+#include "Commands.h"
+#include "ComPort.h"
+#include "FirmwareImage.h"
+#include "FirmwarePort.h"
+#include "FirmwareTransfer.h"
+#include "HxError.h"
+
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QTimer>
+#include <chrono>
+#include <cmath>
+#include <unistd.h>
+
+namespace {
+
+constexpr double kDefaultSilenceSeconds = 60;
+// QTimer counts milliseconds in an int.
+constexpr double kLongestSilenceSeconds = 2147483.0;
+constexpr int kBarWidth = 30;
+// Log lines reach standard error at most this long after they are written:
+// writing each of a megabyte's 8192 lines at once would slow the transfer.
+constexpr std::chrono::milliseconds kOutputDelay{50};
+
+struct FlashOptions {
+    QString imagePath;
+    // The texts the Firmware page's boxes start with; they go through the same
+    // fallbacks as the page's.
+    LineTexts line{QString(), QStringLiteral("9600"), QStringLiteral("8"), QStringLiteral("None"),
+                   QStringLiteral("1")};
+    double silenceSeconds = kDefaultSilenceSeconds;
+};
+
+// A wrong command line; the text follows the usage-error prefix.
+struct UsageError {
+    QString detail;
+};
+
+double ParseSilenceSeconds(const QString& text, const Texts& texts)
+{
+    bool ok = false;
+    const double seconds = text.toDouble(&ok);
+    if (!ok || !std::isfinite(seconds) || seconds <= 0 || seconds > kLongestSilenceSeconds)
+        throw UsageError{texts.flashBadTimeout.arg(text)};
+    return seconds;
+}
+
+// Where each option's value goes; null for an option that is not known.
+QString* OptionTarget(const QString& name, FlashOptions& options, QString& timeoutText)
+{
+    if (name == QLatin1String("--port"))
+        return &options.line.portName;
+    if (name == QLatin1String("--baud"))
+        return &options.line.baudRate;
+    if (name == QLatin1String("--data-bits"))
+        return &options.line.dataBits;
+    if (name == QLatin1String("--parity"))
+        return &options.line.parity;
+    if (name == QLatin1String("--stop-bits"))
+        return &options.line.stopBits;
+    if (name == QLatin1String("--timeout"))
+        return &timeoutText;
+    return nullptr;
+}
+
+FlashOptions ParseFlashOptions(const QStringList& args, const Texts& texts)
+{
+    FlashOptions options;
+    QString timeoutText;
+    bool imageGiven = false;
+    for (int i = 0; i < args.size(); ++i) {
+        const QString& arg = args[i];
+        if (!arg.startsWith(QLatin1String("--"))) {
+            if (imageGiven)
+                throw UsageError{texts.flashUnknownArgument.arg(arg)};
+            options.imagePath = arg;
+            imageGiven = true;
+            continue;
+        }
+        const int equals = arg.indexOf(QLatin1Char('='));
+        const QString name = equals < 0 ? arg : arg.left(equals);
+        QString* target = OptionTarget(name, options, timeoutText);
+        if (!target)
+            throw UsageError{texts.flashUnknownArgument.arg(arg)};
+        if (equals >= 0)
+            *target = arg.mid(equals + 1);
+        else if (i + 1 < args.size())
+            *target = args[++i];
+        else
+            throw UsageError{texts.flashMissingValue.arg(name)};
+    }
+    if (!imageGiven || options.imagePath.isEmpty())
+        throw UsageError{texts.flashMissingImage};
+    if (options.line.portName.isEmpty())
+        throw UsageError{texts.flashMissingPort};
+    if (!timeoutText.isNull())
+        options.silenceSeconds = ParseSilenceSeconds(timeoutText, texts);
+    return options;
+}
+
+bool WritesToTerminal(const QTextStream& stream)
+{
+    const auto* file = qobject_cast<const QFile*>(stream.device());
+    return file && file->handle() >= 0 && isatty(file->handle());
+}
+
+// "[#########---------------------]  30%  3/10"
+QString ProgressBarText(qint32 acknowledged, qint32 total)
+{
+    const double share = total > 0 ? qBound(0.0, double(acknowledged) / total, 1.0) : 1.0;
+    const int filled = int(share * kBarWidth);
+    return QLatin1Char('[') + QString(filled, QLatin1Char('#')) + QString(kBarWidth - filled, QLatin1Char('-')) +
+           QStringLiteral("] %1%  %2/%3").arg(int(share * 100), 3).arg(acknowledged).arg(total);
+}
+
+// One download from the command line: the Firmware page's transfer, with the
+// log on standard error and an end as soon as the EOT is acknowledged.
+class FlashSession {
+public:
+    FlashSession(const QByteArray& image, const FlashOptions& options, CommandIo& io)
+        : io_(io),
+          options_(options),
+          port_(kFirmwareReceiveBufferSize),
+          transfer_(image, FirmwareBlockCount(image.size()), io.texts),
+          showBar_(WritesToTerminal(io.err))
+    {
+        output_.setSingleShot(true);
+        output_.setInterval(kOutputDelay);
+        QObject::connect(&output_, &QTimer::timeout, [this] { io_.err.flush(); });
+    }
+
+    int Run()
+    {
+        port_.SetSettings(ApplyPortSettings(options_.line));
+        try {
+            port_.Open();
+        } catch (const HxError& error) {
+            io_.err << io_.texts.firmwarePortError.arg(io_.texts.portCheck, error.text()) << '\n';
+            io_.err.flush();
+            return kExitFailed;
+        }
+        QObject::connect(&port_, &ComPort::RxChar, [this](int count) { OnReceived(count); });
+        // Queued: the port may report the failure from inside a read or a write
+        // that OnReceived is still unwinding.
+        QObject::connect(
+            &port_, &ComPort::DeviceError, &port_, [this](const QString& reason) { FailOnPort(reason); },
+            Qt::QueuedConnection);
+        silence_.setSingleShot(true);
+        QObject::connect(&silence_, &QTimer::timeout, [this] { CheckSilence(); });
+        sinceLastByte_.start();
+        silence_.start(SilenceLimit());
+        DrawBar();
+        const int status = loop_.exec();
+        port_.Close();
+        return status;
+    }
+
+private:
+    void OnReceived(int count)
+    {
+        if (finished_)
+            return;
+        sinceLastByte_.restart();
+        try {
+            const QByteArray batch = ReadFirmwareBatch(port_, count);
+            for (const FirmwareAction& action : transfer_.HandleBatch(batch)) {
+                if (finished_)
+                    return;
+                Perform(action);
+            }
+        } catch (const HxError& error) {
+            FailOnPort(error.text());
+            return;
+        }
+        // The image is whole once the loader has acknowledged the EOT; only a
+        // window waits for its last byte.
+        if (transfer_.EotAcknowledged())
+            Finish(kExitDone, io_.texts.firmwareComplete);
+    }
+
+    std::chrono::milliseconds SilenceLimit() const
+    {
+        return std::chrono::milliseconds(std::llround(options_.silenceSeconds * 1000));
+    }
+
+    // The timer is not restarted for every byte (8192 times a megabyte); when
+    // it fires early it waits out the rest of the silence.
+    void CheckSilence()
+    {
+        const std::chrono::milliseconds silent(sinceLastByte_.elapsed());
+        if (silent < SilenceLimit()) {
+            silence_.start(SilenceLimit() - silent);
+            return;
+        }
+        Finish(kExitFailed, io_.texts.flashSilence.arg(QString::number(options_.silenceSeconds)));
+    }
+
+    void Perform(const FirmwareAction& action)
+    {
+        switch (action.kind) {
+        case FirmwareAction::Kind::CountAck:
+            break;
+        case FirmwareAction::Kind::Log:
+            PrintLine(action.line);
+            break;
+        case FirmwareAction::Kind::Refresh:
+            DrawBar();
+            break;
+        case FirmwareAction::Kind::SendPacket:
+            port_.Write(action.packet);
+            break;
+        case FirmwareAction::Kind::SendEot:
+            SendFirmwareEot(port_);
+            break;
+        case FirmwareAction::Kind::Complete:
+            Finish(kExitDone, QString());
+            break;
+        }
+    }
+
+    void FailOnPort(const QString& reason)
+    {
+        Finish(kExitFailed, io_.texts.firmwarePortError.arg(io_.texts.portCheck, reason));
+    }
+
+    void Finish(int status, const QString& lastLine)
+    {
+        if (finished_)
+            return;
+        finished_ = true;
+        silence_.stop();
+        if (!lastLine.isEmpty())
+            PrintLine(lastLine);
+        if (showBar_)
+            io_.err << '\n';
+        output_.stop();
+        io_.err.flush();
+        loop_.exit(status);
+    }
+
+    void PrintLine(const QString& line)
+    {
+        if (showBar_)
+            io_.err << "\r\x1b[K";
+        io_.err << line << '\n';
+        DrawBar();
+    }
+
+    void DrawBar()
+    {
+        if (showBar_)
+            io_.err << '\r' << ProgressBarText(transfer_.AckCount(), transfer_.TotalPackets());
+        if (!output_.isActive())
+            output_.start();
+    }
+
+    CommandIo& io_;
+    FlashOptions options_;
+    ComPort port_;
+    FirmwareTransfer transfer_;
+    QEventLoop loop_;
+    QTimer silence_;
+    QElapsedTimer sinceLastByte_;
+    QTimer output_;
+    bool showBar_;
+    bool finished_ = false;
+};
+
+}  // namespace
+
+int RunFlashCommand(const QStringList& args, CommandIo& io)
+{
+    FlashOptions options;
+    try {
+        options = ParseFlashOptions(args, io.texts);
+    } catch (const UsageError& error) {
+        io.err << io.texts.usageErrorPrefix << ' ' << error.detail << '\n' << io.texts.flashUsage << '\n';
+        io.err.flush();
+        return kExitUsage;
+    }
+    QByteArray image;
+    try {
+        image = LoadFirmwareImage(options.imagePath, io.texts);
+    } catch (const HxError& error) {
+        io.err << error.text() << '\n';
+        io.err.flush();
+        return kExitFailed;
+    }
+    FlashSession session(image, options, io);
+    return session.Run();
+}

@@ -1,6 +1,26 @@
 #pragma once
 
+#include <QDate>
 #include <QString>
+#include <memory>
+
+struct Texts;
+
+// Why the factory file could not be used. A broken file is never replaced by
+// the built-in defaults: the lock stays shut and labels are not printed until
+// the file is corrected (or removed, to use the defaults on purpose).
+struct FactoryFileProblem {
+    enum Kind {
+        kNone,
+        kUnreadable,  // detail: the system's reason
+        kNotJson,     // detail: the parser's message
+        kNoObject,    // valid JSON, but not an object at the top
+        kBadEntry,    // detail: the name of the entry that is not valid
+    };
+    Kind kind = kNone;
+    QString path;
+    QString detail;
+};
 
 // Settings made by the factory's administrator, readable by every user: the
 // weekday password table (kept as salted hashes) and the maker's web address.
@@ -10,10 +30,31 @@ public:
     // dayOfWeek: 1 = Sunday ... 7 = Saturday. Compares in constant time.
     virtual bool CheckPassword(int dayOfWeek, const QString& password) const = 0;
     virtual QString MakerWebAddress() const = 0;
+    virtual FactoryFileProblem Problem() const { return {}; }
 };
-
-#include <memory>
 
 // Reads /etc/xdg/Tarnwell/QV7300-factory.json, or the file named by
 // HX7300_FACTORY_FILE; without the file the built-in defaults apply.
 std::unique_ptr<FactorySettings> LoadFactorySettings();
+std::unique_ptr<FactorySettings> LoadFactorySettingsFrom(const QString& path);
+QString FactorySettingsPath();
+
+// The operator-facing text for a problem, in the language of texts.
+QString DescribeFactoryProblem(const FactoryFileProblem& problem, const Texts& texts);
+
+// The weekday password table's rule: lower-case ASCII letters, 8 on Sunday,
+// 9 on Monday, 8, 7, 8, 8 and 7 on Saturday.
+int WeekdayPasswordLength(int dayOfWeek);
+bool FitsWeekdayPasswordRule(int dayOfWeek, const QString& password);
+// 1 = Sunday ... 7 = Saturday.
+int WeekdayNumber(const QDate& date);
+// "sun" ... "sat": the names of the entries in the file and of factory-password's argument.
+QString WeekdayKey(int dayOfWeek);
+// 0 for a text that names no day (letter case is ignored).
+int WeekdayFromKey(const QString& key);
+
+// Members of the factory file.
+namespace FactoryKeys {
+inline const QString kPasswords = QStringLiteral("passwords");
+inline const QString kMakerWebAddress = QStringLiteral("makerWebAddress");
+}  // namespace FactoryKeys

@@ -1,0 +1,175 @@
+#include "Commands.h"
+
+#include "FactorySettings.h"
+#include "HxError.h"
+#include "LabelPrinting.h"
+#include "SettingsStore.h"
+
+#include <QPrinterInfo>
+#include <limits>
+#include <optional>
+
+namespace {
+
+constexpr int kDefaultPdfDpi = 300;
+constexpr int kMinDpi = 50;
+constexpr int kMaxDpi = 4800;
+
+struct LabelRequest {
+    QString text;
+    std::optional<QString> printer;
+    std::optional<QString> pdf;
+    std::optional<int> dpi;
+    std::optional<qint32> x, y;
+};
+
+struct UsageProblem {
+    QString detail;
+};
+
+class ArgumentReader {
+public:
+    ArgumentReader(const QStringList& args, const Texts& texts) : args_(args), texts_(texts) {}
+
+    LabelRequest Read()
+    {
+        LabelRequest request;
+        bool haveText = false;
+        for (next_ = 0; next_ < args_.size();) {
+            const QString arg = args_.at(next_++);
+            if (arg == QLatin1String("--printer"))
+                request.printer = Value(arg);
+            else if (arg == QLatin1String("--pdf"))
+                request.pdf = Value(arg);
+            else if (arg == QLatin1String("--dpi"))
+                request.dpi = Number(arg, kMinDpi, kMaxDpi);
+            else if (arg == QLatin1String("--x"))
+                request.x = Number(arg, std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max());
+            else if (arg == QLatin1String("--y"))
+                request.y = Number(arg, std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max());
+            else if (arg.startsWith(QLatin1String("--")))
+                throw UsageProblem{texts_.labelUnknownOption.arg(arg)};
+            else if (haveText)
+                throw UsageProblem{texts_.labelExtraArgument.arg(arg)};
+            else {
+                request.text = arg;
+                haveText = true;
+            }
+        }
+        if (!haveText)
+            throw UsageProblem{texts_.labelTextExpected};
+        if (request.printer && request.pdf)
+            throw UsageProblem{texts_.labelPrinterOrPdf};
+        if (request.dpi && !request.pdf)
+            throw UsageProblem{texts_.labelDpiWithoutPdf};
+        return request;
+    }
+
+private:
+    QString Value(const QString& option)
+    {
+        if (next_ >= args_.size())
+            throw UsageProblem{texts_.labelMissingValue.arg(option)};
+        return args_.at(next_++);
+    }
+
+    qint32 Number(const QString& option, qint32 lowest, qint32 highest)
+    {
+        const QString text = Value(option);
+        bool ok = false;
+        const qint64 value = text.toLongLong(&ok);
+        if (!ok || value < lowest || value > highest)
+            throw UsageProblem{texts_.labelBadNumber.arg(option, text).arg(lowest).arg(highest)};
+        return qint32(value);
+    }
+
+    const QStringList& args_;
+    const Texts& texts_;
+    int next_ = 0;
+};
+
+// The installed printer of that name, letter case aside; empty when none.
+QString InstalledPrinter(const QString& name)
+{
+    const QStringList installed = QPrinterInfo::availablePrinterNames();
+    if (installed.contains(name))
+        return name;
+    for (const QString& candidate : installed) {
+        if (candidate.compare(name, Qt::CaseInsensitive) == 0)
+            return candidate;
+    }
+    return {};
+}
+
+// Fills what the command line left open from the S/N printer key, as the
+// window restores it at start: a stored printer that is no longer installed
+// leaves the default printer.
+void ApplyStoredChoices(LabelRequest& request)
+{
+    const bool needPrinter = !request.printer && !request.pdf;
+    if (!needPrinter && request.x && request.y)
+        return;
+    SettingsStore store(SettingsStore::DefaultPath());
+    if (!store.OpenKey(SettingsKeys::kSnPrinter)) {
+        request.x = request.x.value_or(0);
+        request.y = request.y.value_or(0);
+        return;
+    }
+    if (needPrinter)
+        request.printer = InstalledPrinter(store.ReadString(QStringLiteral("PRINTER")));
+    if (!request.x)
+        request.x = store.ReadInteger(QStringLiteral("XPOS"));
+    if (!request.y)
+        request.y = store.ReadInteger(QStringLiteral("YPOS"));
+    store.CloseKey();
+}
+
+QString ChosenPrinter(const QString& requested, const Texts& texts)
+{
+    const QString installed = InstalledPrinter(requested);
+    if (installed.isEmpty())
+        throw HxError(texts.labelPrinterUnknown.arg(requested));
+    return installed;
+}
+
+int Run(LabelRequest request, CommandIo& io)
+{
+    const auto factory = LoadFactorySettings();
+    const FactoryFileProblem problem = factory->Problem();
+    if (problem.kind != FactoryFileProblem::kNone)
+        throw HxError(DescribeFactoryProblem(problem, io.texts));
+
+    const bool printerNamed = request.printer.has_value();
+    ApplyStoredChoices(request);
+    const SerialLabel label{request.text, factory->MakerWebAddress(), *request.x, *request.y};
+
+    if (request.pdf) {
+        WriteSerialLabelPdf(*request.pdf, label, request.dpi.value_or(kDefaultPdfDpi), io.texts);
+        io.out << io.texts.labelPdfWritten.arg(label.text, *request.pdf) << '\n';
+        return kExitDone;
+    }
+    const QString printer = printerNamed ? ChosenPrinter(*request.printer, io.texts) : request.printer.value_or(QString());
+    PrintSerialLabelOn(printer, label, io.texts);
+    io.out << io.texts.labelPrinted.arg(label.text, printer.isEmpty() ? QPrinterInfo::defaultPrinterName() : printer)
+           << '\n';
+    return kExitDone;
+}
+
+}  // namespace
+
+int RunLabelCommand(const QStringList& args, CommandIo& io)
+{
+    LabelRequest request;
+    try {
+        request = ArgumentReader(args, io.texts).Read();
+    } catch (const UsageProblem& problem) {
+        io.err << io.texts.usageErrorPrefix << ' ' << problem.detail << '\n' << io.texts.labelUsage << '\n';
+        return kExitUsage;
+    }
+    try {
+        return Run(request, io);
+    } catch (const HxError& error) {
+        io.err << error.text() << '\n';
+        return kExitFailed;
+    }
+}

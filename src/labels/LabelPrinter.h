@@ -3,6 +3,14 @@
 #include <QString>
 #include <QStringList>
 
+// What one serial label carries, and where its content sits.
+struct SerialLabel {
+    QString text;        // the serial number: prefix and confirmed counter
+    QString webAddress;  // the maker's web address (a factory setting)
+    qint32 x = 0;        // offsets in label units (1/22.4 inch)
+    qint32 y = 0;
+};
+
 // Serial-label printing as the window sees it. Only the Korean program has an
 // implementation (over Qt Print Support); the English program has none.
 class ILabelPrinter {
@@ -11,7 +19,6 @@ public:
     // Printer names in the printing system's order.
     virtual QStringList PrinterNames() const = 0;
     // Prints one serial label on the printer at the given position of
-    // PrinterNames(), or on the default printer for -1. x and y are the
-    // label offsets in label units. Throws HxError.
-    virtual void PrintSerialLabel(const QString& labelText, int printerIndex, qint32 x, qint32 y) = 0;
+    // PrinterNames(), or on the default printer for -1. Throws HxError.
+    virtual void PrintSerialLabel(const SerialLabel& label, int printerIndex) = 0;
 };

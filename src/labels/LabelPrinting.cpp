@@ -1,0 +1,252 @@
+#include "LabelPrinting.h"
+
+#include "Code93.h"
+#include "HxError.h"
+#include "Texts.h"
+
+#include <QFont>
+#include <QFontMetrics>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+// Label positions are kept in units of 1/22.4 inch, not millimetres.
+constexpr double kLabelUnitsPerInch = 22.4;
+constexpr double kMmPerInch = 25.4;
+
+// Places in label units from the label's offsets (X, Y), and the bar height.
+constexpr int kModelLeft = 4, kModelTop = 3;
+constexpr int kBarcodeLeft = 4, kBarcodeTop = 6, kBarHeight = 3;
+constexpr int kSerialLeft = 4, kSerialTop = 9;
+constexpr int kWebLeft = 1, kWebTop = 11;
+
+constexpr double kModelPoints = 7;
+constexpr double kSmallPoints = 6;
+constexpr int kModuleDots = 1;
+
+const QString kModelText = QStringLiteral("HX7300-1D");
+
+// The label's font; the program maps it to an installed Korean gothic at start
+// (InstallFontSubstitutions). Its strokes are heavy, hence bold.
+QFont LabelFont(double points)
+{
+    QFont font(QString::fromUtf8("HY견고딕"));
+    font.setPointSizeF(points);
+    font.setBold(true);
+    return font;
+}
+
+// GDI-style text output: the point is the top-left corner of the text cell.
+void DrawTextAt(QPainter& painter, QPoint topLeft, const QString& text)
+{
+    painter.drawText(QPoint(topLeft.x(), topLeft.y() + painter.fontMetrics().ascent()), text);
+}
+
+// The origin sits at the top-left of the printable area, as on the label
+// printers' own drivers: the margins are the printer's least ones.
+void UsePrintableArea(QPrinter& printer)
+{
+    const QPageLayout layout = printer.pageLayout();
+    printer.setPageMargins(layout.minimumMargins(), layout.units());
+}
+
+QPageSize LabelPageSize(double widthMm, double lengthMm)
+{
+    return QPageSize(QSizeF(widthMm, lengthMm), QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
+}
+
+// A job that has begun is either ended (and so sent) or aborted: a job left
+// open would hold up the next label.
+void PrintPage(QPrinter& printer, const SerialLabel& label, const BarcodeElements& symbol, const Texts& texts)
+{
+    QPainter painter;
+    if (!painter.begin(&printer))
+        throw HxError(texts.labelCannotPrint.arg(printer.printerName()));
+    try {
+        PaintSerialLabel(painter, label, symbol);
+    } catch (...) {
+        printer.abort();
+        painter.end();
+        throw;
+    }
+    if (!painter.end())
+        throw HxError(texts.labelCannotPrint.arg(printer.printerName()));
+}
+
+QPrinterInfo ChoosePrinter(const QString& printerName, const Texts& texts)
+{
+    if (!printerName.isEmpty()) {
+        const QPrinterInfo info = QPrinterInfo::printerInfo(printerName);
+        if (info.isNull())
+            throw HxError(texts.labelPrinterUnknown.arg(printerName));
+        return info;
+    }
+    if (QPrinterInfo::availablePrinterNames().isEmpty())
+        throw HxError(texts.labelNoPrinter);
+    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
+    if (info.isNull())
+        throw HxError(texts.labelNoDefaultPrinter);
+    return info;
+}
+
+class QtLabelPrinter : public ILabelPrinter {
+public:
+    explicit QtLabelPrinter(const Texts& texts) : texts_(texts) {}
+
+    QStringList PrinterNames() const override
+    {
+        listed_ = QPrinterInfo::availablePrinterNames();
+        return listed_;
+    }
+
+    // The position refers to the list as the window received it, so a
+    // printer installed or removed since then cannot shift the choice.
+    void PrintSerialLabel(const SerialLabel& label, int printerIndex) override
+    {
+        QString name;
+        if (printerIndex >= 0) {
+            if (listed_.isEmpty())
+                PrinterNames();
+            if (printerIndex >= listed_.size())
+                throw HxError(texts_.labelPrinterUnknown.arg(printerIndex));
+            name = listed_.at(printerIndex);
+        }
+        PrintSerialLabelOn(name, label, texts_);
+    }
+
+private:
+    const Texts& texts_;
+    mutable QStringList listed_;
+};
+
+}  // namespace
+
+std::unique_ptr<ILabelPrinter> MakeQtLabelPrinter() { return MakeQtLabelPrinter(KoreanTexts()); }
+
+std::unique_ptr<ILabelPrinter> MakeQtLabelPrinter(const Texts& texts)
+{
+    return std::make_unique<QtLabelPrinter>(texts);
+}
+
+void SetLabelPaper(QPrinter& printer, double widthMm, double lengthMm)
+{
+    printer.setPageOrientation(QPageLayout::Portrait);
+    printer.setPageSize(LabelPageSize(widthMm, lengthMm));
+}
+
+int PrinterPixelsPerInch(const QPaintDevice& printer, bool horizontal)
+{
+    return horizontal ? printer.logicalDpiX() : printer.logicalDpiY();
+}
+
+int LabelUnitsToDots(double units, int dotsPerInch)
+{
+    // × 10 / 224 rather than / 22.4: for whole units both steps are exact, so
+    // a true half stays a half and goes to the even neighbour.
+    const double dots = std::nearbyint(units * dotsPerInch * 10.0 / (kLabelUnitsPerInch * 10.0));
+    // Offsets come unbounded from the spin boxes; far off the label is still off it.
+    return int(std::clamp(dots, double(std::numeric_limits<int>::min()), double(std::numeric_limits<int>::max())));
+}
+
+int MmToPrinterX(double units, const QPaintDevice& printer)
+{
+    return LabelUnitsToDots(units, PrinterPixelsPerInch(printer, true));
+}
+
+int MmToPrinterY(double units, const QPaintDevice& printer)
+{
+    return LabelUnitsToDots(units, PrinterPixelsPerInch(printer, false));
+}
+
+LabelLayout ComputeLabelLayout(const QPaintDevice& printer, qint32 x, qint32 y)
+{
+    const auto at = [&](int left, int top) {
+        return QPoint(MmToPrinterX(double(x) + left, printer), MmToPrinterY(double(y) + top, printer));
+    };
+    LabelLayout layout;
+    layout.modelText = at(kModelLeft, kModelTop);
+    layout.barcode = at(kBarcodeLeft, kBarcodeTop);
+    layout.barHeight = MmToPrinterY(kBarHeight, printer);
+    layout.serialText = at(kSerialLeft, kSerialTop);
+    layout.webAddress = at(kWebLeft, kWebTop);
+    return layout;
+}
+
+BarcodeElements EncodeLabelBarcode(const QString& text, const Texts& texts)
+{
+    try {
+        return EncodeCode93(text);
+    } catch (const HxError&) {
+        throw HxError(texts.labelBadBarcodeText.arg(text));
+    }
+}
+
+void PaintSerialLabel(QPainter& painter, const SerialLabel& label, const BarcodeElements& symbol)
+{
+    const LabelLayout layout = ComputeLabelLayout(*painter.device(), label.x, label.y);
+    painter.setPen(Qt::black);
+    painter.setFont(LabelFont(kModelPoints));
+    DrawTextAt(painter, layout.modelText, kModelText);
+    PaintBarcode(painter, symbol, layout.barcode, kModuleDots, layout.barHeight);
+    painter.setFont(LabelFont(kSmallPoints));
+    DrawTextAt(painter, layout.serialText, label.text);
+    DrawTextAt(painter, layout.webAddress, label.webAddress);
+}
+
+void PrintSerialLabelOn(const QString& printerName, const SerialLabel& label, const Texts& texts)
+{
+    // A text Code 93 cannot carry is refused before any printer is looked for.
+    EncodeLabelBarcode(label.text, texts);
+    const QPrinterInfo info = ChoosePrinter(printerName, texts);
+    QPrinter printer(info, QPrinter::HighResolution);
+    // The default printer keeps its own paper; a chosen one gets the label stock.
+    PrintSerialLabelWith(printer, !printerName.isEmpty(), label, texts);
+}
+
+void PrintSerialLabelWith(QPrinter& printer, bool labelPaper, const SerialLabel& label, const Texts& texts)
+{
+    const BarcodeElements symbol = EncodeLabelBarcode(label.text, texts);
+    if (labelPaper)
+        SetLabelPaper(printer, kLabelWidthMm, kLabelLengthMm);
+    UsePrintableArea(printer);
+    printer.setDocName(label.text);
+    PrintPage(printer, label, symbol, texts);
+}
+
+void WriteSerialLabelPdf(const QString& path, const SerialLabel& label, int dotsPerInch, const Texts& texts)
+{
+    const BarcodeElements symbol = EncodeLabelBarcode(label.text, texts);
+    QPdfWriter writer(path);
+    writer.setResolution(dotsPerInch);
+    writer.setPageLayout(QPageLayout(LabelPageSize(kLabelWidthMm, kLabelLengthMm), QPageLayout::Portrait,
+                                     QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
+    writer.setTitle(label.text);
+    QPainter painter;
+    if (!painter.begin(&writer))
+        throw HxError(texts.labelCannotWritePdf.arg(path));
+    PaintSerialLabel(painter, label, symbol);
+    if (!painter.end())
+        throw HxError(texts.labelCannotWritePdf.arg(path));
+}
+
+QImage RenderSerialLabel(const SerialLabel& label, int dotsPerInch, const Texts& texts)
+{
+    const BarcodeElements symbol = EncodeLabelBarcode(label.text, texts);
+    const auto dots = [dotsPerInch](double mm) { return int(std::lround(mm * dotsPerInch / kMmPerInch)); };
+    QImage image(dots(kLabelWidthMm), dots(kLabelLengthMm), QImage::Format_RGB32);
+    const int dotsPerMeter = int(std::lround(dotsPerInch / (kMmPerInch / 1000.0)));
+    image.setDotsPerMeterX(dotsPerMeter);
+    image.setDotsPerMeterY(dotsPerMeter);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    PaintSerialLabel(painter, label, symbol);
+    return image;
+}

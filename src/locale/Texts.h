@@ -30,10 +30,31 @@ struct Texts {
     QStringList dataSaveItems;
     QString scanModeCaption;
     QStringList scanModeItems;
+    // The `sheet` command ("%1" etc. are filled in)
+    QString sheetUsage;
+    QString sheetMissingOutput;   // no output file named
+    QString sheetExtraArgument;   // %1 a second output file or a stray word
+    QString sheetBadSuffix;       // %1 the file: neither .png nor .pdf
+    QString sheetUnknownOption;   // %1 the option
+    QString sheetMissingValue;    // %1 the option
+    QString sheetValueNotOffered; // %1 the option, %2 the value given, %3 the values offered
+    QString sheetBadDpi;          // %1 the text given, %2 the largest resolution
+    QString sheetCannotWrite;     // %1 the file, %2 the reason
 
     // Port boxes, the same on both pages
     QString portLabel, connectInfo, baudRateLabel, dataBitsLabel, parityLabel, stopBitsLabel;
     QString portCheck;  // shown whenever a serial port cannot be set up or opened
+    // The `ports` command ("%1" is filled in)
+    QString portsUsage;
+    QString portsExtraArgument;  // %1 the argument
+    // The per-user settings store ("%1" etc. are filled in)
+    QString settingNotText;      // %1 value name, %2 key path
+    QString settingNotInteger;   // %1 value name, %2 key path
+    QString settingMissing;      // %1 value name, %2 key path
+    QString settingNameTaken;    // %1 name, %2 key path: a key where a value should be, or the reverse
+    QString settingsUnparsable;  // %1 file, %2 what is wrong, %3 where the file will be kept
+    QString settingsCannotRead;  // %1 file, %2 reason
+    QString settingsCannotSave;  // %1 file, %2 reason
 
     // Firmware page
     QString firmwareLabel, fileOpenButton, downloadButton, completeButton;
@@ -41,6 +62,18 @@ struct Texts {
     QString packetSentSuffix;  // after the count of an acknowledged packet
     QString transmitRequest;
     QString firmwareComplete;
+    // Firmware image files and the `flash` command ("%1" etc. are filled in)
+    QString firmwareCannotRead;   // %1 path, %2 reason
+    QString firmwareIsFolder;     // the reason for a folder given as the image
+    QString firmwareTooLarge;     // %1 path, %2 its size, %3 the largest size
+    QString firmwarePortError;    // %1 the port-check message, %2 the port's reason
+    QString flashUsage;
+    QString flashMissingImage;
+    QString flashMissingPort;
+    QString flashMissingValue;    // %1 the option
+    QString flashUnknownArgument; // %1 the argument
+    QString flashBadTimeout;      // %1 the text given
+    QString flashSilence;         // %1 seconds without a byte from the loader
 
     // Data receive page
     QString receiveOpenButton, receiveCloseButton, displayClearButton, saveDataButton;
@@ -53,6 +86,20 @@ struct Texts {
     QString csvSavingTitle, txtSavingTitle, excelSavingTitle;
     QString excelCannotStart;
     QString sheetNamePrefix;
+    // Saving and the `receive` command ("%1" etc. are filled in)
+    QString collectDailyFileUnreadable;  // %1 file, %2 reason
+    QString collectDailyFileUnwritable;  // %1 file, %2 reason
+    QString collectWorkbookUnwritable;   // %1 file, %2 reason
+    QString collectLineTooLongForCell;   // %1 line number, %2 its length
+    QString collectPortFailed;           // %1 the port-check message, %2 the port's reason
+    QString receiveUsage;
+    QString receiveMissingPort;
+    QString receiveMissingValue;         // %1 the option
+    QString receiveUnknownArgument;      // %1 the argument
+    QString receiveBadChoice;            // %1 the option, %2 the value given, %3 the values offered
+    QString receiveXlsxNeedsFile;
+    QString receiveXlsxConflict;
+    QString receiveUnfinishedRecord;     // %1 bytes left without a terminator
 
     // Progress window
     QString progressCaption, progressPanelCaption;
@@ -60,10 +107,46 @@ struct Texts {
 
     // Password dialog (the same in both builds)
     QString passwordCaption, passwordPrompt, passwordOk, passwordCancel;
+    // Factory settings, the `factory-password` command ("%1" etc. are filled in)
+    QString factoryFileUnreadable;     // %1 file, %2 reason
+    QString factoryFileDamaged;        // %1 file, %2 what is wrong
+    QString factoryEntryInvalid;       // %1 the entry's name
+    QString factoryNoObject;           // the file holds no JSON object
+    QStringList weekdayNames;          // Sunday first
+    QString factoryPasswordUsage;
+    QString factoryPasswordDayExpected;
+    QString factoryPasswordPrompt;     // %1 the day
+    QString factoryPasswordRepeat;
+    QString factoryPasswordMismatch;
+    QString factoryPasswordNoInput;
+    QString factoryPasswordRule;       // %1 the day, %2 the length
+    QString factoryPasswordStored;     // %1 the day, %2 file
+    QString factoryFileCannotWrite;    // %1 file, %2 reason
+    // Serial labels and the `label` command
+    QString labelNoPrinter;            // no printer installed
+    QString labelNoDefaultPrinter;
+    QString labelPrinterUnknown;       // %1 printer
+    QString labelCannotPrint;          // %1 printer
+    QString labelBadBarcodeText;       // %1 the label text
+    QString labelUsage;
+    QString labelTextExpected;
+    QString labelExtraArgument;        // %1 the argument
+    QString labelUnknownOption;        // %1 the option
+    QString labelMissingValue;         // %1 the option
+    QString labelPrinterOrPdf;
+    QString labelDpiWithoutPdf;
+    QString labelBadNumber;            // %1 option, %2 text given, %3 lowest, %4 highest
+    QString labelPrinted;              // %1 label text, %2 printer
+    QString labelPdfWritten;           // %1 label text, %2 file
+    QString labelCannotWritePdf;       // %1 file
 
     // Command line
-    QString usage;
+    QString usage;             // --help; %1 the program's name
     QString usageErrorPrefix;  // "<prefix> <details>"
+    QString unknownCommand;    // %1 the word given
+    QString unknownOption;     // %1 the option given
+    QString helpHint;          // after a usage error; %1 the program's name
+    QString unexpectedError;   // an error that brings no text of its own
 };
 
 const Texts& KoreanTexts();

@@ -28,6 +28,15 @@ Texts MakeEnglishTexts()
     t.dataSaveCaption = QStringLiteral(" Data Save ");
     t.scanModeCaption = QStringLiteral(" Scan Mode");
     t.scanModeItems = {QStringLiteral("Auto"), QStringLiteral("Manual")};
+    t.sheetUsage = QStringLiteral("usage: sheet OUT.png|OUT.pdf [--dpi N] [--type 0|1] [--lcd-off S] [--bright P] [--power M] [--language 0|1] [--profile 0|1] [--scan-mode 0|1] [--data-save 0|1] [--stx 0|1] [--etx 0|1] [--free-text TEXT]");
+    t.sheetMissingOutput = QStringLiteral("name the output file, OUT.png or OUT.pdf");
+    t.sheetExtraArgument = QStringLiteral("only one output file can be written, not also %1");
+    t.sheetBadSuffix = QStringLiteral("%1: the output file must end in .png or .pdf");
+    t.sheetUnknownOption = QStringLiteral("unknown option %1");
+    t.sheetMissingValue = QStringLiteral("%1 needs a value");
+    t.sheetValueNotOffered = QStringLiteral("%1 %2: the page offers only %3");
+    t.sheetBadDpi = QStringLiteral("--dpi %1: give a whole number of pixels per inch from 1 to %2");
+    t.sheetCannotWrite = QStringLiteral("cannot write %1: %2");
 
     t.portLabel = QStringLiteral("Port:");
     t.connectInfo = QStringLiteral("Connect Info");
@@ -36,6 +45,17 @@ Texts MakeEnglishTexts()
     t.parityLabel = QStringLiteral("Parity:");
     t.stopBitsLabel = QStringLiteral("StopBits:");
     t.portCheck = QStringLiteral("Scanner or Comport Check");
+    t.portsUsage = QStringLiteral("usage: ports");
+    t.portsExtraArgument = QStringLiteral("ports takes no arguments: %1");
+    t.settingNotText = QStringLiteral("The setting \"%1\" in %2 is not stored as a text.");
+    t.settingNotInteger = QStringLiteral("The setting \"%1\" in %2 is not stored as a whole number.");
+    t.settingMissing = QStringLiteral("The setting \"%1\" in %2 is missing.");
+    t.settingNameTaken = QStringLiteral("The name \"%1\" in %2 is already used by a setting of another kind.");
+    t.settingsUnparsable = QStringLiteral(
+        "The settings file %1 cannot be read (%2). The stored settings are not used; the file is kept and "
+        "will be moved to %3 when settings are next saved.");
+    t.settingsCannotRead = QStringLiteral("The settings file %1 cannot be opened: %2");
+    t.settingsCannotSave = QStringLiteral("The settings could not be saved in %1: %2");
 
     t.firmwareLabel = QStringLiteral("Firmware :");
     t.fileOpenButton = QStringLiteral("file Open");
@@ -45,6 +65,18 @@ Texts MakeEnglishTexts()
     t.packetSentSuffix = QStringLiteral(" packet - transmit complete");
     t.transmitRequest = QStringLiteral("transmit request");
     t.firmwareComplete = QStringLiteral("firmware transmit complete");
+    t.firmwareCannotRead = QStringLiteral("Cannot read the firmware file \"%1\": %2");
+    t.firmwareIsFolder = QStringLiteral("it is a folder");
+    t.firmwareTooLarge = QStringLiteral("The firmware file \"%1\" is too large: %2 bytes (at most %3)");
+    t.firmwarePortError = QStringLiteral("%1: %2");
+    t.flashUsage = QStringLiteral(
+        "usage: flash IMAGE --port P [--baud B] [--data-bits D] [--parity P] [--stop-bits S] [--timeout SEC]");
+    t.flashMissingImage = QStringLiteral("flash needs the firmware image file");
+    t.flashMissingPort = QStringLiteral("flash needs --port");
+    t.flashMissingValue = QStringLiteral("%1 needs a value");
+    t.flashUnknownArgument = QStringLiteral("unknown argument: %1");
+    t.flashBadTimeout = QStringLiteral("--timeout needs a number of seconds above 0, not \"%1\"");
+    t.flashSilence = QStringLiteral("No answer from the scanner for %1 seconds");
 
     t.receiveOpenButton = QStringLiteral("Port Open");
     t.receiveCloseButton = QStringLiteral("Port Close");
@@ -60,6 +92,23 @@ Texts MakeEnglishTexts()
     t.excelSavingTitle = QStringLiteral("saving excel file");
     t.excelCannotStart = QStringLiteral("Can not execute Excel");
     t.sheetNamePrefix = QStringLiteral("scan data (");
+    t.collectDailyFileUnreadable = QStringLiteral("Can not read the day's file %1: %2");
+    t.collectDailyFileUnwritable =
+        QStringLiteral("Can not write the day's file %1: %2\nNothing was saved; the file is as it was before.");
+    t.collectWorkbookUnwritable = QStringLiteral("Can not write the workbook %1: %2");
+    t.collectLineTooLongForCell = QStringLiteral(
+        "Line %1 has %2 characters, more than a workbook cell holds (32767). Nothing was saved.");
+    t.collectPortFailed = QStringLiteral("%1\n\n%2");
+    t.receiveUsage = QStringLiteral(
+        "usage: receive --port PORT [--baud B] [--data-bits D] [--parity P] [--stop-bits S] [--end cr|etx] "
+        "[--until-eot] [--save text|csv|xlsx] [--xlsx FILE] [--data-dir DIR]");
+    t.receiveMissingPort = QStringLiteral("--port PORT is required");
+    t.receiveMissingValue = QStringLiteral("%1 needs a value");
+    t.receiveUnknownArgument = QStringLiteral("unknown argument: %1");
+    t.receiveBadChoice = QStringLiteral("%1 takes %3, not \"%2\"");
+    t.receiveXlsxNeedsFile = QStringLiteral("--save xlsx needs --xlsx FILE");
+    t.receiveXlsxConflict = QStringLiteral("--xlsx FILE goes only with --save xlsx");
+    t.receiveUnfinishedRecord = QStringLiteral("%1 bytes of an unfinished record (no terminator yet) were not saved");
 
     t.progressCaption = QStringLiteral("Scan Data Save");
     t.progressPanelCaption = QStringLiteral("Data EXCEL Save");
@@ -67,7 +116,82 @@ Texts MakeEnglishTexts()
     t.progressProcessed = QStringLiteral("Process");
     t.progressRemaining = QStringLiteral("Remain");
 
+    t.factoryFileUnreadable = QStringLiteral("Cannot read the factory settings file %1: %2");
+    t.factoryFileDamaged = QStringLiteral(
+        "The factory settings file %1 is damaged (%2). Correct it, or remove it to use the built-in settings.");
+    t.factoryEntryInvalid = QStringLiteral("the entry \"%1\" is not valid");
+    t.factoryNoObject = QStringLiteral("it holds no JSON object");
+    t.weekdayNames = {QStringLiteral("Sunday"),   QStringLiteral("Monday"), QStringLiteral("Tuesday"),
+                      QStringLiteral("Wednesday"), QStringLiteral("Thursday"), QStringLiteral("Friday"),
+                      QStringLiteral("Saturday")};
+    t.factoryPasswordUsage = QStringLiteral(
+        "usage: factory-password sun|mon|tue|wed|thu|fri|sat   (the new password is read from standard input)");
+    t.factoryPasswordDayExpected = QStringLiteral(
+        "name one day: sun, mon, tue, wed, thu, fri or sat (the password is read from standard input, never given "
+        "on the command line)");
+    t.factoryPasswordPrompt = QStringLiteral("New password for %1: ");
+    t.factoryPasswordRepeat = QStringLiteral("Repeat the password: ");
+    t.factoryPasswordMismatch = QStringLiteral("The two passwords differ; nothing was stored.");
+    t.factoryPasswordNoInput = QStringLiteral("No password on standard input; nothing was stored.");
+    t.factoryPasswordRule =
+        QStringLiteral("The password for %1 must be %2 lower-case letters a to z; nothing was stored.");
+    t.factoryPasswordStored = QStringLiteral("The password for %1 is stored in %2.");
+    t.factoryFileCannotWrite = QStringLiteral("Cannot write the factory settings file %1: %2");
+    t.labelNoPrinter = QStringLiteral("No printer is installed; the label was not printed.");
+    t.labelNoDefaultPrinter =
+        QStringLiteral("No S/N printer is chosen and there is no default printer; the label was not printed.");
+    t.labelPrinterUnknown = QStringLiteral("The printer \"%1\" is not installed; the label was not printed.");
+    t.labelCannotPrint = QStringLiteral("The label could not be printed on \"%1\".");
+    t.labelBadBarcodeText = QStringLiteral(
+        "\"%1\" cannot be printed as a Code 93 barcode: it takes only digits, capital letters, the space and "
+        "- . $ / + %");
+    t.labelUsage = QStringLiteral("usage: label TEXT [--printer NAME | --pdf FILE] [--dpi N] [--x X] [--y Y]");
+    t.labelTextExpected = QStringLiteral("label needs the label text");
+    t.labelExtraArgument = QStringLiteral("only one label text can be given, not also %1");
+    t.labelUnknownOption = QStringLiteral("unknown option %1");
+    t.labelMissingValue = QStringLiteral("%1 needs a value");
+    t.labelPrinterOrPdf = QStringLiteral("--printer and --pdf cannot be used together");
+    t.labelDpiWithoutPdf = QStringLiteral("--dpi applies only to --pdf");
+    t.labelBadNumber = QStringLiteral("%1 %2: give a whole number from %3 to %4");
+    t.labelPrinted = QStringLiteral("Label %1 printed on %2");
+    t.labelPdfWritten = QStringLiteral("Label %1 written to %2");
+    t.labelCannotWritePdf = QStringLiteral("Cannot write %1");
+
     t.usageErrorPrefix = QStringLiteral("usage error:");
+    t.usage = QStringLiteral(
+        "usage: %1 [COMMAND [ARGUMENTS...]]\n"
+        "Without a command the program opens its window.\n"
+        "\n"
+        "Commands:\n"
+        "  ports\n"
+        "      Prints the serial ports as the port lists show them, one a line.\n"
+        "  sheet OUT.png|OUT.pdf [--dpi N] [--type 0|1] [--lcd-off S] [--bright P] [--power M]\n"
+        "        [--language 0|1] [--profile 0|1] [--scan-mode 0|1] [--data-save 0|1]\n"
+        "        [--stx 0|1] [--etx 0|1] [--free-text TEXT]\n"
+        "      Writes the configuration sheet as a PNG picture (N pixels per inch,\n"
+        "      default 96) or as a PDF of its true size.\n"
+        "  flash IMAGE --port P [--baud B] [--data-bits D] [--parity P] [--stop-bits S]\n"
+        "        [--timeout SEC]\n"
+        "      Sends a firmware image to the scanner as the Firmware page does.\n"
+        "  receive --port P [--baud B] [--data-bits D] [--parity P] [--stop-bits S]\n"
+        "          [--end cr|etx] [--until-eot] [--save text|csv|xlsx] [--xlsx FILE]\n"
+        "          [--data-dir DIR]\n"
+        "      Receives the scanner's records, prints them and saves them as the Data\n"
+        "      Receive page does; stops at the first EOT with --until-eot, otherwise\n"
+        "      at Ctrl+C.\n"
+        "  factory-password DAY\n"
+        "      Reads a new password for DAY (sun, mon, tue, wed, thu, fri, sat) from\n"
+        "      standard input and stores its hash in the factory settings file.\n"
+        "  --help\n"
+        "      Shows this text.\n"
+        "  --version\n"
+        "      Shows the program's version.\n"
+        "\n"
+        "Exit status: 0 done, 1 failed, 2 wrong usage.\n");
+    t.unknownCommand = QStringLiteral("unknown command: %1");
+    t.unknownOption = QStringLiteral("unknown option: %1");
+    t.helpHint = QStringLiteral("See '%1 --help'.");
+    t.unexpectedError = QStringLiteral("An unexpected error occurred.");
     return t;
 }
 

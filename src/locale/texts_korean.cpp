@@ -33,6 +33,15 @@ Texts MakeKoreanTexts()
     t.dataSaveCaption = QString::fromUtf8(" 데이터 저장여부 ");
     t.scanModeCaption = QString::fromUtf8(" 스캔모드 ");
     t.scanModeItems = {QString::fromUtf8("자동"), QString::fromUtf8("수동")};
+    t.sheetUsage = QString::fromUtf8("사용법: sheet OUT.png|OUT.pdf [--dpi N] [--type 0|1] [--lcd-off S] [--bright P] [--power M] [--language 0|1] [--profile 0|1] [--scan-mode 0|1] [--data-save 0|1] [--stx 0|1] [--etx 0|1] [--free-text TEXT]");
+    t.sheetMissingOutput = QString::fromUtf8("출력 파일(OUT.png 또는 OUT.pdf)을 지정해 주세요");
+    t.sheetExtraArgument = QString::fromUtf8("출력 파일은 하나만 쓸 수 있습니다: %1");
+    t.sheetBadSuffix = QString::fromUtf8("%1: 출력 파일 이름은 .png 또는 .pdf 로 끝나야 합니다");
+    t.sheetUnknownOption = QString::fromUtf8("알 수 없는 옵션 %1");
+    t.sheetMissingValue = QString::fromUtf8("%1 에 값이 필요합니다");
+    t.sheetValueNotOffered = QString::fromUtf8("%1 %2: 화면에서 고를 수 있는 값은 %3 뿐입니다");
+    t.sheetBadDpi = QString::fromUtf8("--dpi %1: 인치당 픽셀 수를 1 부터 %2 까지의 정수로 지정해 주세요");
+    t.sheetCannotWrite = QString::fromUtf8("%1 을(를) 쓸 수 없습니다: %2");
 
     t.portLabel = QString::fromUtf8("통신포트:");
     t.connectInfo = QString::fromUtf8("연결 기본 설정");
@@ -41,6 +50,17 @@ Texts MakeKoreanTexts()
     t.parityLabel = QString::fromUtf8("패리티:");
     t.stopBitsLabel = QString::fromUtf8("중단 비트:");
     t.portCheck = QString::fromUtf8("스캐너 또는 Comport를 확인해주세요");
+    t.portsUsage = QString::fromUtf8("사용법: ports");
+    t.portsExtraArgument = QString::fromUtf8("ports 명령은 인수를 받지 않습니다: %1");
+    t.settingNotText = QString::fromUtf8("%2의 설정 \"%1\"이(가) 문자열로 저장되어 있지 않습니다.");
+    t.settingNotInteger = QString::fromUtf8("%2의 설정 \"%1\"이(가) 정수로 저장되어 있지 않습니다.");
+    t.settingMissing = QString::fromUtf8("%2에 설정 \"%1\"이(가) 없습니다.");
+    t.settingNameTaken = QString::fromUtf8("%2의 이름 \"%1\"은(는) 이미 다른 종류의 설정이 쓰고 있습니다.");
+    t.settingsUnparsable = QString::fromUtf8(
+        "설정 파일 %1을(를) 읽을 수 없습니다 (%2). 저장된 설정은 쓰지 않으며, 파일은 그대로 두었다가 "
+        "다음에 설정을 저장할 때 %3(으)로 옮겨 보관합니다.");
+    t.settingsCannotRead = QString::fromUtf8("설정 파일 %1을(를) 열 수 없습니다: %2");
+    t.settingsCannotSave = QString::fromUtf8("설정을 %1에 저장할 수 없습니다: %2");
 
     t.firmwareLabel = QString::fromUtf8("펌웨어 소스");
     t.fileOpenButton = QString::fromUtf8("파일불러오기");
@@ -50,6 +70,18 @@ Texts MakeKoreanTexts()
     t.packetSentSuffix = QString::fromUtf8(" 번 패킷 - 송신 완료");
     t.transmitRequest = QString::fromUtf8("송신 요청");
     t.firmwareComplete = QString::fromUtf8("펌웨어 전송 완료");
+    t.firmwareCannotRead = QString::fromUtf8("펌웨어 파일을 읽을 수 없습니다 \"%1\": %2");
+    t.firmwareIsFolder = QString::fromUtf8("폴더입니다");
+    t.firmwareTooLarge = QString::fromUtf8("펌웨어 파일이 너무 큽니다 \"%1\": %2 바이트 (최대 %3)");
+    t.firmwarePortError = QStringLiteral("%1: %2");
+    t.flashUsage = QString::fromUtf8(
+        "사용법: flash IMAGE --port P [--baud B] [--data-bits D] [--parity P] [--stop-bits S] [--timeout SEC]");
+    t.flashMissingImage = QString::fromUtf8("펌웨어 파일을 지정하세요");
+    t.flashMissingPort = QString::fromUtf8("--port 로 통신포트를 지정하세요");
+    t.flashMissingValue = QString::fromUtf8("%1 뒤에 값을 지정하세요");
+    t.flashUnknownArgument = QString::fromUtf8("알 수 없는 인수: %1");
+    t.flashBadTimeout = QString::fromUtf8("--timeout 에는 0보다 큰 초 수를 지정하세요 (\"%1\")");
+    t.flashSilence = QString::fromUtf8("%1초 동안 스캐너의 응답이 없습니다");
 
     t.receiveOpenButton = QString::fromUtf8("데이터 수신");
     t.receiveCloseButton = QString::fromUtf8("수신완료");
@@ -65,6 +97,23 @@ Texts MakeKoreanTexts()
     t.excelSavingTitle = QString::fromUtf8("엑셀파일 저장중");
     t.excelCannotStart = QString::fromUtf8("Excel을 실행할 수 없습니다.");
     t.sheetNamePrefix = QString::fromUtf8("스캔내역 (");
+    t.collectDailyFileUnreadable = QString::fromUtf8("일별 파일을 읽을 수 없습니다: %1 (%2)");
+    t.collectDailyFileUnwritable =
+        QString::fromUtf8("일별 파일을 저장할 수 없습니다: %1 (%2)\n저장되지 않았으며 파일은 이전 상태 그대로입니다.");
+    t.collectWorkbookUnwritable = QString::fromUtf8("엑셀 파일을 저장할 수 없습니다: %1 (%2)");
+    t.collectLineTooLongForCell = QString::fromUtf8(
+        "%1번째 줄이 %2자로, 엑셀 셀 하나에 들어가는 최대 길이(32767자)를 넘습니다. 저장되지 않았습니다.");
+    t.collectPortFailed = QStringLiteral("%1\n\n%2");
+    t.receiveUsage = QString::fromUtf8(
+        "사용법: receive --port 포트 [--baud 속도] [--data-bits 비트] [--parity 패리티] [--stop-bits 정지비트] "
+        "[--end cr|etx] [--until-eot] [--save text|csv|xlsx] [--xlsx 파일] [--data-dir 폴더]");
+    t.receiveMissingPort = QString::fromUtf8("--port 포트를 지정해야 합니다");
+    t.receiveMissingValue = QString::fromUtf8("%1 뒤에 값이 필요합니다");
+    t.receiveUnknownArgument = QString::fromUtf8("알 수 없는 인수: %1");
+    t.receiveBadChoice = QString::fromUtf8("%1에는 %3 중 하나를 써야 합니다 (입력: \"%2\")");
+    t.receiveXlsxNeedsFile = QString::fromUtf8("--save xlsx에는 --xlsx 파일이 필요합니다");
+    t.receiveXlsxConflict = QString::fromUtf8("--xlsx 파일은 --save xlsx와만 함께 쓸 수 있습니다");
+    t.receiveUnfinishedRecord = QString::fromUtf8("끝나지 않은 레코드 %1바이트(종료 문자 없음)는 저장되지 않았습니다");
 
     t.progressCaption = QString::fromUtf8("스캔내역저장");
     t.progressPanelCaption = QString::fromUtf8("데이터 EXCEL 저장");
@@ -72,7 +121,83 @@ Texts MakeKoreanTexts()
     t.progressProcessed = QString::fromUtf8("처리건수");
     t.progressRemaining = QString::fromUtf8("남은건수");
 
+    t.factoryFileUnreadable = QString::fromUtf8("공장 설정 파일 %1 을(를) 읽을 수 없습니다: %2");
+    t.factoryFileDamaged = QString::fromUtf8(
+        "공장 설정 파일 %1 이(가) 손상되었습니다 (%2). 파일을 고치거나, 기본 설정을 쓰려면 파일을 지우세요.");
+    t.factoryEntryInvalid = QString::fromUtf8("항목 \"%1\" 이(가) 올바르지 않습니다");
+    t.factoryNoObject = QString::fromUtf8("JSON 객체가 없습니다");
+    t.weekdayNames = {QString::fromUtf8("일요일"), QString::fromUtf8("월요일"), QString::fromUtf8("화요일"),
+                      QString::fromUtf8("수요일"), QString::fromUtf8("목요일"), QString::fromUtf8("금요일"),
+                      QString::fromUtf8("토요일")};
+    t.factoryPasswordUsage = QString::fromUtf8(
+        "사용법: factory-password sun|mon|tue|wed|thu|fri|sat   (새 비밀번호는 표준 입력에서 읽습니다)");
+    t.factoryPasswordDayExpected = QString::fromUtf8(
+        "요일을 하나 지정하세요: sun, mon, tue, wed, thu, fri, sat (비밀번호는 명령줄이 아니라 표준 입력으로 "
+        "줍니다)");
+    t.factoryPasswordPrompt = QString::fromUtf8("%1 새 비밀번호: ");
+    t.factoryPasswordRepeat = QString::fromUtf8("비밀번호 확인: ");
+    t.factoryPasswordMismatch = QString::fromUtf8("두 비밀번호가 다릅니다. 저장하지 않았습니다.");
+    t.factoryPasswordNoInput = QString::fromUtf8("표준 입력에 비밀번호가 없습니다. 저장하지 않았습니다.");
+    t.factoryPasswordRule = QString::fromUtf8("%1 비밀번호는 영문 소문자(a~z) %2자여야 합니다. 저장하지 않았습니다.");
+    t.factoryPasswordStored = QString::fromUtf8("%1 비밀번호를 %2 에 저장했습니다.");
+    t.factoryFileCannotWrite = QString::fromUtf8("공장 설정 파일 %1 을(를) 쓸 수 없습니다: %2");
+    t.labelNoPrinter = QString::fromUtf8("설치된 프린터가 없어 라벨을 인쇄하지 못했습니다.");
+    t.labelNoDefaultPrinter =
+        QString::fromUtf8("S/N 프린터가 선택되지 않았고 기본 프린터도 없어 라벨을 인쇄하지 못했습니다.");
+    t.labelPrinterUnknown = QString::fromUtf8("프린터 \"%1\" 이(가) 설치되어 있지 않아 라벨을 인쇄하지 못했습니다.");
+    t.labelCannotPrint = QString::fromUtf8("프린터 \"%1\" 에 라벨을 인쇄하지 못했습니다.");
+    t.labelBadBarcodeText = QString::fromUtf8(
+        "\"%1\" 은(는) Code 93 바코드로 인쇄할 수 없습니다: 숫자, 영문 대문자, 공백과 - . $ / + % 만 쓸 수 "
+        "있습니다.");
+    t.labelUsage = QString::fromUtf8("사용법: label TEXT [--printer NAME | --pdf FILE] [--dpi N] [--x X] [--y Y]");
+    t.labelTextExpected = QString::fromUtf8("라벨 문자열을 지정하세요");
+    t.labelExtraArgument = QString::fromUtf8("라벨 문자열은 하나만 지정할 수 있습니다: %1");
+    t.labelUnknownOption = QString::fromUtf8("알 수 없는 옵션 %1");
+    t.labelMissingValue = QString::fromUtf8("%1 뒤에 값을 지정하세요");
+    t.labelPrinterOrPdf = QString::fromUtf8("--printer 와 --pdf 는 함께 쓸 수 없습니다");
+    t.labelDpiWithoutPdf = QString::fromUtf8("--dpi 는 --pdf 와 함께만 쓸 수 있습니다");
+    t.labelBadNumber = QString::fromUtf8("%1 %2: %3 부터 %4 까지의 정수를 지정하세요");
+    t.labelPrinted = QString::fromUtf8("라벨 %1 을(를) %2 에 인쇄했습니다");
+    t.labelPdfWritten = QString::fromUtf8("라벨 %1 을(를) %2 에 저장했습니다");
+    t.labelCannotWritePdf = QString::fromUtf8("%1 을(를) 쓸 수 없습니다");
+
     t.usageErrorPrefix = QString::fromUtf8("사용법 오류:");
+    t.usage = QString::fromUtf8(
+        "사용법: %1 [명령 [인수...]]\n"
+        "명령 없이 실행하면 프로그램 창이 열립니다.\n"
+        "\n"
+        "명령:\n"
+        "  ports\n"
+        "      시리얼 포트를 포트 목록에 보이는 그대로 한 줄에 하나씩 출력합니다.\n"
+        "  sheet OUT.png|OUT.pdf [--dpi N] [--type 0|1] [--lcd-off S] [--bright P] [--power M]\n"
+        "        [--language 0|1] [--profile 0|1] [--scan-mode 0|1] [--data-save 0|1]\n"
+        "        [--stx 0|1] [--etx 0|1] [--free-text TEXT]\n"
+        "      설정 시트를 PNG 그림(인치당 N 픽셀, 기본 96) 또는 실제 크기의 PDF로\n"
+        "      저장합니다.\n"
+        "  flash IMAGE --port P [--baud B] [--data-bits D] [--parity P] [--stop-bits S]\n"
+        "        [--timeout SEC]\n"
+        "      Firmware 페이지와 같은 방식으로 펌웨어 이미지를 스캐너에 전송합니다.\n"
+        "  receive --port P [--baud B] [--data-bits D] [--parity P] [--stop-bits S]\n"
+        "          [--end cr|etx] [--until-eot] [--save text|csv|xlsx] [--xlsx FILE]\n"
+        "          [--data-dir DIR]\n"
+        "      데이터 수신 페이지와 같은 방식으로 스캐너의 데이터를 받아 출력하고\n"
+        "      저장합니다. --until-eot 이면 첫 EOT에서, 아니면 Ctrl+C로 멈춥니다.\n"
+        "  label TEXT [--printer NAME | --pdf FILE] [--dpi N] [--x X] [--y Y]\n"
+        "      Enter 키를 누를 때처럼 시리얼 라벨 한 장을 인쇄하거나, PDF(인치당\n"
+        "      N 도트, 기본 300)로 저장합니다.\n"
+        "  factory-password DAY\n"
+        "      DAY(sun, mon, tue, wed, thu, fri, sat)의 새 비밀번호를 표준 입력에서\n"
+        "      읽어 그 해시를 공장 설정 파일에 저장합니다.\n"
+        "  --help\n"
+        "      이 도움말을 보여 줍니다.\n"
+        "  --version\n"
+        "      프로그램 버전을 보여 줍니다.\n"
+        "\n"
+        "종료 코드: 0 완료, 1 실패, 2 사용법 오류.\n");
+    t.unknownCommand = QString::fromUtf8("알 수 없는 명령: %1");
+    t.unknownOption = QString::fromUtf8("알 수 없는 옵션: %1");
+    t.helpHint = QString::fromUtf8("'%1 --help'로 사용법을 확인하세요.");
+    t.unexpectedError = QString::fromUtf8("예기치 않은 오류가 발생했습니다.");
     return t;
 }
 

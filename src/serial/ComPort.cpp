@@ -1,0 +1,238 @@
+#include "ComPort.h"
+
+#include "HxError.h"
+#include "PortDrain.h"
+
+#include <QDeadlineTimer>
+#include <QMetaObject>
+#include <algorithm>
+#include <chrono>
+#include <limits>
+
+namespace {
+
+using std::chrono::milliseconds;
+
+// A write may take 100 ms for every byte plus one second before it counts as
+// failed: generous even at 2400 baud, where a byte needs about 4 ms.
+constexpr milliseconds kWriteTimeoutPerByte{100};
+constexpr milliseconds kWriteTimeoutBase{1000};
+
+// Sets a flag for the length of a scope, also when the scope ends in an error.
+class FlagScope {
+public:
+    explicit FlagScope(bool& flag) : flag_(flag) { flag_ = true; }
+    ~FlagScope() { flag_ = false; }
+    FlagScope(const FlagScope&) = delete;
+    FlagScope& operator=(const FlagScope&) = delete;
+
+private:
+    bool& flag_;
+};
+
+bool IsDeviceFailure(QSerialPort::SerialPortError error)
+{
+    return error == QSerialPort::ResourceError || error == QSerialPort::ReadError ||
+           error == QSerialPort::WriteError;
+}
+
+}  // namespace
+
+ComPort::ComPort(qint64 inputQueueSize, QObject* parent) : QObject(parent), inputQueueSize_(inputQueueSize)
+{
+    connect(&port_, &QSerialPort::readyRead, this, &ComPort::OnReadyRead);
+    connect(&port_, &QSerialPort::errorOccurred, this, &ComPort::OnErrorOccurred);
+}
+
+ComPort::~ComPort()
+{
+    Close();
+}
+
+void ComPort::SetSettings(const PortSettings& settings)
+{
+    settings_ = settings;
+}
+
+void ComPort::Open()
+{
+    if (port_.isOpen())
+        return;
+    if (settings_.portName.isEmpty())
+        throw HxError(Reason(QStringLiteral("no port chosen")));
+    FlagScope opening(opening_);
+    // Set while closed, these are applied by open(), which fails and leaves
+    // the port closed when the driver refuses one of them.
+    port_.setPortName(settings_.portName);
+    port_.setBaudRate(settings_.baudRate);
+    port_.setDataBits(settings_.dataBits);
+    port_.setParity(settings_.parity);
+    port_.setStopBits(settings_.stopBits);
+    port_.setFlowControl(QSerialPort::NoFlowControl);
+    port_.setReadBufferSize(inputQueueSize_);
+    if (!port_.open(QIODevice::ReadWrite))
+        throw HxError(Reason());
+    HoldLinesInactive();
+    port_.clearError();
+    deviceErrorReported_ = false;
+    notificationPending_ = false;
+}
+
+// The system raises DTR and RTS when it opens a port; the scanner expects
+// them inactive. A port without modem lines (a pseudo-terminal) cannot set
+// them and has nothing to hold down, so that refusal is no failure.
+void ComPort::HoldLinesInactive()
+{
+    const bool dtr = port_.setDataTerminalReady(false);
+    if (!dtr && port_.error() != QSerialPort::UnsupportedOperationError) {
+        const QString reason = Reason();
+        port_.close();
+        throw HxError(reason);
+    }
+    const bool rts = port_.setRequestToSend(false);
+    if (!rts && port_.error() != QSerialPort::UnsupportedOperationError) {
+        const QString reason = Reason();
+        port_.close();
+        throw HxError(reason);
+    }
+}
+
+void ComPort::Close()
+{
+    notificationPending_ = false;
+    if (port_.isOpen())
+        port_.close();
+}
+
+bool ComPort::IsOpen() const
+{
+    return port_.isOpen();
+}
+
+qint64 ComPort::Waiting() const
+{
+    return port_.isOpen() ? port_.bytesAvailable() : 0;
+}
+
+QByteArray ComPort::Read(qint64 maxCount)
+{
+    if (!port_.isOpen() || maxCount <= 0)
+        return QByteArray();
+    return port_.read(maxCount);
+}
+
+void ComPort::Write(const QByteArray& data)
+{
+    if (!port_.isOpen())
+        throw HxError(Reason(QStringLiteral("port not open")));
+    if (data.isEmpty())
+        return;
+    {
+        FlagScope writing(writing_);
+        WaitUntilWritten(data);
+    }
+    PostPendingNotification();
+}
+
+void ComPort::WaitUntilWritten(const QByteArray& data)
+{
+    const milliseconds timeout = kWriteTimeoutPerByte * data.size() + kWriteTimeoutBase;
+    const QDeadlineTimer deadline(timeout);
+    port_.clearError();
+    if (port_.write(data) != data.size())
+        throw HxError(Reason());
+    // waitForBytesWritten also reads what arrives meanwhile, and returns
+    // early without an error when the read buffer is full; only a time-out
+    // or an error of the port ends the wait.
+    while (port_.bytesToWrite() > 0) {
+        const qint64 remaining = deadline.remainingTime();
+        if (remaining <= 0 || (!port_.waitForBytesWritten(int(std::min<qint64>(remaining, std::numeric_limits<int>::max()))) &&
+                               port_.error() == QSerialPort::TimeoutError)) {
+            // What did not go out must not go out later, after the failure.
+            port_.clear(QSerialPort::Output);
+            throw HxError(Reason(QStringLiteral("write timed out after %1 ms").arg(timeout.count())));
+        }
+        if (port_.error() != QSerialPort::NoError) {
+            const QString reason = Reason();
+            port_.clear(QSerialPort::Output);
+            throw HxError(reason);
+        }
+    }
+    QString reason;
+    if (!WaitUntilSent(port_, reason))
+        throw HxError(Reason(reason));
+}
+
+void ComPort::ClearBuffer(bool input, bool output)
+{
+    if (!port_.isOpen())
+        return;
+    QSerialPort::Directions directions;
+    if (input)
+        directions |= QSerialPort::Input;
+    if (output)
+        directions |= QSerialPort::Output;
+    if (directions)
+        port_.clear(directions);
+}
+
+void ComPort::OnReadyRead()
+{
+    if (Busy()) {
+        notificationPending_ = true;
+        return;
+    }
+    NotifyWaiting();
+}
+
+void ComPort::NotifyWaiting()
+{
+    if (!port_.isOpen())
+        return;
+    if (Busy()) {
+        notificationPending_ = true;
+        return;
+    }
+    const qint64 waiting = port_.bytesAvailable();
+    if (waiting <= 0)
+        return;
+    {
+        FlagScope notifying(notifying_);
+        emit RxChar(int(std::min<qint64>(waiting, std::numeric_limits<int>::max())));
+    }
+    PostPendingNotification();
+}
+
+// Delivered from the event loop rather than here, so that the caller of
+// Write or the handler that just returned is not re-entered.
+void ComPort::PostPendingNotification()
+{
+    if (!notificationPending_ || Busy() || !port_.isOpen())
+        return;
+    notificationPending_ = false;
+    QMetaObject::invokeMethod(this, &ComPort::NotifyWaiting, Qt::QueuedConnection);
+}
+
+void ComPort::OnErrorOccurred(QSerialPort::SerialPortError error)
+{
+    // Open and Write report their own failures by throwing.
+    if (opening_ || writing_ || !port_.isOpen() || !IsDeviceFailure(error))
+        return;
+    // A vanished device keeps failing; the page needs to hear it once.
+    if (deviceErrorReported_)
+        return;
+    deviceErrorReported_ = true;
+    emit DeviceError(Reason());
+}
+
+QString ComPort::Reason() const
+{
+    return Reason(port_.errorString());
+}
+
+QString ComPort::Reason(const QString& text) const
+{
+    if (settings_.portName.isEmpty())
+        return text;
+    return QStringLiteral("%1: %2").arg(settings_.portName, text);
+}

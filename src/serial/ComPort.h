@@ -36,7 +36,24 @@ signals:
     void DeviceError(const QString& reason);
 
 private:
+    void OnReadyRead();
+    void OnErrorOccurred(QSerialPort::SerialPortError error);
+    void NotifyWaiting();
+    void PostPendingNotification();
+    bool Busy() const { return opening_ || writing_ || notifying_; }
+    void HoldLinesInactive();
+    void WaitUntilWritten(const QByteArray& data);
+    QString Reason() const;
+    QString Reason(const QString& text) const;
+
     QSerialPort port_;
     PortSettings settings_;
     qint64 inputQueueSize_;
+    // A receive notification never runs inside another one or inside Open or
+    // Write; one that arrives then is delivered once they have returned.
+    bool opening_ = false;
+    bool writing_ = false;
+    bool notifying_ = false;
+    bool notificationPending_ = false;
+    bool deviceErrorReported_ = false;
 };

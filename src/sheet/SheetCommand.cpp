@@ -1,0 +1,204 @@
+#include "Commands.h"
+#include "SheetPainter.h"
+
+#include <QFileInfo>
+#include <QImage>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSaveFile>
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <optional>
+#include <vector>
+
+namespace {
+
+// Above this an RGB sheet picture grows past a few hundred megabytes.
+constexpr int kLargestDpi = 1200;
+constexpr int kDefaultDpi = 96;
+
+struct SheetRequest {
+    QString output;
+    int dpi = kDefaultDpi;
+    SheetSettings settings = StartSheetSettings(QDate::currentDate());
+};
+
+// A usage error: the text after the build's usage-error prefix.
+struct UsageError {
+    QString details;
+};
+
+std::vector<int> Range(int first, int last, int step)
+{
+    std::vector<int> values;
+    for (int v = first; v <= last; v += step)
+        values.push_back(v);
+    return values;
+}
+
+// An option that takes one of the values a list, group or box of the page offers.
+struct ChoiceOption {
+    std::vector<int> offered;
+    std::function<void(SheetSettings&, int)> apply;
+};
+
+const std::map<QString, ChoiceOption>& ChoiceOptions()
+{
+    static const std::map<QString, ChoiceOption> options = {
+        {QStringLiteral("--type"), {{0, 1}, [](SheetSettings& s, int v) { s.SettingType = v; }}},
+        {QStringLiteral("--lcd-off"), {Range(5, 60, 5), [](SheetSettings& s, int v) { s.LcdOffSeconds = v; }}},
+        {QStringLiteral("--bright"), {Range(10, 100, 10), [](SheetSettings& s, int v) { s.BrightnessPercent = v; }}},
+        {QStringLiteral("--power"), {Range(1, 10, 1), [](SheetSettings& s, int v) { s.PowerOffMinutes = v; }}},
+        {QStringLiteral("--language"), {{0, 1}, [](SheetSettings& s, int v) { s.Language = v; }}},
+        {QStringLiteral("--profile"), {{0, 1}, [](SheetSettings& s, int v) { s.Profile = v; }}},
+        {QStringLiteral("--scan-mode"), {{0, 1}, [](SheetSettings& s, int v) { s.ScanMode = v; }}},
+        {QStringLiteral("--data-save"), {{0, 1}, [](SheetSettings& s, int v) { s.DataSave = v; }}},
+        {QStringLiteral("--stx"), {{0, 1}, [](SheetSettings& s, int v) { s.StxOn = v == 1; }}},
+        {QStringLiteral("--etx"), {{0, 1}, [](SheetSettings& s, int v) { s.EtxOn = v == 1; }}},
+    };
+    return options;
+}
+
+QString OfferedText(const std::vector<int>& offered)
+{
+    QStringList texts;
+    for (const int v : offered)
+        texts << QString::number(v);
+    return texts.join(QStringLiteral(", "));
+}
+
+std::optional<UsageError> ApplyChoice(const QString& option, const QString& value, SheetRequest& request,
+                                      const Texts& texts)
+{
+    const ChoiceOption& choice = ChoiceOptions().at(option);
+    bool ok = false;
+    const int number = value.toInt(&ok, 10);
+    if (!ok || std::find(choice.offered.begin(), choice.offered.end(), number) == choice.offered.end())
+        return UsageError{texts.sheetValueNotOffered.arg(option, value, OfferedText(choice.offered))};
+    choice.apply(request.settings, number);
+    return std::nullopt;
+}
+
+std::optional<UsageError> ApplyOption(const QString& option, const QString& value, SheetRequest& request,
+                                      const Texts& texts)
+{
+    if (option == QLatin1String("--dpi")) {
+        bool ok = false;
+        request.dpi = value.toInt(&ok, 10);
+        if (!ok || request.dpi < 1 || request.dpi > kLargestDpi)
+            return UsageError{texts.sheetBadDpi.arg(value).arg(kLargestDpi)};
+        return std::nullopt;
+    }
+    if (option == QLatin1String("--free-text")) {
+        // The field turns every typed letter into a capital; so does the option.
+        request.settings.FreeText = value.toUpper();
+        return std::nullopt;
+    }
+    return ApplyChoice(option, value, request, texts);
+}
+
+bool IsOption(const QString& option)
+{
+    return option == QLatin1String("--dpi") || option == QLatin1String("--free-text") ||
+           ChoiceOptions().count(option) > 0;
+}
+
+bool IsPng(const QString& path) { return path.endsWith(QLatin1String(".png"), Qt::CaseInsensitive); }
+bool IsPdf(const QString& path) { return path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive); }
+
+std::optional<UsageError> ParseArguments(const QStringList& args, SheetRequest& request, const Texts& texts)
+{
+    for (int i = 0; i < args.size(); ++i) {
+        const QString& arg = args[i];
+        if (arg.startsWith(QLatin1Char('-')) && arg.size() > 1) {
+            if (!IsOption(arg))
+                return UsageError{texts.sheetUnknownOption.arg(arg)};
+            if (i + 1 >= args.size())
+                return UsageError{texts.sheetMissingValue.arg(arg)};
+            if (auto error = ApplyOption(arg, args[++i], request, texts))
+                return error;
+            continue;
+        }
+        if (!request.output.isEmpty())
+            return UsageError{texts.sheetExtraArgument.arg(arg)};
+        if (!IsPng(arg) && !IsPdf(arg))
+            return UsageError{texts.sheetBadSuffix.arg(arg)};
+        request.output = arg;
+    }
+    if (request.output.isEmpty())
+        return UsageError{texts.sheetMissingOutput};
+    return std::nullopt;
+}
+
+// The reason of a failed write, or nothing when the file was written whole.
+std::optional<QString> WritePng(const SheetRequest& request)
+{
+    QImage image(SheetPixelSize(request.dpi), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    const int dotsPerMeter = qRound(request.dpi / 0.0254);
+    image.setDotsPerMeterX(dotsPerMeter);
+    image.setDotsPerMeterY(dotsPerMeter);
+    {
+        QPainter painter(&image);
+        SheetPainter(painter, request.dpi).DrawSettingSheet(request.settings);
+    }
+    QSaveFile file(request.output);
+    if (!file.open(QIODevice::WriteOnly))
+        return file.errorString();
+    if (!image.save(&file, "PNG"))
+        return file.errorString();
+    if (!file.commit())
+        return file.errorString();
+    return std::nullopt;
+}
+
+// The 96-ppi sheet at its true size: one PDF unit of the painter is 1/96 inch,
+// so every module is 1/96 inch wide, drawn as vector rectangles.
+std::optional<QString> WritePdf(const SheetRequest& request)
+{
+    QSaveFile file(request.output);
+    if (!file.open(QIODevice::WriteOnly))
+        return file.errorString();
+    {
+        QPdfWriter writer(&file);
+        writer.setCreator(QStringLiteral("hx7300setup"));
+        writer.setResolution(int(kDesignPixelsPerInch));
+        const QSizeF sizeMm(kSheetDesignSize.width() * 25.4 / kDesignPixelsPerInch,
+                            kSheetDesignSize.height() * 25.4 / kDesignPixelsPerInch);
+        writer.setPageLayout(QPageLayout(QPageSize(sizeMm, QPageSize::Millimeter), QPageLayout::Portrait,
+                                         QMarginsF(0, 0, 0, 0)));
+        QPainter painter;
+        if (!painter.begin(&writer))
+            return file.errorString();
+        painter.fillRect(QRect(QPoint(0, 0), kSheetDesignSize), Qt::white);
+        SheetPainter(painter, kDesignPixelsPerInch).DrawSettingSheet(request.settings);
+        painter.end();
+    }
+    if (!file.commit())
+        return file.errorString();
+    return std::nullopt;
+}
+
+}  // namespace
+
+int RunSheetCommand(const QStringList& args, CommandIo& io)
+{
+    if (args.size() == 1 && (args[0] == QLatin1String("--help") || args[0] == QLatin1String("-h"))) {
+        io.out << io.texts.sheetUsage << Qt::endl;
+        return kExitDone;
+    }
+    SheetRequest request;
+    if (const auto error = ParseArguments(args, request, io.texts)) {
+        io.err << io.texts.usageErrorPrefix << ' ' << error->details << '\n' << io.texts.sheetUsage << Qt::endl;
+        return kExitUsage;
+    }
+    const auto failure = IsPng(request.output) ? WritePng(request) : WritePdf(request);
+    if (failure) {
+        io.err << io.texts.sheetCannotWrite.arg(QFileInfo(request.output).absoluteFilePath(), *failure) << Qt::endl;
+        return kExitFailed;
+    }
+    return kExitDone;
+}

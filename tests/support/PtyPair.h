@@ -14,6 +14,9 @@ public:
     bool Ready() const { return ready_; }
     QString ProgramEnd() const;  // a path such as /tmp/xyz/a
     QString TestEnd() const;     // the other end
+    // Ends socat: both ends vanish, as when a cable is pulled or a device is
+    // unplugged. The destructor does it too.
+    void Close();
 
 private:
     QTemporaryDir dir_;

@@ -1,0 +1,80 @@
+#!/usr/bin/env bash
+# Sends 1 MiB to lrzsz's rx over a pseudo-terminal, once with our `flash`
+# command and once with lrzsz's own sender `sx`, and prints both times and
+# their ratio (the goal: flash within 1.1 x of sx).
+#
+#   bench/flash_vs_sx.sh PROGRAM [RUNS]
+#
+# PROGRAM is hx7300setup or hx7300setup_eng; each sender runs RUNS times
+# (default 5) with a fresh pseudo-terminal and receiver, and the median counts.
+# Both times include rx's wait of about 1 s of silence after the EOT.
+set -euo pipefail
+
+program=${1:?usage: flash_vs_sx.sh PROGRAM [RUNS]}
+runs=${2:-5}
+for tool in socat rx sx; do
+    command -v "$tool" >/dev/null || { echo "flash_vs_sx: $tool is not installed" >&2; exit 1; }
+done
+
+work=$(mktemp -d)
+socat_pid=
+cleanup() {
+    [ -n "$socat_pid" ] && kill "$socat_pid" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+image=$work/image.bin
+head -c 1048576 /dev/urandom >"$image"
+
+# Starts a fresh receiver behind $work/rx/port.
+start_receiver() {
+    rm -rf "$work/rx"
+    mkdir "$work/rx"
+    (cd "$work/rx" && exec socat pty,raw,echo=0,link="$work/rx/port" EXEC:"rx -X out.bin" 2>/dev/null) &
+    socat_pid=$!
+    for _ in $(seq 500); do
+        [ -e "$work/rx/port" ] && return 0
+        sleep 0.01
+    done
+    echo "flash_vs_sx: socat did not make the pseudo-terminal" >&2
+    exit 1
+}
+
+# Waits for the receiver and checks that it holds the whole image.
+check_received() {
+    wait "$socat_pid" || true
+    socat_pid=
+    cmp -s "$image" "$work/rx/out.bin" || { echo "flash_vs_sx: $1 delivered a different file" >&2; exit 1; }
+}
+
+# Prints the seconds one send took.
+time_send() {
+    local sender=$1 start end
+    start_receiver
+    start=$(date +%s.%N)
+    if [ "$sender" = flash ]; then
+        "$program" flash "$image" --port "$work/rx/port" 2>/dev/null
+    else
+        sx -X "$image" <"$work/rx/port" >"$work/rx/port" 2>/dev/null
+    fi
+    end=$(date +%s.%N)
+    check_received "$sender"
+    echo "$end - $start" | bc -l
+}
+
+median() {
+    sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
+
+flash_times=()
+sx_times=()
+for _ in $(seq "$runs"); do
+    flash_times+=("$(time_send flash)")
+    sx_times+=("$(time_send sx)")
+done
+flash=$(printf '%s\n' "${flash_times[@]}" | median)
+sx=$(printf '%s\n' "${sx_times[@]}" | median)
+printf 'flash: %.3f s   (runs: %s)\n' "$flash" "$(printf '%.3f ' "${flash_times[@]}")"
+printf 'sx:    %.3f s   (runs: %s)\n' "$sx" "$(printf '%.3f ' "${sx_times[@]}")"
+printf 'ratio flash/sx: %.3f (goal: at most 1.1)\n' "$(echo "$flash / $sx" | bc -l)"

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "Texts.h"
+
+#include <QByteArray>
+#include <QDate>
+#include <QIODevice>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+// The day's comma file or text file: SaveData/YYYY/MM/YYYY-MM-DD.csv|txt below
+// the data folder, UTF-8 without a byte-order mark, CR LF after every line.
+// Each save appends the lines by rewriting the whole file.
+enum class DailyFileForm { Comma, Text };
+
+// The save button's separator chooses the form: "," the comma file, anything
+// else (a tab) the text file.
+DailyFileForm DailyFileFormFor(QChar separator);
+
+QString DailyFilePath(const QString& dataFolder, const QDate& date, DailyFileForm form);
+
+// Creates the data folder, then SaveData, the year folder and the month
+// folder, each level only when it is missing. A level that cannot be made is
+// not reported here: the write of the file then fails with the reason.
+void MakeDailyFolders(const QString& dataFolder, const QDate& date);
+
+// Called once after each new line has been added.
+using LineDone = std::function<void()>;
+
+// The lines the day's file holds, as bytes with CR LF after every line (a file
+// may end its lines with CR LF, LF or CR, and the last one may have no end).
+// An empty array when the file does not exist yet. Throws HxError when it
+// exists but cannot be read.
+QByteArray ReadDailyFile(const QString& path, const Texts& texts);
+
+// Line ends turned into CR LF, one after every line; the bytes of the lines are
+// kept as they are.
+QByteArray WithCrLfLineEnds(const QByteArray& content);
+
+// Writes the old lines, then each new line as UTF-8 followed by CR LF. False
+// when a write fails.
+bool WriteDailyContent(QIODevice& out, const QByteArray& oldLines, const QStringList& lines,
+                       const LineDone& lineDone);
+
+// Replaces the day's file with the old lines followed by the new ones. The
+// content goes to a new file in the same folder, which takes the old file's
+// place only once it is complete, so a failed write (a full disk) leaves the
+// old file as it was. Throws HxError naming the file and the reason.
+void WriteDailyFile(const QString& path, const QByteArray& oldLines, const QStringList& lines,
+                    const Texts& texts, const LineDone& lineDone);
+
+// The whole save of the command: folders, old lines, new lines. Returns the
+// path written.
+QString AppendToDailyFile(const QString& dataFolder, const QDate& date, DailyFileForm form,
+                          const QStringList& lines, const Texts& texts, const LineDone& lineDone = {});

@@ -1,0 +1,82 @@
+#include "MemoLines.h"
+
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+
+namespace {
+
+const QChar kBlockBreak = QChar::ParagraphSeparator;
+const QChar kInLineBreak = QChar::LineSeparator;
+
+bool EndsWithLineBreak(const QTextDocument& document)
+{
+    return document.lastBlock().length() == 1;  // only the block's own end
+}
+
+// The document's text with blocks ended by kBlockBreak, and no text after
+// the last break of a list whose lines are all ended.
+QString RawText(const QPlainTextEdit& memo)
+{
+    return memo.document()->toRawText();
+}
+
+}  // namespace
+
+int MemoLineCount(const QPlainTextEdit& memo)
+{
+    const QTextDocument& document = *memo.document();
+    return document.blockCount() - (EndsWithLineBreak(document) ? 1 : 0);
+}
+
+QStringList MemoLines(const QPlainTextEdit& memo)
+{
+    QString text = RawText(memo);
+    if (text.isEmpty())
+        return {};
+    if (text.endsWith(kBlockBreak))
+        text.chop(1);
+    text.replace(kInLineBreak, QLatin1Char('\n'));
+    return text.split(kBlockBreak);
+}
+
+void AppendMemoLines(QPlainTextEdit& memo, const QStringList& lines)
+{
+    if (lines.isEmpty())
+        return;
+    QTextDocument& document = *memo.document();
+    QString text;
+    if (!EndsWithLineBreak(document))
+        text.append(kBlockBreak);
+    for (const QString& line : lines) {
+        QString inLine = line;
+        inLine.replace(QLatin1Char('\n'), kInLineBreak);
+        text.append(inLine);
+        text.append(kBlockBreak);
+    }
+    QScrollBar& scrollBar = *memo.verticalScrollBar();
+    const bool atEnd = scrollBar.value() == scrollBar.maximum();
+    QTextCursor cursor(&document);
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertText(text);
+    if (atEnd)
+        scrollBar.setValue(scrollBar.maximum());
+}
+
+bool RemoveLeadingMemoLines(QPlainTextEdit& memo, const QStringList& lines)
+{
+    const QStringList current = MemoLines(memo);
+    if (current.size() < lines.size() || !std::equal(lines.begin(), lines.end(), current.begin()))
+        return false;
+    QTextDocument& document = *memo.document();
+    QTextCursor cursor(&document);
+    if (lines.size() >= document.blockCount()) {
+        cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+    } else {
+        cursor.setPosition(document.findBlockByNumber(lines.size()).position(), QTextCursor::KeepAnchor);
+    }
+    cursor.removeSelectedText();
+    return true;
+}

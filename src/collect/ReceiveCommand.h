@@ -1,0 +1,25 @@
+#pragma once
+
+#include "LineSettings.h"
+#include "Texts.h"
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+// What `receive` was asked to do.
+struct ReceiveOptions {
+    enum class Save { Text, Comma, Workbook };
+
+    LineTexts line{QString(), QStringLiteral("9600"), QStringLiteral("8"), QStringLiteral("None"),
+                   QStringLiteral("1")};
+    int endItem = 1;  // as RadioGroup6: 0 "CR" (line feed), 1 "ETX"
+    bool untilEot = false;
+    Save save = Save::Text;
+    QString workbookPath;
+    QString dataFolder;  // empty: the program's data folder
+};
+
+// The options after the command's name; nothing, with *error set to the
+// reason in the build's language, when they are not understood.
+std::optional<ReceiveOptions> ParseReceiveOptions(const QStringList& args, const Texts& texts, QString* error);

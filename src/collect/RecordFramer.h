@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <functional>
+#include <vector>
+
+// Bytes that frame a scanner upload.
+namespace UploadBytes {
+constexpr char kLineFeed = 0x0A;  // the "CR" choice ends records here, so CR LF gives clean lines
+constexpr char kEtx = 0x03;
+constexpr char kEot = 0x04;  // the end of an upload
+constexpr char kCr = 0x0D;   // removed from every record
+}  // namespace UploadBytes
+
+// The receive buffer, as large as the port's input queue, so that one pass
+// takes a whole queue.
+constexpr qint64 kReceivePassSize = 102400;
+
+// RadioGroup6 / `receive --end`: item 0 "CR" ends records at a line feed,
+// item 1 "ETX" (and anything else) at ETX.
+char RecordTerminator(int itemIndex);
+
+// One result of framing: a finished record, or the end of an upload.
+struct FramedItem {
+    bool separator = false;  // an EOT arrived
+    QByteArray record;       // without its terminator and without CR bytes
+
+    bool operator==(const FramedItem& other) const
+    {
+        return separator == other.separator && record == other.record;
+    }
+};
+
+// Frames the bytes of one receive event. The terminator is fixed for the whole
+// event. `pending` holds the bytes of an unfinished record between events
+// (FPendingText); it is emptied only when a record completes. Items are
+// appended to `items` as they are framed.
+class ReceiveEventFramer {
+public:
+    ReceiveEventFramer(QByteArray& pending, char terminator, std::vector<FramedItem>& items);
+
+    // Handles the bytes of one pass. False once an EOT has ended the event:
+    // the rest of the pass and every later byte of the event are dropped.
+    bool Feed(QByteArrayView bytes);
+    // Keeps the bytes of the unfinished record for the next event, unless an
+    // EOT ended this one (then they are dropped with the rest of the read).
+    void Finish();
+
+    bool EndedByEot() const { return endedByEot_; }
+
+private:
+    void CompleteRecord();
+
+    QByteArray& pending_;
+    const char terminator_;
+    QByteArray chunk_;  // bytes of the current record that came in this event
+    bool endedByEot_ = false;
+    bool finished_ = false;
+    std::vector<FramedItem>& items_;
+};
+
+// Reads at most maxCount waiting bytes; may throw (a failed port).
+using PassReader = std::function<QByteArray(qint64 maxCount)>;
+
+// One whole receive event of `count` waiting bytes, read in passes of at most
+// kReceivePassSize bytes with the same per-byte rules. Items go to `items` as
+// they are framed, so that a read that throws keeps the records before it
+// (the error is passed on; the unfinished record's bytes stay pending).
+// True when an EOT ended the event.
+bool FrameReceiveEvent(QByteArray& pending, char terminator, qint64 count, const PassReader& read,
+                       std::vector<FramedItem>& items);
+
+// Received bytes as text: UTF-8 where the bytes form valid UTF-8, and every
+// byte that is not part of a valid sequence as the Latin-1 character of the
+// same value, so that no received byte turns into a replacement character.
+QString DecodeReceived(QByteArrayView bytes);

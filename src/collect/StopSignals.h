@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QObject>
+
+class QSocketNotifier;
+
+// Turns SIGINT and SIGTERM into a Qt signal on the event loop, so that a stop
+// request ends the run between two receive events and never in the middle of
+// one. The handlers only write to a pipe; the notifier reads it. One instance
+// at a time; the previous handlers come back when it is destroyed.
+class StopSignals : public QObject {
+    Q_OBJECT
+public:
+    explicit StopSignals(QObject* parent = nullptr);
+    ~StopSignals() override;
+
+signals:
+    void Raised();
+
+private:
+    void Drain();
+
+    QSocketNotifier* notifier_ = nullptr;
+};

@@ -1,0 +1,15 @@
+#include "FirmwarePort.h"
+
+#include "ComPort.h"
+#include "FirmwareTransfer.h"
+
+QByteArray ReadFirmwareBatch(ComPort& port, int waiting)
+{
+    return port.Read(qMin(waiting, kFirmwareReceiveBufferSize));
+}
+
+void SendFirmwareEot(ComPort& port)
+{
+    port.ClearBuffer(true, false);
+    port.Write(QByteArray(1, FirmwareBytes::kEot));
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QByteArray>
+
+class ComPort;
+
+// What a download does with the firmware port beyond writing packets; the
+// Firmware page and the `flash` command share it.
+
+// The batch for one receive notification: at most the receive buffer's 1024
+// bytes of those waiting; the rest waits for the next notification.
+QByteArray ReadFirmwareBatch(ComPort& port, int waiting);
+
+// Drops what waits in the input queue, then writes EOT. The purge comes first
+// so that the loader's answer to the EOT cannot be thrown away with stale
+// bytes, and it leaves the output queue alone so that the EOT itself cannot
+// be (on Linux a purge of the output discards bytes not yet sent).
+void SendFirmwareEot(ComPort& port);

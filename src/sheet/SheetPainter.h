@@ -1,0 +1,77 @@
+#pragma once
+
+#include "SettingCommands.h"
+
+#include <QColor>
+#include <QFont>
+#include <QRect>
+#include <QSize>
+#include <QString>
+
+class QPainter;
+
+// The sheet picture as designed at 96 pixels per inch.
+constexpr double kDesignPixelsPerInch = 96.0;
+constexpr QSize kSheetDesignSize(857, 531);
+
+// Millimetres to whole pixels at the given pixels per inch: the nearest whole
+// number, halves to the even neighbour (so 0.5 gives 0 and 1.5 gives 2).
+int MmToPixels(double mm, double pixelsPerInch);
+
+// The sheet picture's size in pixels at the given pixels per inch.
+QSize SheetPixelSize(double pixelsPerInch);
+
+// Where a symbol's top-left corner stands, in millimetres from the picture's
+// top-left corner.
+struct SheetPlace {
+    double topMm;
+    double leftMm;
+};
+
+SheetPlace PlaceOf(SettingCommandKind kind);
+constexpr SheetPlace kFreeTextPlace{66, 160};
+
+// Bar height of every symbol on the sheet.
+constexpr double kBarHeightMm = 7;
+
+// The free-text symbol is drawn only when the text holds more than blanks and
+// control characters at its ends.
+bool FreeTextIsDrawn(const QString& freeText);
+
+// Sets a font by name, size in points and style, as the pixels per inch make it.
+void SetCanvasFont(QPainter& painter, const QString& name, int points, bool bold, double pixelsPerInch);
+
+// Paints the configuration sheet, or parts of it, onto a painter whose device
+// units are pixels at the given pixels per inch (a QImage, or a PDF writer set
+// to that resolution). A symbol's module is one device unit. Every drawing
+// returns the area it painted, in device units.
+class SheetPainter {
+public:
+    SheetPainter(QPainter& painter, double pixelsPerInch);
+
+    // One Code 128 (code set A) symbol with its top-left corner at the place.
+    QRect DrawSheetBarcode(const QString& text, SheetPlace place);
+
+    // Everything a full redraw paints onto an empty picture, in the sheet's
+    // order; the clock is not part of it. Returns the serial symbol's area
+    // (empty when its box is unticked).
+    QRect DrawSettingSheet(const SheetSettings& settings);
+
+    // The clock symbol and, below it, the same moment as readable text.
+    QRect DrawClock(const SheetSettings& settings, const QDateTime& now, const QColor& textColor = Qt::black);
+
+    // The serial symbol, after blanking the previous serial symbol's area, so
+    // that a shorter serial leaves no stray bars. Returns the new area.
+    QRect DrawSerial(const SheetSettings& settings, const QRect& previousArea);
+
+    // The STX and ETX symbols; always three characters, so they cover the old.
+    void DrawFraming(const SheetSettings& settings);
+
+private:
+    QRect DrawCommand(SettingCommandKind kind, const SheetSettings& settings, const QDateTime& now = {});
+    QPoint PixelPoint(SheetPlace place) const;
+
+    QPainter& painter_;
+    double pixelsPerInch_;
+    int barHeight_;
+};

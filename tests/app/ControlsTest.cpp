@@ -1,0 +1,66 @@
+#include "Controls.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct TypingCase {
+    const char* name;
+    int limit;
+    QString before;  // set by the program
+    QString typed;
+    bool paste;      // the typed text comes from the clipboard
+    QString after;
+};
+
+// The typing limit binds the operator only: the program may set a longer
+// text, which the operator can still shorten but not lengthen.
+TEST(UpperEdit, TypingLimitAndCapitals)
+{
+    const TypingCase cases[] = {
+        {"capitals", 0, "", "ab1c", false, "AB1C"},
+        {"limit reached", 4, "", "abcdef", false, "ABCD"},
+        {"paste cut at the limit", 4, "12", "abcdef", true, "12AB"},
+        {"program sets a longer text", 4, "10000", "1", false, "10000"},
+        {"longer text can be shortened", 4, "10000", "\b", false, "1000"},
+        {"no limit", 0, "HX4K9QC", "extra", false, "HX4K9QCEXTRA"},
+    };
+    for (const TypingCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TUpperEdit edit;
+        edit.SetTypingLimit(c.limit);
+        edit.setText(c.before);
+        EXPECT_EQ(edit.text(), c.before);
+        if (c.paste) {
+            QGuiApplication::clipboard()->setText(c.typed);
+            QTest::keySequence(&edit, QKeySequence::Paste);
+        } else if (c.typed == "\b") {
+            QTest::keyClick(&edit, Qt::Key_Backspace);
+        } else {
+            QTest::keyClicks(&edit, c.typed);
+        }
+        EXPECT_EQ(edit.text(), c.after);
+    }
+}
+
+// A stored item index is brought into range: below -1 gives no item, past
+// the last item gives the last.
+TEST(RadioGroup, ItemIndexIsClamped)
+{
+    const struct {
+        int set;
+        int shown;
+    } cases[] = {{-3, -1}, {-1, -1}, {0, 0}, {1, 1}, {5, 1}};
+    TRadioGroup group("caption", {"#", "^"}, 1);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.set);
+        group.SetItemIndex(0);
+        group.SetItemIndex(c.set);
+        EXPECT_EQ(group.ItemIndex(), c.shown);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,127 @@
+#include "WindowHarness.h"
+
+#include "ComPort.h"
+#include "PtyPair.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int kScanner = 0;
+constexpr int kFirmware = 1;
+constexpr int kData = 2;
+
+struct GuardCase {
+    const char* name;
+    // The buttons' states when the operator switches pages.
+    bool downloadEnabled;  // BitBtn4
+    bool completeEnabled;  // BitBtn6
+    bool openEnabled;      // BitBtn3
+    int from;
+    int to;
+    // What the guard leaves.
+    int page;
+    bool countersReset;
+    bool firmwarePortOpen;
+    bool dataPortOpen;
+    bool downloadEnabledAfter;
+};
+
+const GuardCase kCases[] = {
+    {"idle", true, false, true, kScanner, kFirmware, kFirmware, true, false, false, true},
+    {"idle_from_data_page", true, false, true, kData, kScanner, kScanner, true, false, false, true},
+    {"download_under_way", false, false, true, kFirmware, kScanner, kFirmware, false, true, true, false},
+    {"download_finished", false, true, true, kFirmware, kData, kData, true, false, false, true},
+    {"download_finished_data_port_open", false, true, false, kFirmware, kScanner, kData, false, false, true, true},
+    {"data_port_open", true, false, false, kData, kFirmware, kData, false, true, true, true},
+    {"both_busy_firmware_wins", false, false, false, kData, kScanner, kFirmware, false, true, true, false},
+};
+
+void OpenOn(ComPort& port, const PtyPair& pty)
+{
+    PortSettings settings;
+    settings.portName = pty.ProgramEnd();
+    port.SetSettings(settings);
+    port.Open();
+}
+
+class PageGuard : public ::testing::TestWithParam<GuardCase> {
+protected:
+    // Both ports open on pseudo-terminals, so that a close by the guard shows.
+    void SetUp() override
+    {
+        if (!firmwarePty_.Ready() || !dataPty_.Ready())
+            GTEST_SKIP() << "socat could not make pseudo-terminals";
+        OpenOn(*window().ComPort1, firmwarePty_);
+        OpenOn(*window().ComPort2, dataPty_);
+        window().Label20->setText("12");
+        window().Label19->setText("40");
+    }
+
+    TfHX7300& window() { return harness_.Window(); }
+
+    void SetButtons(const GuardCase& c)
+    {
+        window().BitBtn4->setEnabled(c.downloadEnabled);
+        window().BitBtn6->setEnabled(c.completeEnabled);
+        window().BitBtn3->setEnabled(c.openEnabled);
+    }
+
+    WindowHarness harness_{true};
+    PtyPair firmwarePty_;
+    PtyPair dataPty_;
+};
+
+TEST_P(PageGuard, OperatorSwitchesPages)
+{
+    const GuardCase& c = GetParam();
+    window().SetActivePage(c.from);
+    SetButtons(c);
+
+    // What a click on the page's tab does.
+    window().PageControl1->setCurrentIndex(c.to);
+
+    EXPECT_EQ(window().PageControl1->currentIndex(), c.page);
+    EXPECT_EQ(window().Label20->text(), c.countersReset ? "0" : "12");
+    EXPECT_EQ(window().Label19->text(), c.countersReset ? "0" : "40");
+    EXPECT_EQ(window().ComPort1->IsOpen(), c.firmwarePortOpen);
+    EXPECT_EQ(window().ComPort2->IsOpen(), c.dataPortOpen);
+    EXPECT_EQ(window().BitBtn4->isEnabled(), c.downloadEnabledAfter);
+    // A finished download is always closed by the first page change.
+    EXPECT_FALSE(window().BitBtn6->isEnabled());
+    EXPECT_TRUE(harness_.dialogs.errors.isEmpty()) << harness_.dialogs.errors.join("\n").toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Situations, PageGuard, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The program's own page changes, including the guard's snapping back, do not
+// run the guard: an idle switch made by the program leaves counters and ports.
+TEST(PageGuardProgrammatic, SetActivePageDoesNotRunTheGuard)
+{
+    WindowHarness harness(true);
+    TfHX7300& window = harness.Window();
+    PtyPair pty;
+    if (!pty.Ready())
+        GTEST_SKIP() << "socat could not make pseudo-terminals";
+    OpenOn(*window.ComPort1, pty);
+    window.Label20->setText("7");
+
+    for (int page : {kScanner, kFirmware, kData}) {
+        window.SetActivePage(page);
+        EXPECT_EQ(window.PageControl1->currentIndex(), page);
+    }
+    EXPECT_EQ(window.Label20->text(), "7");
+    EXPECT_TRUE(window.ComPort1->IsOpen());
+
+    // The flag that tells the program's changes apart is cleared again: the
+    // operator's next change is guarded.
+    window.PageControl1->setCurrentIndex(kScanner);
+    EXPECT_EQ(window.Label20->text(), "0");
+    EXPECT_FALSE(window.ComPort1->IsOpen());
+}
+
+}  // namespace

@@ -1,0 +1,119 @@
+#include "Paths.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct FolderCase {
+    const char* name;
+    QString programFolder;
+    bool writable;
+    QString xdgDataHome;
+    QString expected;
+};
+
+TEST(DataFolder, ProgramFolderWhenWritableElseXdgDataHome)
+{
+    const FolderCase cases[] = {
+        {"program folder writable", "/opt/hx/bin", true, "/data", "/opt/hx/bin"},
+        {"installed system-wide", "/usr/bin", false, "/data/xdg", "/data/xdg/Tarnwell/QV7300"},
+        {"no XDG_DATA_HOME", "/usr/bin", false, "", "/home/op/.local/share/Tarnwell/QV7300"},
+        {"relative XDG_DATA_HOME is ignored", "/usr/bin", false, "data", "/home/op/.local/share/Tarnwell/QV7300"},
+    };
+    for (const FolderCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ChooseDataFolder(c.programFolder, c.writable, c.xdgDataHome, "/home/op"), c.expected);
+    }
+}
+
+struct RunCase {
+    const char* name;
+    const char* program;
+    QStringList args;
+    int exitCode;
+    QString outContains;
+    QString errContains;
+    QString outLacks;
+};
+
+struct RunResult {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+RunResult RunProgramFile(const QString& program, const QStringList& args, const QProcessEnvironment& env)
+{
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.start(QDir(qEnvironmentVariable("HX7300_BIN_DIR")).filePath(program), args);
+    RunResult result;
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
+        return result;
+    result.exitCode = process.exitCode();
+    result.out = QString::fromUtf8(process.readAllStandardOutput());
+    result.err = QString::fromUtf8(process.readAllStandardError());
+    return result;
+}
+
+// Without a display: every subcommand must work on a bare terminal.
+QProcessEnvironment HeadlessEnvironment()
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        env.remove(name);
+    return env;
+}
+
+TEST(CommandLine, HelpVersionAndWrongUsage)
+{
+    const RunCase cases[] = {
+        {"Korean help", "hx7300setup", {"--help"}, 0, "사용법: hx7300setup", "", ""},
+        {"Korean help lists label", "hx7300setup", {"--help"}, 0, "label TEXT", "", ""},
+        {"English help", "hx7300setup_eng", {"--help"}, 0, "usage: hx7300setup_eng", "", "label TEXT"},
+        {"help lists every command", "hx7300setup_eng", {"--help"}, 0, "factory-password DAY", "", ""},
+        {"version", "hx7300setup_eng", {"--version"}, 0, "1.3\n", "", ""},
+        {"Korean unknown command", "hx7300setup", {"burn"}, 2, "", "알 수 없는 명령: burn", ""},
+        {"English unknown command", "hx7300setup_eng", {"burn"}, 2, "", "unknown command: burn", ""},
+        {"unknown option", "hx7300setup_eng", {"--fast"}, 2, "", "unknown option: --fast", ""},
+        {"no labels in the English program", "hx7300setup_eng", {"label", "HX1"}, 2, "", "unknown command: label",
+         ""},
+    };
+    for (const RunCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const RunResult result = RunProgramFile(c.program, c.args, HeadlessEnvironment());
+        EXPECT_EQ(result.exitCode, c.exitCode) << result.err.toStdString();
+        EXPECT_TRUE(result.out.contains(c.outContains)) << result.out.toStdString();
+        EXPECT_TRUE(result.err.contains(c.errContains)) << result.err.toStdString();
+        if (!c.outLacks.isEmpty()) {
+            EXPECT_FALSE(result.out.contains(c.outLacks));
+        }
+        if (c.exitCode == 2) {
+            EXPECT_TRUE(result.out.isEmpty());
+        }
+    }
+}
+
+// The dispatcher hands each subcommand its arguments, with an application
+// object that needs no display.
+TEST(CommandLine, SubcommandsRunWithoutADisplay)
+{
+    QTemporaryDir dir;
+    QProcessEnvironment env = HeadlessEnvironment();
+    env.insert("HX7300_EXTRA_PORTS", dir.filePath("scanner-port"));
+
+    const RunResult ports = RunProgramFile("hx7300setup_eng", {"ports"}, env);
+    EXPECT_EQ(ports.exitCode, 0) << ports.err.toStdString();
+    EXPECT_TRUE(ports.out.contains(dir.filePath("scanner-port"))) << ports.out.toStdString();
+
+    const QString picture = dir.filePath("sheet.png");
+    const RunResult sheet = RunProgramFile("hx7300setup", {"sheet", picture, "--lcd-off", "30"}, env);
+    EXPECT_EQ(sheet.exitCode, 0) << sheet.err.toStdString();
+    EXPECT_GT(QFileInfo(picture).size(), 0);
+}
+
+}  // namespace

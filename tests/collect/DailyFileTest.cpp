@@ -1,0 +1,181 @@
+#include "DailyFile.h"
+
+#include "HxError.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/resource.h>
+
+namespace {
+
+const Texts& texts = EnglishTexts();
+const QDate kDay(2010, 7, 23);
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+void WriteAll(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+TEST(DailyFile, PathFollowsTheDateAndTheForm)
+{
+    EXPECT_EQ(DailyFilePath("/data", kDay, DailyFileForm::Comma), "/data/SaveData/2010/07/2010-07-23.csv");
+    EXPECT_EQ(DailyFilePath("/data", QDate(2011, 1, 2), DailyFileForm::Text), "/data/SaveData/2011/01/2011-01-02.txt");
+    EXPECT_EQ(DailyFileFormFor(QLatin1Char(',')), DailyFileForm::Comma);
+    EXPECT_EQ(DailyFileFormFor(QLatin1Char('\t')), DailyFileForm::Text);
+}
+
+TEST(DailyFile, AppendsLinesAfterTheOldOnesWithCrLf)
+{
+    struct Case {
+        const char* name;
+        std::optional<QByteArray> old;  // nothing: no file yet
+        QStringList lines;
+        QByteArray expected;
+    };
+    const Case cases[] = {
+        {"first save of the day", std::nullopt, {"A", "B"}, "A\r\nB\r\n"},
+        {"old file with CR LF", QByteArray("A\r\n"), {"B"}, "A\r\nB\r\n"},
+        {"old file with LF only", QByteArray("A\nB\n"), {"C"}, "A\r\nB\r\nC\r\n"},
+        {"old file without an end after its last line", QByteArray("A\r\nB"), {"C"}, "A\r\nB\r\nC\r\n"},
+        {"lone CR, empty lines, mixed ends", QByteArray("A\r\n\nB\r\rC"), {"D"}, "A\r\n\r\nB\r\n\r\nC\r\nD\r\n"},
+        {"empty old file", QByteArray(""), {"A"}, "A\r\n"},
+        {"old bytes that are not UTF-8 are kept", QByteArray("\xB5\xFF\n"), {"A"}, "\xB5\xFF\r\nA\r\n"},
+        {"new lines unchanged, UTF-8 without a mark", std::nullopt,
+         {"a,b", QString::fromUtf8("스캔"), QStringLiteral("\u00B5"), ""},
+         "a,b\r\n\xEC\x8A\xA4\xEC\xBA\x94\r\n\xC2\xB5\r\n\r\n"},
+        {"a record with a line feed stays one write", std::nullopt, {"A\nB"}, "A\nB\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString path = DailyFilePath(dir.path(), kDay, DailyFileForm::Text);
+        if (c.old)
+            WriteAll(path, *c.old);
+        int linesDone = 0;
+        EXPECT_EQ(AppendToDailyFile(dir.path(), kDay, DailyFileForm::Text, c.lines, texts, [&] { ++linesDone; }), path);
+        EXPECT_EQ(ReadAll(path), c.expected);
+        EXPECT_EQ(linesDone, c.lines.size());
+        EXPECT_EQ(QDir(QFileInfo(path).path()).entryList(QDir::Files), QStringList{QFileInfo(path).fileName()})
+            << "no temporary file may stay behind";
+    }
+}
+
+TEST(DailyFile, SavesAccumulateAndTheTwoFormsKeepSeparateFiles)
+{
+    QTemporaryDir dir;
+    AppendToDailyFile(dir.path(), kDay, DailyFileForm::Text, {"1", "2"}, texts);
+    AppendToDailyFile(dir.path(), kDay, DailyFileForm::Comma, {"x,y"}, texts);
+    AppendToDailyFile(dir.path(), kDay, DailyFileForm::Text, {"1", "3"}, texts);
+    AppendToDailyFile(dir.path(), kDay.addDays(1), DailyFileForm::Text, {"next"}, texts);
+
+    EXPECT_EQ(ReadAll(dir.filePath("SaveData/2010/07/2010-07-23.txt")), "1\r\n2\r\n1\r\n3\r\n");
+    EXPECT_EQ(ReadAll(dir.filePath("SaveData/2010/07/2010-07-23.csv")), "x,y\r\n");
+    EXPECT_EQ(ReadAll(dir.filePath("SaveData/2010/07/2010-07-24.txt")), "next\r\n");
+}
+
+TEST(DailyFile, CreatesAMissingDataFolder)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath("not/there/yet");
+    AppendToDailyFile(folder, kDay, DailyFileForm::Comma, {"A"}, texts);
+    EXPECT_EQ(ReadAll(folder + "/SaveData/2010/07/2010-07-23.csv"), "A\r\n");
+}
+
+TEST(DailyFile, FailuresNameTheFileAndChangeNothing)
+{
+    struct Case {
+        const char* name;
+        const char* blocker;   // a path made into a file (or folder) that stands in the way
+        bool blockerIsFolder;
+        const char* expectedStart;
+    };
+    const Case cases[] = {
+        {"a file where the SaveData folder belongs", "SaveData", false, "Can not write the day's file "},
+        {"a folder where the day's file belongs", "SaveData/2010/07/2010-07-23.txt", true,
+         "Can not read the day's file "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        if (c.blockerIsFolder)
+            QDir().mkpath(dir.filePath(c.blocker));
+        else
+            WriteAll(dir.filePath(c.blocker), "keep");
+        try {
+            AppendToDailyFile(dir.path(), kDay, DailyFileForm::Text, {"A"}, texts);
+            ADD_FAILURE() << "no error";
+        } catch (const HxError& error) {
+            EXPECT_TRUE(error.text().startsWith(c.expectedStart)) << error.text().toStdString();
+            EXPECT_TRUE(error.text().contains("2010-07-23.txt")) << error.text().toStdString();
+        }
+        if (!c.blockerIsFolder) {
+            EXPECT_EQ(ReadAll(dir.filePath(c.blocker)), "keep");
+        }
+    }
+}
+
+// A disk that fills up during the write: the file size limit makes every
+// write past it fail as a full disk would, in the middle of the new content.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &previous_);
+        rlimit limit = previous_;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &previous_);
+        std::signal(SIGXFSZ, previousHandler_);
+    }
+
+private:
+    rlimit previous_{};
+    void (*previousHandler_)(int) = nullptr;
+};
+
+TEST(DailyFile, AWriteThatFailsHalfWayLeavesTheOldFileIntact)
+{
+    QTemporaryDir dir;
+    const QString path = DailyFilePath(dir.path(), kDay, DailyFileForm::Text);
+    const QByteArray old = QByteArray("older record\n").repeated(1000);
+    WriteAll(path, old);
+    const QStringList lines(20000, QStringLiteral("0123456789ABCDEF"));  // about 360 KB
+    try {
+        const FileSizeLimit limit(100 * 1024);
+        AppendToDailyFile(dir.path(), kDay, DailyFileForm::Text, lines, texts);
+        ADD_FAILURE() << "no error";
+    } catch (const HxError& error) {
+        EXPECT_TRUE(error.text().contains(path)) << error.text().toStdString();
+        EXPECT_TRUE(error.text().contains("File too large")) << error.text().toStdString();
+    }
+    EXPECT_EQ(ReadAll(path), old);
+    EXPECT_EQ(QDir(QFileInfo(path).path()).entryList(QDir::Files), QStringList{"2010-07-23.txt"});
+}
+
+TEST(DailyFile, ContentWriterStopsAtTheFirstFailedWrite)
+{
+    QBuffer closed;  // not open: every write fails
+    int linesDone = 0;
+    EXPECT_FALSE(WriteDailyContent(closed, "old\r\n", {"A"}, [&] { ++linesDone; }));
+    EXPECT_EQ(linesDone, 0);
+}
+
+}  // namespace

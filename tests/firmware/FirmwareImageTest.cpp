@@ -1,0 +1,80 @@
+#include "FirmwareImage.h"
+#include "FirmwareTestSupport.h"
+#include "HxError.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+void WriteFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+// The text of the HxError that fn throws, or "" when it throws none.
+template <typename Fn>
+std::string ErrorText(Fn fn)
+{
+    try {
+        fn();
+    } catch (const HxError& error) {
+        return error.text().toStdString();
+    }
+    return {};
+}
+
+class FirmwareImageTest : public testing::Test {
+protected:
+    QString Path(const char* name) const { return dir_.filePath(QString::fromLatin1(name)); }
+    QTemporaryDir dir_;
+};
+
+TEST_F(FirmwareImageTest, AnySizeIsReadWhole)
+{
+    for (const int size : {0, 1, 300, 100000}) {
+        SCOPED_TRACE(size);
+        const QByteArray image = PatternImage(size);
+        WriteFile(Path("fw.bin"), image);
+        EXPECT_EQ(LoadFirmwareImage(Path("fw.bin"), EnglishTexts()), image);
+        EXPECT_EQ(FirmwareImageSize(Path("fw.bin"), EnglishTexts()), size);
+    }
+}
+
+TEST_F(FirmwareImageTest, FilesThatCannotBeReadNameFileAndReason)
+{
+    QDir(dir_.path()).mkdir(QStringLiteral("folder.bin"));
+    // Sparse: only its size is looked at before it is refused.
+    QFile huge(Path("huge.bin"));
+    ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(huge.resize(kMaxFirmwareImageSize + 1));
+    huge.close();
+
+    struct {
+        const char* name;
+        const Texts& texts;
+        QString expected;
+    } const cases[] = {
+        {"missing.bin", EnglishTexts(),
+         QStringLiteral("Cannot read the firmware file \"%1\": No such file or directory").arg(Path("missing.bin"))},
+        {"folder.bin", EnglishTexts(),
+         QStringLiteral("Cannot read the firmware file \"%1\": it is a folder").arg(Path("folder.bin"))},
+        {"folder.bin", KoreanTexts(),
+         QString::fromUtf8("펌웨어 파일을 읽을 수 없습니다 \"%1\": 폴더입니다").arg(Path("folder.bin"))},
+        {"huge.bin", EnglishTexts(),
+         QStringLiteral("The firmware file \"%1\" is too large: 2147483521 bytes (at most 2147483520)")
+             .arg(Path("huge.bin"))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ErrorText([&] { LoadFirmwareImage(Path(c.name), c.texts); }), c.expected.toStdString());
+        EXPECT_EQ(ErrorText([&] { FirmwareImageSize(Path(c.name), c.texts); }), c.expected.toStdString());
+    }
+}
+
+}  // namespace

@@ -1,0 +1,446 @@
+#include "ComPort.h"
+#include "FakeServices.h"
+#include "LabelPrinter.h"
+#include "LineSettings.h"
+#include "SettingsStore.h"
+#include "uHX7300.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+class ApplicationEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        static int argc = 1;
+        static char name[] = "test_settings_window";
+        static char* argv[] = {name, nullptr};
+        app_ = std::make_unique<QApplication>(argc, argv);
+    }
+    void TearDown() override { app_.reset(); }
+
+private:
+    std::unique_ptr<QApplication> app_;
+};
+
+[[maybe_unused]] const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new ApplicationEnvironment);
+
+class FakeLabelPrinter : public ILabelPrinter {
+public:
+    QStringList PrinterNames() const override { return {"Label-30x16", "Office Laser"}; }
+    void PrintSerialLabel(const SerialLabel&, int) override {}
+};
+
+const QStringList kPortEntries = {"COM5 : BthModem0", "COM1 : Serial0"};
+
+// The main window of one build over a settings file, as the program starts it.
+class Window {
+public:
+    Window(bool korean, const QString& settingsPath)
+    {
+        WindowContext context;
+        context.texts = korean ? &KoreanTexts() : &EnglishTexts();
+        context.dialogs = &dialogs;
+        context.clock = &clock;
+        context.settingsPath = settingsPath;
+        context.dataFolder = QFileInfo(settingsPath).absolutePath();
+        context.portEntries = [this] {
+            ++portListReads;
+            return kPortEntries;
+        };
+        context.labelPrinter = korean ? &printer : nullptr;
+        window_ = std::make_unique<TfHX7300>(context);
+    }
+    TfHX7300* operator->() { return window_.get(); }
+    TfHX7300& operator*() { return *window_; }
+
+    FakeDialogs dialogs;
+    FakeClock clock;
+    FakeLabelPrinter printer;
+    int portListReads = 0;
+
+private:
+    std::unique_ptr<TfHX7300> window_;
+};
+
+struct BoxTexts {
+    int port;  // selected entry, -1 for none
+    QStringList lineTexts;  // baud rate, data bits, parity, stop bits
+};
+
+BoxTexts FirmwarePage(TfHX7300& w)
+{
+    return {w.cmb_Port1->currentIndex(),
+            {w.cmb_BaudRate1->currentText(), w.cmb_DataBit1->currentText(), w.cmb_Parity1->currentText(),
+             w.cmb_StopBit1->currentText()}};
+}
+
+BoxTexts DataPage(TfHX7300& w)
+{
+    return {w.cmb_Port2->currentIndex(),
+            {w.cmb_BaudRate2->currentText(), w.cmb_DataBit2->currentText(), w.cmb_Parity2->currentText(),
+             w.cmb_StopBit2->currentText()}};
+}
+
+void ExpectBoxes(const BoxTexts& actual, const BoxTexts& expected)
+{
+    EXPECT_EQ(actual.port, expected.port);
+    EXPECT_EQ(actual.lineTexts, expected.lineTexts);
+}
+
+const BoxTexts kFormTexts{-1, {"9600", "8", "None", "1"}};
+
+struct PrinterBoxes {
+    int list;
+    int x;
+    int y;
+    bool operator==(const PrinterBoxes& o) const { return list == o.list && x == o.x && y == o.y; }
+};
+
+PrinterBoxes SnPrinter(TfHX7300& w) { return {w.cmbLPrinter->currentIndex(), w.edtXNo->value(), w.edtYNo->value()}; }
+
+PrinterBoxes BoxPrinter(TfHX7300& w)
+{
+    return {w.cmbLPrinter2->currentIndex(), w.edtXNo2->value(), w.edtYNo2->value()};
+}
+
+// A store holding the given keys (absolute paths) with their values.
+QByteArray StoreWith(const QList<QPair<QString, QJsonObject>>& keys)
+{
+    QJsonObject root;
+    for (const auto& [path, values] : keys) {
+        const QStringList elements = path.split('\\', Qt::SkipEmptyParts);
+        std::function<QJsonObject(QJsonObject, int)> place = [&](QJsonObject object, int depth) {
+            if (depth == elements.size()) {
+                for (auto it = values.begin(); it != values.end(); ++it)
+                    object.insert(it.key(), it.value());
+                return object;
+            }
+            object.insert(elements[depth], place(object.value(elements[depth]).toObject(), depth + 1));
+            return object;
+        };
+        root = place(root, 0);
+    }
+    return QJsonDocument(root).toJson();
+}
+
+QJsonObject LineValues(const char* port, const char* baud, const char* bits, const char* parity, const char* stop)
+{
+    return {{"PORT", port}, {"BAUDRATE", baud}, {"DATABIT", bits}, {"PARITY", parity}, {"STOPBIT", stop}};
+}
+
+QJsonObject PrinterValues(const char* printer, const QJsonValue& x, const QJsonValue& y)
+{
+    return {{"PRINTER", printer}, {"XPOS", x}, {"YPOS", y}};
+}
+
+QJsonObject KeyIn(const QByteArray& json, const QString& path)
+{
+    QJsonObject key = QJsonDocument::fromJson(json).object();
+    for (const QString& element : path.split('\\', Qt::SkipEmptyParts))
+        key = key.value(element).toObject();
+    return key;
+}
+
+class SettingsWindowTest : public ::testing::Test {
+protected:
+    QString Path() const { return dir_.filePath("config/Tarnwell/QV7300.json"); }
+
+    void Store(const QByteArray& json)
+    {
+        QDir().mkpath(QFileInfo(Path()).absolutePath());
+        QFile file(Path());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(json);
+    }
+
+    QByteArray Stored() const
+    {
+        QFile file(Path());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    QTemporaryDir dir_;
+};
+
+TEST_F(SettingsWindowTest, FirstStartShowsTheFormsTextsAndTheHashType)
+{
+    for (bool korean : {true, false}) {
+        SCOPED_TRACE(korean ? "Korean" : "English");
+        Window w(korean, Path());
+        EXPECT_TRUE(w.dialogs.errors.isEmpty()) << w.dialogs.errors.join('\n').toStdString();
+        EXPECT_EQ(w->rbType->ItemIndex(), 0);
+        ExpectBoxes(FirmwarePage(*w), kFormTexts);
+        ExpectBoxes(DataPage(*w), kFormTexts);
+        for (QComboBox* list : {static_cast<QComboBox*>(w->cmb_Port1), static_cast<QComboBox*>(w->cmb_Port2)}) {
+            QStringList entries;
+            for (int i = 0; i < list->count(); ++i)
+                entries << list->itemText(i);
+            EXPECT_EQ(entries, kPortEntries);
+        }
+        if (korean) {
+            EXPECT_EQ(SnPrinter(*w), (PrinterBoxes{-1, 0, 0}));
+            EXPECT_EQ(BoxPrinter(*w), (PrinterBoxes{-1, 0, 0}));
+        }
+        EXPECT_FALSE(QFileInfo::exists(Path()));
+    }
+}
+
+TEST_F(SettingsWindowTest, LineSettingsGoBackIntoTheirPage)
+{
+    Store(StoreWith({
+        {SettingsKeys::kFirmwareComport, LineValues("com1", "   ", " 7 ", "", "\t\x01")},
+        {SettingsKeys::kDataComport, LineValues("COM9", "300", "even", "Space", "1.5")},
+    }));
+    Window w(false, Path());
+    EXPECT_TRUE(w.dialogs.errors.isEmpty());
+    // "com1" selects COM1 : Serial0; blanks take the defaults, other texts stay
+    // exactly as stored, blanks and all.
+    ExpectBoxes(FirmwarePage(*w), {1, {"9600", " 7 ", "None", "1"}});
+    // A port no longer present selects nothing; the texts still arrive.
+    ExpectBoxes(DataPage(*w), {-1, {"300", "even", "Space", "1.5"}});
+    EXPECT_EQ(w->FPortName, "COM9");
+}
+
+TEST_F(SettingsWindowTest, SettingTypeIsBroughtIntoRange)
+{
+    struct Case {
+        const char* name;
+        QByteArray json;
+        int item;
+    };
+    const QPair<QString, QJsonObject> otherKey{SettingsKeys::kDataComport, LineValues("", "", "", "", "")};
+    const Case cases[] = {
+        {"0", StoreWith({{SettingsKeys::kSettingType, {{"SetGB", 0}}}}), 0},
+        {"1", StoreWith({{SettingsKeys::kSettingType, {{"SetGB", 1}}}}), 1},
+        {"5 gives the last item", StoreWith({{SettingsKeys::kSettingType, {{"SetGB", 5}}}}), 1},
+        {"-1 is no item", StoreWith({{SettingsKeys::kSettingType, {{"setgb", -1}}}}), -1},
+        {"-3 gives no item", StoreWith({{SettingsKeys::kSettingType, {{"SetGB", -3}}}}), -1},
+        {"no key gives the first item", StoreWith({otherKey}), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Store(c.json);
+        Window w(true, Path());
+        EXPECT_TRUE(w.dialogs.errors.isEmpty());
+        EXPECT_EQ(w->rbType->ItemIndex(), c.item);
+    }
+}
+
+TEST_F(SettingsWindowTest, PrintersAreChosenByNameWithoutLetterCase)
+{
+    Store(StoreWith({
+        {SettingsKeys::kSnPrinter, PrinterValues("office LASER", 3, -2)},
+        {SettingsKeys::kBoxPrinter, PrinterValues("Printer Since Removed", 2147483647, -2147483647 - 1)},
+    }));
+    {
+        Window w(true, Path());
+        EXPECT_TRUE(w.dialogs.errors.isEmpty());
+        EXPECT_EQ(SnPrinter(*w), (PrinterBoxes{1, 3, -2}));
+        EXPECT_EQ(BoxPrinter(*w), (PrinterBoxes{-1, 2147483647, -2147483647 - 1}));
+        EXPECT_EQ(w->FSnPrinterName, "office LASER");
+        EXPECT_EQ(w->FSnXPos, 3);
+        EXPECT_EQ(w->FSnYPos, -2);
+        EXPECT_EQ(w->FBoxPrinterName, "Printer Since Removed");
+        EXPECT_TRUE(w->FormClose());
+    }
+    // The next close stores what the lists show: the installed spelling, and
+    // nothing for the printer that is gone.
+    const QByteArray stored = Stored();
+    EXPECT_EQ(KeyIn(stored, SettingsKeys::kSnPrinter), PrinterValues("Office Laser", 3, -2));
+    EXPECT_EQ(KeyIn(stored, SettingsKeys::kBoxPrinter), PrinterValues("", 2147483647, -2147483647 - 1));
+}
+
+// A wrong value stops the restore where it is met: the Firmware page is
+// restored, the S/N printer half, and nothing after it.
+TEST_F(SettingsWindowTest, AValueOfTheWrongTypeIsReportedAndStopsTheRestore)
+{
+    Store(StoreWith({
+        {SettingsKeys::kFirmwareComport, LineValues("COM5", "115200", "7", "Odd", "2")},
+        {SettingsKeys::kSnPrinter, PrinterValues("Office Laser", "12", 4)},
+        {SettingsKeys::kSettingType, {{"SetGB", 0}}},
+        {SettingsKeys::kDataComport, LineValues("COM1", "2400", "5", "Even", "1")},
+    }));
+    Window w(true, Path());
+    ASSERT_EQ(w.dialogs.errors.size(), 1);
+    EXPECT_EQ(w.dialogs.errors[0], KoreanTexts().settingNotInteger.arg("XPOS", SettingsKeys::kSnPrinter));
+    ExpectBoxes(FirmwarePage(*w), {0, {"115200", "7", "Odd", "2"}});
+    EXPECT_EQ(w->FSnPrinterName, "Office Laser");
+    EXPECT_EQ(SnPrinter(*w), (PrinterBoxes{-1, 0, 0}));
+    EXPECT_EQ(w->rbType->ItemIndex(), 1);  // as designed, untouched
+    ExpectBoxes(DataPage(*w), kFormTexts);
+}
+
+TEST_F(SettingsWindowTest, ADamagedFileIsReportedOnceAndTheWindowStartsAfresh)
+{
+    const QByteArray damaged = "{\"software\": nonsense";
+    Store(damaged);
+    {
+        Window w(true, Path());
+        ASSERT_EQ(w.dialogs.errors.size(), 1);
+        EXPECT_TRUE(w.dialogs.errors[0].contains(Path())) << w.dialogs.errors[0].toStdString();
+        EXPECT_EQ(w->rbType->ItemIndex(), 0);
+        EXPECT_EQ(Stored(), damaged);
+        EXPECT_TRUE(w->FormClose());
+    }
+    QFile aside(Path() + ".corrupt");
+    ASSERT_TRUE(aside.open(QIODevice::ReadOnly));
+    EXPECT_EQ(aside.readAll(), damaged);
+    EXPECT_EQ(KeyIn(Stored(), SettingsKeys::kSettingType), QJsonObject({{"SetGB", 0}}));
+}
+
+TEST_F(SettingsWindowTest, LineSettingsAreStoredAsThePageShowsThem)
+{
+    Window w(true, Path());
+    w->cmb_Port1->setCurrentIndex(1);
+    w->cmb_BaudRate1->setCurrentText(" 300");
+    w->cmb_Parity1->setCurrentText("odd");
+    const LineTexts texts = w->TakeLineTexts(1);
+    EXPECT_EQ(texts.portName, "COM1");
+    EXPECT_EQ(texts.baudRate, " 300");
+    w->FPortName = texts.portName;
+    w->FBaudRate = texts.baudRate;
+    w->FDataBits = texts.dataBits;
+    w->FParity = texts.parity;
+    w->FStopBits = texts.stopBits;
+    w->StoreLineSettings(SettingsKeys::kFirmwareComport);
+    EXPECT_EQ(KeyIn(Stored(), SettingsKeys::kFirmwareComport), LineValues("COM1", " 300", "8", "odd", "1"));
+
+    w->ApplyPortSettings(*w->ComPort1);
+    PortSettings expected;
+    expected.portName = "COM1";
+    expected.baudRate = 19200;
+    expected.parity = QSerialPort::OddParity;
+    EXPECT_EQ(w->ComPort1->Settings(), expected);
+
+    // Nothing chosen on the Data receive page: an empty port name is stored.
+    const LineTexts data = w->TakeLineTexts(2);
+    EXPECT_EQ(data.portName, "");
+    w->FPortName = data.portName;
+    w->StoreLineSettings(SettingsKeys::kDataComport);
+    EXPECT_EQ(KeyIn(Stored(), SettingsKeys::kDataComport)["PORT"], "");
+}
+
+TEST_F(SettingsWindowTest, EnteringOrDroppingAPortListRefillsItWithoutASelection)
+{
+    Window w(true, Path());
+    struct Case {
+        const char* name;
+        TPortCombo* list;
+        void (TfHX7300::*handler)();
+    };
+    const Case cases[] = {
+        {"cmb_Port1Enter", w->cmb_Port1, &TfHX7300::cmb_Port1Enter},
+        {"cmb_Port1DropDown", w->cmb_Port1, &TfHX7300::cmb_Port1DropDown},
+        {"cmb_Port2Enter", w->cmb_Port2, &TfHX7300::cmb_Port2Enter},
+        {"cmb_Port2DropDown", w->cmb_Port2, &TfHX7300::cmb_Port2DropDown},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.list->setCurrentIndex(1);
+        const int reads = w.portListReads;
+        ((*w).*c.handler)();
+        EXPECT_EQ(w.portListReads, reads + 1);
+        EXPECT_EQ(c.list->count(), kPortEntries.size());
+        EXPECT_EQ(c.list->currentIndex(), -1);
+    }
+}
+
+// As the operator does it: the list drops down (and refills), an entry is
+// picked, and the pick stays although the list takes the focus back.
+// Disabled until TPortCombo stops announcing Entered for the focus that comes
+// back when its own drop-down closes (Qt::PopupFocusReason): that refill
+// empties the selection before the pick lands.
+TEST_F(SettingsWindowTest, DISABLED_APortPickedFromTheDropDownStaysPicked)
+{
+    Window w(true, Path());
+    w->show();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&*w));
+    w->SetActivePage(1);
+    QTest::mouseClick(w->cmb_Port1, Qt::LeftButton);
+    QAbstractItemView* view = w->cmb_Port1->view();
+    ASSERT_TRUE(view->isVisible());
+    view->setCurrentIndex(view->model()->index(1, 0));
+    QTest::keyClick(view, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w->cmb_Port1->currentIndex(), 1);
+    EXPECT_EQ(w->TakeLineTexts(1).portName, "COM1");
+}
+
+// What one build stores the other restores; the English build leaves the
+// printer keys alone.
+TEST_F(SettingsWindowTest, BothBuildsShareTheirSettings)
+{
+    {
+        Window korean(true, Path());
+        korean->cmb_Port2->setCurrentIndex(0);
+        korean->cmb_BaudRate2->setCurrentText("57600");
+        const LineTexts texts = korean->TakeLineTexts(2);
+        korean->FPortName = texts.portName;
+        korean->FBaudRate = texts.baudRate;
+        korean->FDataBits = texts.dataBits;
+        korean->FParity = texts.parity;
+        korean->FStopBits = texts.stopBits;
+        korean->StoreLineSettings(SettingsKeys::kDataComport);
+        korean->cmbLPrinter->setCurrentIndex(0);
+        korean->edtXNo->setValue(2);
+        korean->cmbLPrinter2->setCurrentIndex(1);
+        korean->edtYNo2->setValue(-5);
+        korean->rbType->SetItemIndex(1);
+        EXPECT_TRUE(korean->FormClose());
+        // Offsets reach the labels only after the next start.
+        EXPECT_EQ(korean->FSnXPos, 2);
+    }
+    const QByteArray afterKorean = Stored();
+    {
+        Window english(false, Path());
+        EXPECT_TRUE(english.dialogs.errors.isEmpty());
+        ExpectBoxes(DataPage(*english), {0, {"57600", "8", "None", "1"}});
+        EXPECT_EQ(english->rbType->ItemIndex(), 1);
+        english->rbType->SetItemIndex(0);
+        EXPECT_TRUE(english->FormClose());
+    }
+    const QByteArray afterEnglish = Stored();
+    for (const QString& key : {SettingsKeys::kSnPrinter, SettingsKeys::kBoxPrinter, SettingsKeys::kDataComport})
+        EXPECT_EQ(KeyIn(afterEnglish, key), KeyIn(afterKorean, key)) << key.toStdString();
+    EXPECT_EQ(KeyIn(afterEnglish, SettingsKeys::kSettingType), QJsonObject({{"SetGB", 0}}));
+    {
+        Window korean(true, Path());
+        EXPECT_EQ(korean->rbType->ItemIndex(), 0);
+        EXPECT_EQ(SnPrinter(*korean), (PrinterBoxes{0, 2, 0}));
+        EXPECT_EQ(BoxPrinter(*korean), (PrinterBoxes{1, 0, -5}));
+        EXPECT_EQ(korean->FSnXPos, 2);
+    }
+}
+
+TEST_F(SettingsWindowTest, ACloseThatCannotStoreIsReportedAndKeepsTheWindowOpen)
+{
+    for (bool korean : {true, false}) {
+        SCOPED_TRACE(korean ? "Korean" : "English");
+        QTemporaryDir dir;
+        // A file where the settings folder should be: nothing can be written.
+        QFile blocker(dir.filePath("Tarnwell"));
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        Window w(korean, dir.filePath("Tarnwell/QV7300.json"));
+        EXPECT_FALSE(w->FormClose());
+        ASSERT_EQ(w.dialogs.errors.size(), 1);
+        EXPECT_TRUE(w.dialogs.errors[0].startsWith(
+            (korean ? KoreanTexts() : EnglishTexts()).settingsCannotSave.arg(dir.filePath("Tarnwell/QV7300.json"), "")))
+            << w.dialogs.errors[0].toStdString();
+    }
+}
+
+}  // namespace

@@ -1,0 +1,263 @@
+#include "SheetImage.h"
+#include "SheetPainter.h"
+
+#include <QPainter>
+#include <gtest/gtest.h>
+
+using namespace sheet_test;
+
+namespace {
+
+const QDateTime kNow(QDate(2026, 12, 31), QTime(23, 59, 58));
+
+struct MmCase {
+    double mm;
+    double ppi;
+    int pixels;
+};
+
+TEST(MmToPixels, NearestWholePixelHalvesToEven)
+{
+    const MmCase cases[] = {
+        {15, 96, 57},  {41, 96, 155},  {66, 96, 249},  {7, 96, 26},   {90, 96, 340},  {203, 96, 767},
+        {15, 120, 71}, {7, 120, 33},   {125, 120, 591},
+        // Exact halves in floating point: 127 ppi make a millimetre 5 pixels.
+        {0.5, 25.4, 0}, {2.5, 25.4, 2}, {3.5, 25.4, 4},
+        {0.5, 127, 2},  {1.5, 127, 8},  {2.5, 127, 12}, {3.5, 127, 18},
+    };
+    for (const MmCase& c : cases)
+        EXPECT_EQ(MmToPixels(c.mm, c.ppi), c.pixels) << c.mm << " mm at " << c.ppi << " ppi";
+}
+
+TEST(SheetPixelSize, DesignedSizeScalesWithTheResolution)
+{
+    EXPECT_EQ(SheetPixelSize(96), QSize(857, 531));
+    EXPECT_EQ(SheetPixelSize(120), QSize(1071, 664));
+}
+
+SheetSettings EverythingOn(int settingType)
+{
+    SheetSettings s = StartSheetSettings(QDate(2027, 1, 5));
+    s.SettingType = settingType;
+    s.LcdOffSeconds = 30;
+    s.BrightnessPercent = 10;
+    s.PowerOffMinutes = 10;
+    s.Language = 0;
+    s.Profile = 1;
+    s.ScanMode = 0;
+    s.DataSave = 1;
+    s.StxOn = true;
+    s.EtxOn = false;
+    s.ShipDateOn = true;
+    s.SerialOn = true;
+    s.SerialPrefix = QStringLiteral("HX27A05");
+    s.SerialCounter = QStringLiteral("0001");
+    s.FreeText = QStringLiteral("FREE-1 ");
+    return s;
+}
+
+struct SheetCase {
+    double ppi;
+    int settingType;
+};
+
+class WholeSheet : public testing::TestWithParam<SheetCase> {};
+
+// Every command kind, the free text and the clock, read back by zbar at their
+// places on the sheet.
+TEST_P(WholeSheet, EverySymbolDecodesAtItsPlace)
+{
+    const auto [ppi, type] = GetParam();
+    const SheetSettings settings = EverythingOn(type);
+    QImage image = BlankSheet(ppi);
+    QRect serialArea;
+    {
+        QPainter painter(&image);
+        SheetPainter sheet(painter, ppi);
+        serialArea = sheet.DrawSettingSheet(settings);
+        sheet.DrawClock(settings, kNow);
+    }
+    std::vector<ExpectedSymbol> expected = FullRedrawSymbols(settings);
+    expected.push_back({BuildSettingCommand(SettingCommandKind::Clock, settings, kNow), PlaceOf(SettingCommandKind::Clock)});
+    ASSERT_EQ(expected.size(), 15u);
+
+    QStringList all;
+    for (const ExpectedSymbol& symbol : expected) {
+        EXPECT_EQ(DecodeAt(image, symbol.text, symbol.place, ppi), QStringList{symbol.text});
+        EXPECT_TRUE(StandsAt(image, symbol.text, symbol.place, ppi));
+        all << symbol.text;
+    }
+    all.sort();
+    EXPECT_EQ(DecodeAll(image), all);
+    EXPECT_EQ(serialArea, SymbolArea(QStringLiteral("%1SHX27A050001").arg(SettingPrefix(type)),
+                                     PlaceOf(SettingCommandKind::SerialNumber), ppi));
+}
+
+INSTANTIATE_TEST_SUITE_P(ResolutionsAndTypes, WholeSheet,
+                         testing::Values(SheetCase{96, 0}, SheetCase{96, 1}, SheetCase{120, 0}, SheetCase{120, 1}),
+                         [](const testing::TestParamInfo<SheetCase>& info) {
+                             return std::to_string(int(info.param.ppi)) + "ppi_type" +
+                                    std::to_string(info.param.settingType);
+                         });
+
+TEST(WholeSheet, StartValuesGiveTheDefaultSymbolsOnly)
+{
+    QImage image = BlankSheet(96);
+    {
+        QPainter painter(&image);
+        EXPECT_TRUE(SheetPainter(painter, 96).DrawSettingSheet(StartSheetSettings(QDate(2026, 12, 15))).isEmpty());
+    }
+    EXPECT_EQ(DecodeAll(image), QStringList({"#A1", "#B0", "#C250", "#D0", "#E1", "#F05", "#G0", "#I1", "#K1",
+                                             "#L1", "#P02"}));
+}
+
+struct FreeTextCase {
+    const char* name;
+    QString text;
+    bool drawn;
+    QString decoded;  // what a scanner reads
+};
+
+class FreeText : public testing::TestWithParam<FreeTextCase> {};
+
+// Blanks and control characters alone draw nothing; otherwise the text is
+// encoded exactly as typed, blanks included.
+TEST_P(FreeText, DrawnOnlyWithMoreThanBlanks)
+{
+    const FreeTextCase& c = GetParam();
+    EXPECT_EQ(FreeTextIsDrawn(c.text), c.drawn);
+    SheetSettings settings = StartSheetSettings(QDate(2026, 12, 15));
+    settings.FreeText = c.text;
+    QImage image = BlankSheet(96);
+    {
+        QPainter painter(&image);
+        SheetPainter(painter, 96).DrawSettingSheet(settings);
+    }
+    if (c.drawn) {
+        EXPECT_EQ(DecodeAt(image, c.text, kFreeTextPlace, 96), QStringList{c.decoded});
+    } else {
+        const QRect area = SymbolArea(c.text, kFreeTextPlace, 96);
+        EXPECT_EQ(image.copy(area), BlankSheet(96).copy(area));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, FreeText,
+    testing::Values(FreeTextCase{"Empty", QString(), false, QString()},
+                    FreeTextCase{"Blanks", QStringLiteral("   "), false, QString()},
+                    FreeTextCase{"TabsAndControls", QStringLiteral("\t\x01 \x1f"), false, QString()},
+                    FreeTextCase{"TrailingBlank", QStringLiteral("AB "), true, QStringLiteral("AB ")},
+                    FreeTextCase{"LeadingBlank", QStringLiteral(" 7"), true, QStringLiteral(" 7")},
+                    // The tilde is not in code set A and becomes a blank.
+                    FreeTextCase{"Punctuation", QStringLiteral("~!@#$%^&*()"), true, QStringLiteral(" !@#$%^&*()")},
+                    FreeTextCase{"MorePunctuation", QStringLiteral("<>:;-_+=.'\"?"), true,
+                                 QStringLiteral("<>:;-_+=.'\"?")}),
+    [](const testing::TestParamInfo<FreeTextCase>& info) { return std::string(info.param.name); });
+
+TEST(FreeText, TooLongIsCutAtThePicturesEdge)
+{
+    SheetSettings settings = StartSheetSettings(QDate(2026, 12, 15));
+    settings.FreeText = QString(40, QLatin1Char('W'));
+    QImage image = BlankSheet(96);
+    {
+        QPainter painter(&image);
+        SheetPainter(painter, 96).DrawSettingSheet(settings);
+    }
+    EXPECT_EQ(image.size(), QSize(857, 531));
+    EXPECT_EQ(image.pixel(856, MmToPixels(66, 96)), qRgb(0, 0, 0)) << "the symbol runs to the right edge";
+}
+
+// A shorter serial replaces a longer one completely: no bars of the old one
+// remain to its right, and zbar reads the new text.
+TEST(SerialRedraw, ShorterSerialLeavesNoStrayBars)
+{
+    SheetSettings settings = StartSheetSettings(QDate(2026, 12, 15));
+    settings.SerialOn = true;
+    settings.SerialPrefix = QStringLiteral("HX26C15");
+    settings.SerialCounter = QStringLiteral("0001");
+    const SheetPlace place = PlaceOf(SettingCommandKind::SerialNumber);
+    QImage image = BlankSheet(96);
+    QPainter painter(&image);
+    SheetPainter sheet(painter, 96);
+    const QRect longArea = sheet.DrawSettingSheet(settings);
+
+    settings.SerialCounter = QStringLiteral("0");
+    const QRect shortArea = sheet.DrawSerial(settings, longArea);
+    painter.end();
+
+    EXPECT_EQ(shortArea, SymbolArea(QStringLiteral("#SHX26C150"), place, 96));
+    EXPECT_EQ(DecodeAt(image, QStringLiteral("#SHX26C150"), place, 96), QStringList{"#SHX26C150"});
+    const QRect leftOver(shortArea.right() + 1, longArea.top(), longArea.right() - shortArea.right(),
+                         longArea.height());
+    EXPECT_EQ(image.copy(leftOver), BlankSheet(96).copy(leftOver));
+}
+
+TEST(FramingRedraw, NewTicksPaintOverTheOldSymbols)
+{
+    SheetSettings settings = StartSheetSettings(QDate(2026, 12, 15));
+    QImage image = BlankSheet(120);
+    QPainter painter(&image);
+    SheetPainter sheet(painter, 120);
+    sheet.DrawSettingSheet(settings);
+    settings.StxOn = true;
+    settings.EtxOn = false;
+    sheet.DrawFraming(settings);
+    painter.end();
+    EXPECT_EQ(DecodeAt(image, "#D1", PlaceOf(SettingCommandKind::StxFraming), 120), QStringList{"#D1"});
+    EXPECT_EQ(DecodeAt(image, "#E0", PlaceOf(SettingCommandKind::EtxFraming), 120), QStringList{"#E0"});
+}
+
+class ClockTick : public testing::TestWithParam<double> {};
+
+// Each tick covers the previous clock completely: a sheet that saw two ticks
+// looks exactly like one that saw only the second.
+TEST_P(ClockTick, CoversThePreviousClockCompletely)
+{
+    const double ppi = GetParam();
+    const SheetSettings settings = StartSheetSettings(QDate(2026, 12, 15));
+    QImage twoTicks = BlankSheet(ppi);
+    QImage oneTick = BlankSheet(ppi);
+    {
+        QPainter painter(&twoTicks);
+        SheetPainter sheet(painter, ppi);
+        sheet.DrawSettingSheet(settings);
+        sheet.DrawClock(settings, kNow);
+        sheet.DrawClock(settings, kNow.addSecs(1));
+    }
+    {
+        QPainter painter(&oneTick);
+        SheetPainter sheet(painter, ppi);
+        sheet.DrawSettingSheet(settings);
+        sheet.DrawClock(settings, kNow.addSecs(1));
+    }
+    EXPECT_EQ(twoTicks, oneTick);
+    EXPECT_EQ(DecodeAt(oneTick, "#T20261231235959", PlaceOf(SettingCommandKind::Clock), ppi),
+              QStringList{"#T20261231235959"});
+}
+
+// The readable line starts right under the bars at the symbol's left edge.
+TEST_P(ClockTick, ReadableLineStandsUnderTheSymbol)
+{
+    const double ppi = GetParam();
+    const SheetSettings settings = StartSheetSettings(QDate(2026, 12, 15));
+    QImage image = BlankSheet(ppi);
+    QRect painted;
+    {
+        QPainter painter(&image);
+        painted = SheetPainter(painter, ppi).DrawClock(settings, kNow, Qt::black);
+    }
+    const QRect symbol = SymbolArea("#T20261231235958", PlaceOf(SettingCommandKind::Clock), ppi);
+    const QRect line(symbol.left(), symbol.bottom() + 1, painted.right() - symbol.left() + 1,
+                     painted.bottom() - symbol.bottom());
+    EXPECT_EQ(painted.top(), symbol.top());
+    EXPECT_GE(line.height(), qRound(12 * ppi / 72)) << "12 points high";
+    int inked = 0;
+    for (int y = line.top(); y <= line.bottom(); ++y)
+        for (int x = line.left(); x <= line.right(); ++x)
+            inked += qGray(image.pixel(x, y)) < 128;
+    EXPECT_GT(inked, 14 * 10) << "fourteen bold digits";
+}
+
+INSTANTIATE_TEST_SUITE_P(Resolutions, ClockTick, testing::Values(96.0, 120.0));
+
+}  // namespace
