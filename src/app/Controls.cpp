@@ -1,6 +1,7 @@
 #include "Controls.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -8,9 +9,12 @@
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QGridLayout>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
+#include <QProxyStyle>
 #include <QMenu>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -20,17 +24,43 @@
 #include <limits>
 #include <memory>
 
+namespace {
+
+class TCompactStyle : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override
+    {
+        if (metric == PM_CheckBoxLabelSpacing || metric == PM_RadioButtonLabelSpacing)
+            return 3;
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+};
+
+}  // namespace
+
+QStyle* CompactStyle()
+{
+    static QPointer<QStyle> style;
+    if (!style) {
+        style = new TCompactStyle(QApplication::style()->name());
+        style->setParent(qApp);  // goes with the application
+    }
+    return style;
+}
+
 TRadioGroup::TRadioGroup(const QString& caption, const QStringList& items, int columns, QWidget* parent)
     : QGroupBox(caption, parent), buttons_(new QButtonGroup(this)), columns_(columns < 1 ? 1 : columns)
 {
     auto* layout = new QGridLayout(this);
-    // Narrow margins: the designed groups are small (81 pixels wide for two
-    // items such as "# 타입").
-    layout->setContentsMargins(4, 2, 4, 2);
+    // Narrow margins and gaps: the designed groups are small (81 pixels wide
+    // for items such as "# 타입").
+    layout->setContentsMargins(3, 2, 3, 2);
     layout->setVerticalSpacing(0);
     const int rows = (items.size() + columns_ - 1) / columns_;
     for (int i = 0; i < items.size(); ++i) {
         auto* button = new QRadioButton(items[i], this);
+        button->setStyle(CompactStyle());
         button->setObjectName(QStringLiteral("item%1").arg(i));
         buttons_->addButton(button, i);
         // Items run down the first column first, as in a radio group.
@@ -77,7 +107,11 @@ void TPortCombo::showPopup()
 void TPortCombo::focusInEvent(QFocusEvent* event)
 {
     QComboBox::focusInEvent(event);
-    emit Entered();
+    // The focus comes back from the list's own popup, and from another window,
+    // without the operator entering the list: a refill then would throw away
+    // the entry just picked.
+    if (event->reason() != Qt::PopupFocusReason && event->reason() != Qt::ActiveWindowFocusReason)
+        emit Entered();
 }
 
 void TLockedCheckBox::mousePressEvent(QMouseEvent* event)

@@ -11,6 +11,14 @@
 
 class QButtonGroup;
 
+class QStyle;
+
+// The application's style with a gap of 3 pixels between a check box or radio
+// button and its text: the forms' small boxes ("Create" in 63 pixels, "# 타입"
+// in a group 81 pixels wide) leave no room for the usual gap. One instance
+// for the whole program.
+QStyle* CompactStyle();
+
 // A group of radio buttons with an item index, as the operator knows it from
 // the original forms: -1 means no item is selected, and a value stored out of
 // range is brought back into it (below -1 gives -1, past the last item gives

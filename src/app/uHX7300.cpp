@@ -156,15 +156,17 @@ private:
     double scale_;
 };
 
-// Controls marked white on the sheet stand on it as white boxes; the other
-// check boxes there fill their box with the page colour.
+// Controls marked white stand on the sheet as white boxes.
 void PaintWhite(QWidget* widget)
 {
     QPalette palette = widget->palette();
-    palette.setColor(QPalette::Window, Qt::white);
+    palette.setColor(widget->backgroundRole(), Qt::white);  // Button for check boxes, Window for groups
     widget->setPalette(palette);
     widget->setAutoFillBackground(true);
 }
+
+// The check boxes of the sheet are designed just wide enough for their text.
+void NarrowGap(QCheckBox* box) { box->setStyle(CompactStyle()); }
 
 TRadioGroup* MakeRadioGroup(const Designer& d, QWidget* parent, const char* name, const QString& caption,
                             const QStringList& items, int columns, int itemIndex, int x, int y, int width,
@@ -309,9 +311,11 @@ void TfHX7300::ComposeScannerPage()
     DateTimePicker1->setVisible(korean);
 
     CheckBox1 = d.Place(new TLockedCheckBox(T().checkBox1, page), "CheckBox1", 703, 304, 113, 17);
+    NarrowGap(CheckBox1);
     PaintWhite(CheckBox1);
     CheckBox1->setVisible(korean);
     CheckBox2 = d.Place(new TLockedCheckBox(T().checkBox2, page), "CheckBox2", 90, 306, 63, 17);
+    NarrowGap(CheckBox2);
     PaintWhite(CheckBox2);
 
     RadioGroup1 =
@@ -325,11 +329,14 @@ void TfHX7300::ComposeScannerPage()
     PaintWhite(RadioGroup4);
 
     CheckBox3 = d.Place(new QCheckBox(T().checkBox3, page), "CheckBox3", 624, 118, 123, 17);
+    NarrowGap(CheckBox3);
     CheckBox3->setAutoFillBackground(true);
     CheckBox4 = d.Place(new QCheckBox(T().checkBox4, page), "CheckBox4", 753, 118, 56, 17);
+    NarrowGap(CheckBox4);
     CheckBox4->setAutoFillBackground(true);
     CheckBox4->setChecked(true);
     CheckBox5 = d.Place(new QCheckBox(T().checkBox5, page), "CheckBox5", 170, 306, 87, 17);
+    NarrowGap(CheckBox5);
     PaintWhite(CheckBox5);
     CheckBox5->setVisible(korean);
 

@@ -11,16 +11,25 @@ namespace {
 const QChar kBlockBreak = QChar::ParagraphSeparator;
 const QChar kInLineBreak = QChar::LineSeparator;
 
+// Records are added and removed by the program, not typed: they do not go to
+// the undo history, so an undo in the list never takes records away (and a
+// burst of records does not keep a second copy of itself there).
+class NoUndo {
+public:
+    explicit NoUndo(QTextDocument& document) : document_(document), enabled_(document.isUndoRedoEnabled())
+    {
+        document_.setUndoRedoEnabled(false);
+    }
+    ~NoUndo() { document_.setUndoRedoEnabled(enabled_); }
+
+private:
+    QTextDocument& document_;
+    bool enabled_;
+};
+
 bool EndsWithLineBreak(const QTextDocument& document)
 {
     return document.lastBlock().length() == 1;  // only the block's own end
-}
-
-// The document's text with blocks ended by kBlockBreak, and no text after
-// the last break of a list whose lines are all ended.
-QString RawText(const QPlainTextEdit& memo)
-{
-    return memo.document()->toRawText();
 }
 
 }  // namespace
@@ -33,7 +42,7 @@ int MemoLineCount(const QPlainTextEdit& memo)
 
 QStringList MemoLines(const QPlainTextEdit& memo)
 {
-    QString text = RawText(memo);
+    QString text = memo.document()->toRawText();
     if (text.isEmpty())
         return {};
     if (text.endsWith(kBlockBreak))
@@ -58,6 +67,7 @@ void AppendMemoLines(QPlainTextEdit& memo, const QStringList& lines)
     }
     QScrollBar& scrollBar = *memo.verticalScrollBar();
     const bool atEnd = scrollBar.value() == scrollBar.maximum();
+    const NoUndo noUndo(document);
     QTextCursor cursor(&document);
     cursor.movePosition(QTextCursor::End);
     cursor.insertText(text);
@@ -71,6 +81,7 @@ bool RemoveLeadingMemoLines(QPlainTextEdit& memo, const QStringList& lines)
     if (current.size() < lines.size() || !std::equal(lines.begin(), lines.end(), current.begin()))
         return false;
     QTextDocument& document = *memo.document();
+    const NoUndo noUndo(document);
     QTextCursor cursor(&document);
     if (lines.size() >= document.blockCount()) {
         cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);

@@ -122,8 +122,9 @@ TShowProgressForm::TShowProgressForm(const Texts& texts, const IClock& clock, QW
     setObjectName(QStringLiteral("ShowProgressForm"));
     ComposeWindow();
     trailingFrame_.setSingleShot(true);
-    trailingFrame_.setInterval(kFrameMs);
-    connect(&trailingFrame_, &QTimer::timeout, this, &TShowProgressForm::ReleaseRepaints);
+    connect(&trailingFrame_, &QTimer::timeout, this, [this] {
+        QCoreApplication::postEvent(this, new QEvent(QEvent::UpdateRequest), Qt::LowEventPriority);
+    });
     FormCreate();
 }
 
@@ -219,16 +220,11 @@ void TShowProgressForm::SetCurValue(int value)
     if (value == curValue_ || maxValue_ == 0)
         return;
     curValue_ = value;
-    const bool frameDue = !lastFrame_.isValid() || lastFrame_.elapsed() >= kFrameMs;
-    if (!frameDue)
-        HoldRepaints();
     // The quotient first, in floating point, then truncated toward zero.
     ShowPercent(int(double(value) / double(maxValue_) * 100.0));
     lbl_ProQty->setText(ProgressCount(value));
     lbl_RemQty->setText(ProgressCount(qint64(maxValue_) - value));
     RzLabel8->setText(ElapsedTimeText(FStartTime, clock_.Now()));
-    if (frameDue)
-        ReleaseRepaints();
     QCoreApplication::processEvents();
 }
 
@@ -240,20 +236,19 @@ void TShowProgressForm::ShowPercent(int percent)
     suiProgressBar1->setFormat(QString::number(percent) + QLatin1Char('%'));
 }
 
-// Between frames the window takes no repaints; the trailing frame shows the
-// last state when no further update comes.
-void TShowProgressForm::HoldRepaints()
+// The window's repaint requests (the labels' and the bar's changes gathered
+// into one) are held back until a frame has passed since the last repaint; the
+// held one comes again at the next frame and paints everything changed
+// meanwhile. Exposures repaint at once; they do not come this way.
+bool TShowProgressForm::event(QEvent* event)
 {
-    if (updatesEnabled())
-        setUpdatesEnabled(false);
-    if (!trailingFrame_.isActive())
-        trailingFrame_.start();
-}
-
-void TShowProgressForm::ReleaseRepaints()
-{
-    trailingFrame_.stop();
-    if (!updatesEnabled())
-        setUpdatesEnabled(true);  // repaints the whole window once
-    lastFrame_.restart();
+    if (event->type() == QEvent::UpdateRequest) {
+        if (lastFrame_.isValid() && lastFrame_.elapsed() < kFrameMs) {
+            if (!trailingFrame_.isActive())
+                trailingFrame_.start(int(kFrameMs - lastFrame_.elapsed()));
+            return true;
+        }
+        lastFrame_.restart();
+    }
+    return QWidget::event(event);
 }

@@ -50,19 +50,18 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     void ComposeWindow();
     void ShowPercent(int percent);
-    void HoldRepaints();
-    void ReleaseRepaints();
 
     const Texts& texts_;
     const IClock& clock_;
     int maxValue_ = 0;
     int curValue_ = 0;
     QDateTime FStartTime;
-    QElapsedTimer lastFrame_;
+    QElapsedTimer lastFrame_;  // since the last repaint
     QTimer trailingFrame_;
     bool centred_ = false;
 };

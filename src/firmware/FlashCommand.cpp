@@ -68,6 +68,7 @@ FlashOptions ParseFlashOptions(const QStringList& args, const Texts& texts)
 {
     FlashOptions options;
     QString timeoutText;
+    bool timeoutGiven = false;
     bool imageGiven = false;
     for (int i = 0; i < args.size(); ++i) {
         const QString& arg = args[i];
@@ -83,6 +84,7 @@ FlashOptions ParseFlashOptions(const QStringList& args, const Texts& texts)
         QString* target = OptionTarget(name, options, timeoutText);
         if (!target)
             throw UsageError{texts.flashUnknownArgument.arg(arg)};
+        timeoutGiven = timeoutGiven || target == &timeoutText;
         if (equals >= 0)
             *target = arg.mid(equals + 1);
         else if (i + 1 < args.size())
@@ -94,7 +96,7 @@ FlashOptions ParseFlashOptions(const QStringList& args, const Texts& texts)
         throw UsageError{texts.flashMissingImage};
     if (options.line.portName.isEmpty())
         throw UsageError{texts.flashMissingPort};
-    if (!timeoutText.isNull())
+    if (timeoutGiven)
         options.silenceSeconds = ParseSilenceSeconds(timeoutText, texts);
     return options;
 }
@@ -200,7 +202,7 @@ private:
     {
         switch (action.kind) {
         case FirmwareAction::Kind::CountAck:
-            break;
+            break;  // the bar reads the count at the Refresh that follows
         case FirmwareAction::Kind::Log:
             PrintLine(action.line);
             break;

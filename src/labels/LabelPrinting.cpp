@@ -63,8 +63,10 @@ QPageSize LabelPageSize(double widthMm, double lengthMm)
     return QPageSize(QSizeF(widthMm, lengthMm), QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
 }
 
-// A job that has begun is either ended (and so sent) or aborted: a job left
-// open would hold up the next label.
+// A job that has begun is always closed, so that it cannot hold up the next
+// label. On a failure it is aborted first; Qt's CUPS and PDF engines cannot
+// abort (abort() returns false) and send what was drawn, which is why
+// everything that can fail (the symbol) is settled before the job begins.
 void PrintPage(QPrinter& printer, const SerialLabel& label, const BarcodeElements& symbol, const Texts& texts)
 {
     QPainter painter;

@@ -11,15 +11,24 @@ namespace {
 constexpr double kMmPerInch = 25.4;
 constexpr double kPointsPerInch = 72.0;
 
+// The line stands on the white sheet whatever the desktop's colours are: a
+// dark theme's light window text would vanish there, so it is drawn black.
+QColor ReadableOnWhite(const QColor& textColor)
+{
+    constexpr int kLightest = 160;
+    return textColor.lightness() > kLightest ? QColor(Qt::black) : textColor;
+}
+
 }  // namespace
 
 int MmToPixels(double mm, double pixelsPerInch)
 {
     const double pixels = pixelsPerInch * mm / kMmPerInch;
-    const double nearest = std::round(pixels);  // halves away from zero
-    if (std::fabs(pixels - std::trunc(pixels)) == 0.5)
-        return int(2.0 * std::round(pixels / 2.0));
-    return int(nearest);
+    // std::round takes an exact half away from zero; here it goes to the even neighbour.
+    const double below = std::floor(pixels);
+    if (pixels - below == 0.5)
+        return int(std::fmod(below, 2.0) == 0.0 ? below : below + 1.0);
+    return int(std::round(pixels));
 }
 
 QSize SheetPixelSize(double pixelsPerInch)
@@ -126,7 +135,7 @@ QRect SheetPainter::DrawClock(const SheetSettings& settings, const QDateTime& no
     const QFontMetrics metrics(painter_.font(), painter_.device());
     const QRect line(symbol.left(), symbol.top() + barHeight_ + 1, metrics.horizontalAdvance(text), metrics.height());
     painter_.fillRect(line, Qt::white);
-    painter_.setPen(textColor);
+    painter_.setPen(ReadableOnWhite(textColor));
     painter_.drawText(QPoint(line.left(), line.top() + metrics.ascent()), text);
     painter_.restore();
     return symbol.united(line);

@@ -57,7 +57,8 @@ public:
     // (empty when its box is unticked).
     QRect DrawSettingSheet(const SheetSettings& settings);
 
-    // The clock symbol and, below it, the same moment as readable text.
+    // The clock symbol and, below it, the same moment as readable text in the
+    // window-text colour (black when that colour is too light for the sheet).
     QRect DrawClock(const SheetSettings& settings, const QDateTime& now, const QColor& textColor = Qt::black);
 
     // The serial symbol, after blanking the previous serial symbol's area, so

@@ -1,14 +1,18 @@
 #include "WindowHarness.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <QGroupBox>
+#include <QLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QStyleOptionButton>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -73,7 +77,7 @@ QString KindOf(const QWidget* w)
     } else {
         kind = w->metaObject()->className();
     }
-    if (w->autoFillBackground() && w->palette().color(QPalette::Window) == QColor(Qt::white))
+    if (w->autoFillBackground() && w->palette().color(w->backgroundRole()) == QColor(Qt::white))
         kind += ", white";
     else if (w->autoFillBackground() && qobject_cast<const QLabel*>(w))
         kind += ", opaque";
@@ -366,6 +370,39 @@ TEST_P(WindowComposition, UnitsOfTheSheetLabelsStandBesideTheirLists)
         EXPECT_GE(unitLeft, list->geometry().right() + 1);
         EXPECT_LE(unitLeft, list->geometry().right() + 20);
         EXPECT_GE(label->width(), sheetLabel->TextAdvance(label->text()));
+    }
+}
+
+// Buttons, check boxes and the items of the radio groups show their whole
+// text at the designed sizes, with the fonts installed here.
+TEST_P(WindowComposition, TextsFitTheirControls)
+{
+    WindowHarness harness(Korean());
+    TfHX7300& window = harness.Window();
+    window.show();  // lays the radio groups out
+    for (QAbstractButton* button : window.findChildren<QAbstractButton*>()) {
+        if (button->text().isEmpty() || button->isHidden())
+            continue;
+        SCOPED_TRACE(button->text().toStdString());
+        auto* group = qobject_cast<TRadioGroup*>(button->parentWidget());
+        if (group) {
+            group->layout()->activate();
+            // An item pushed past its group's frame is cut off.
+            EXPECT_TRUE(group->rect().contains(button->geometry()));
+        }
+        EXPECT_LE(button->fontMetrics().height(), button->height());
+        if (qobject_cast<QPushButton*>(button)) {
+            EXPECT_LE(button->sizeHint().width(), button->width());
+            continue;
+        }
+        // A check box or radio button: the room right of its indicator.
+        QStyleOptionButton option;
+        option.initFrom(button);
+        option.text = button->text();
+        const bool radio = qobject_cast<QRadioButton*>(button);
+        const QRect room = button->style()->subElementRect(
+            radio ? QStyle::SE_RadioButtonContents : QStyle::SE_CheckBoxContents, &option, button);
+        EXPECT_LE(button->fontMetrics().horizontalAdvance(button->text().trimmed()), room.width());
     }
 }
 

@@ -153,14 +153,13 @@ TEST_F(ProgressWindow, RepaintsAtMostOnceAFrameYetShowsTheLastState)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     PaintCounter counter;
     form.lbl_ProQty->installEventFilter(&counter);
-    struct Any : QObject { int n=0, upd=0; bool eventFilter(QObject*, QEvent* e) override { if (e->type()==QEvent::Paint) ++n; if (e->type()==QEvent::UpdateRequest) ++upd; return false; } } any;
-    form.installEventFilter(&any); form.suiPanel1->installEventFilter(&any);
+
     QElapsedTimer elapsed;
     elapsed.start();
     for (int i = 1; i <= 20000; ++i)
         form.SetCurValue(i);
     const qint64 ms = elapsed.elapsed();
-    fprintf(stderr, "DEBUG ms=%lld anyPaints=%d upd=%d labelPaints=%d upd=%d\n", ms, any.n, any.upd, counter.paints, form.updatesEnabled());
+
     EXPECT_EQ(form.lbl_ProQty->text(), "20,000");
     // One frame is 16 ms; the first update paints at once.
     EXPECT_LE(counter.paints, ms / 16 + 2) << "in " << ms << " ms";

@@ -217,11 +217,33 @@ TEST_F(FirmwarePageTest, DownloadRunsUntilTheLoaderSignalsTheEnd)
     EXPECT_FALSE(W().BitBtn4->isEnabled());
     EXPECT_TRUE(dialogs_.messages.isEmpty()) << dialogs_.messages.join('|').toStdString();
 
-    W().SetActivePage(1); W().show(); QCoreApplication::processEvents(); W().grab().save("/tmp/fw_page_done.png");
     W().BitBtn6->click();
     EXPECT_TRUE(W().BitBtn4->isEnabled());
     EXPECT_FALSE(W().BitBtn6->isEnabled());
     EXPECT_FALSE(W().ComPort1->IsOpen());
+}
+
+// A file chosen while a download runs is for the next download: the loader
+// still gets the image it started with, and the counters stay those of the
+// running transfer.
+TEST_F(FirmwarePageTest, AFileChosenDuringADownloadWaitsForTheNextOne)
+{
+    PtyPeer peer;
+    StartDownload(peer, QStringLiteral("while [ ! -e go ]; do sleep 0.05; done; exec rx -X out.bin"),
+                  PatternImage(300));
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    const QString other = WriteImage(QByteArray(1000, 'z'), "other.bin");
+    ChooseImage(other);
+    EXPECT_EQ(W().Edit1->text(), other);
+    EXPECT_EQ(W().FBlocksLeft, 3);
+    EXPECT_EQ(W().ProgressBar1->maximum(), 300);
+
+    QFile(QFileInfo(peer.Port()).dir().filePath(QStringLiteral("go"))).open(QIODevice::WriteOnly);
+    ASSERT_TRUE(WaitUntil([&] { return W().Label20->text() == QStringLiteral("4"); })) << Log(W());
+    ASSERT_TRUE(peer.WaitForEnd(kTransferMilliseconds));
+    EXPECT_EQ(peer.Received(), PatternImage(300) + QByteArray(84, '\0'));
+    EXPECT_EQ(W().FFirmware, QByteArray(1000, 'z'));
 }
 
 // Left alone, a failed port would keep the page waiting for ever (and the page

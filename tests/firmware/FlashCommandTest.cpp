@@ -191,6 +191,8 @@ TEST_F(FlashCommandTest, WrongUsageEndsWithStatus2)
          QStringLiteral("--timeout needs a number of seconds above 0, not \"0\"")},
         {"seconds not a number", {image, QStringLiteral("--port=p"), QStringLiteral("--timeout=soon")},
          QStringLiteral("--timeout needs a number of seconds above 0, not \"soon\"")},
+        {"seconds left empty", {image, QStringLiteral("--port=p"), QStringLiteral("--timeout=")},
+         QStringLiteral("--timeout needs a number of seconds above 0, not \"\"")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

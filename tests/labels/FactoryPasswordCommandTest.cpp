@@ -6,6 +6,7 @@
 #include <QBuffer>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 
 namespace {
 
@@ -132,6 +133,22 @@ TEST_F(FactoryPasswordCommand, AtATerminalThePasswordIsAskedTwice)
     EXPECT_EQ(Run({QStringLiteral("fri")}, "fridayzz\nfridayss\n", true), kExitFailed);
     EXPECT_TRUE(err_.contains(QLatin1String("The two passwords differ")));
     EXPECT_TRUE(LoadFactorySettings()->CheckPassword(6, QStringLiteral("fridayss")));
+}
+
+TEST_F(FactoryPasswordCommand, TheProgramReadsThePasswordFromStandardInput)
+{
+    QProcess program;
+    program.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
+    program.start(qEnvironmentVariable("HX7300_BIN_DIR") + QStringLiteral("/hx7300setup_eng"),
+                  {QStringLiteral("factory-password"), QStringLiteral("tue")});
+    ASSERT_TRUE(program.waitForStarted());
+    program.write("tangibly\n");
+    program.closeWriteChannel();
+    ASSERT_TRUE(program.waitForFinished(60000));
+    EXPECT_EQ(program.exitCode(), kExitDone) << program.readAllStandardError().toStdString();
+    EXPECT_EQ(QString::fromUtf8(program.readAllStandardOutput()),
+              QStringLiteral("The password for Tuesday is stored in %1.\n").arg(path_));
+    EXPECT_TRUE(LoadFactorySettings()->CheckPassword(3, QStringLiteral("tangibly")));
 }
 
 }  // namespace

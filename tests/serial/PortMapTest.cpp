@@ -25,7 +25,7 @@ TEST(PortMap, SortsByDevicePathIgnoringLetterCaseAndNotByNumber)
     QList<PortMapEntry> map = {Port("/dev/ttyUSB0"), Port("/dev/ttyS2"), Port("/dev/rfcomm0"),
                                Port("/dev/TTYS10"), Port("/dev/ttyACM0")};
     SortPortMap(map);
-    // "ttyS10" before "ttyS2": text order, as the list has always been.
+    // "ttyS10" before "ttyS2": the paths compare as text, not as numbers.
     EXPECT_EQ(Paths(map), QStringList({"/dev/rfcomm0", "/dev/ttyACM0", "/dev/TTYS10", "/dev/ttyS2", "/dev/ttyUSB0"}));
 }
 

@@ -359,10 +359,7 @@ TEST_F(SettingsWindowTest, EnteringOrDroppingAPortListRefillsItWithoutASelection
 
 // As the operator does it: the list drops down (and refills), an entry is
 // picked, and the pick stays although the list takes the focus back.
-// Disabled until TPortCombo stops announcing Entered for the focus that comes
-// back when its own drop-down closes (Qt::PopupFocusReason): that refill
-// empties the selection before the pick lands.
-TEST_F(SettingsWindowTest, DISABLED_APortPickedFromTheDropDownStaysPicked)
+TEST_F(SettingsWindowTest, APortPickedFromTheDropDownStaysPicked)
 {
     Window w(true, Path());
     w->show();

@@ -70,10 +70,6 @@ TEST(TImageOnScaledScreen, ShowsItsBitmapInWholeDevicePixels)
     for (int dy = -1; dy <= 1 && !found; ++dy)
         for (int dx = -1; dx <= 1 && !found; ++dx)
             found = ShowsOneToOneAt(screen, canvas, QPoint(qRound(3 * kScale) + dx, qRound(27 * kScale) + dy));
-    if (!found && qEnvironmentVariableIsSet("HX7300_TEST_DUMP")) {
-        screen.save(qEnvironmentVariable("HX7300_TEST_DUMP") + "-screen.png");
-        canvas.save(qEnvironmentVariable("HX7300_TEST_DUMP") + "-canvas.png");
-    }
     EXPECT_TRUE(found) << "the bitmap is not on the screen pixel for pixel";
 }
 

@@ -33,11 +33,15 @@ QImage BlankSheet(double ppi)
     return image;
 }
 
+QRect SymbolArea(const QString& text, QPoint topLeft, int barHeight)
+{
+    return QRect(topLeft, QSize(11 * int(text.toUtf8().size()) + 35, barHeight + 1));
+}
+
 QRect SymbolArea(const QString& text, SheetPlace place, double ppi)
 {
-    const int width = 11 * int(text.toUtf8().size()) + 35;
-    return QRect(MmToPixels(place.leftMm, ppi), MmToPixels(place.topMm, ppi), width,
-                 MmToPixels(kBarHeightMm, ppi) + 1);
+    return SymbolArea(text, QPoint(MmToPixels(place.leftMm, ppi), MmToPixels(place.topMm, ppi)),
+                      MmToPixels(kBarHeightMm, ppi));
 }
 
 namespace {
@@ -53,17 +57,25 @@ QStringList Texts(const std::vector<DecodedSymbol>& symbols)
 
 }  // namespace
 
+QStringList DecodeAt(const QImage& image, const QRect& area)
+{
+    return Texts(DecodeBarcodes(image.copy(area.adjusted(-12, -3, 12, 3))));
+}
+
 QStringList DecodeAt(const QImage& image, const QString& text, SheetPlace place, double ppi)
 {
-    const QRect area = SymbolArea(text, place, ppi).adjusted(-12, -3, 12, 3);
-    return Texts(DecodeBarcodes(image.copy(area)));
+    return DecodeAt(image, SymbolArea(text, place, ppi));
 }
 
 QStringList DecodeAll(const QImage& image) { return Texts(DecodeBarcodes(image)); }
 
 ::testing::AssertionResult StandsAt(const QImage& image, const QString& text, SheetPlace place, double ppi)
 {
-    const QRect area = SymbolArea(text, place, ppi);
+    return StandsAt(image, text, SymbolArea(text, place, ppi));
+}
+
+::testing::AssertionResult StandsAt(const QImage& image, const QString& text, const QRect& area)
+{
     for (int y = area.top(); y <= area.bottom(); ++y) {
         if (image.pixel(area.left(), y) != qRgb(0, 0, 0))
             return ::testing::AssertionFailure() << text.toStdString() << ": no bar at " << area.left() << "," << y;

@@ -25,9 +25,11 @@ std::vector<ExpectedSymbol> FullRedrawSymbols(const SheetSettings& settings);
 QImage BlankSheet(double ppi);
 
 // The symbol area of a text at a place: 11 n + 35 modules wide, bar height + 1 rows.
+QRect SymbolArea(const QString& text, QPoint topLeft, int barHeight);
 QRect SymbolArea(const QString& text, SheetPlace place, double ppi);
 
 // Decodes the symbol area with a small margin around it; the texts found there.
+QStringList DecodeAt(const QImage& image, const QRect& area);
 QStringList DecodeAt(const QImage& image, const QString& text, SheetPlace place, double ppi);
 
 // Every text that zbar reads anywhere in the picture, sorted.
@@ -35,6 +37,7 @@ QStringList DecodeAll(const QImage& image);
 
 // Checks that the symbol stands exactly at its place: its first bar covers the
 // rows top to top + bar height, and the quiet column before it is white.
+::testing::AssertionResult StandsAt(const QImage& image, const QString& text, const QRect& area);
 ::testing::AssertionResult StandsAt(const QImage& image, const QString& text, SheetPlace place, double ppi);
 
 }  // namespace sheet_test

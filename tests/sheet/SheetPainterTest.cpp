@@ -2,6 +2,8 @@
 #include "SheetPainter.h"
 
 #include <QPainter>
+#include <optional>
+#include <utility>
 #include <gtest/gtest.h>
 
 using namespace sheet_test;
@@ -99,6 +101,45 @@ INSTANTIATE_TEST_SUITE_P(ResolutionsAndTypes, WholeSheet,
                              return std::to_string(int(info.param.ppi)) + "ppi_type" +
                                     std::to_string(info.param.settingType);
                          });
+
+struct LayoutRow {
+    const char* name;
+    std::optional<SettingCommandKind> kind;  // none: the free text
+    QPoint at96, at120;                      // left, top in pixels
+};
+
+// The designed places, in pixels at 96 and at 120 ppi: each symbol's first bar
+// stands exactly there, and the symbol read there is the right one.
+TEST(WholeSheet, SymbolsStandAtTheDesignedPixels)
+{
+    using K = SettingCommandKind;
+    const LayoutRow rows[] = {
+        {"LcdOff", K::LcdOff, {57, 57}, {71, 71}},          {"Brightness", K::Brightness, {57, 155}, {71, 194}},
+        {"PowerOff", K::PowerOff, {57, 249}, {71, 312}},    {"Profile", K::Profile, {472, 38}, {591, 47}},
+        {"ScanMode", K::ScanMode, {767, 38}, {959, 47}},    {"Pairing", K::Pairing, {295, 155}, {369, 194}},
+        {"Stx", K::StxFraming, {605, 155}, {756, 194}},      {"Etx", K::EtxFraming, {767, 155}, {959, 194}},
+        {"DataSave", K::DataSave, {472, 249}, {591, 312}},  {"FreeText", std::nullopt, {605, 249}, {756, 312}},
+        {"Clock", K::Clock, {295, 340}, {369, 425}},        {"Serial", K::SerialNumber, {57, 378}, {71, 472}},
+        {"ShipDate", K::ShipDate, {665, 378}, {831, 472}},  {"Defaults", K::FactoryDefaults, {57, 472}, {71, 591}},
+        {"Language", K::Language, {729, 472}, {912, 591}},
+    };
+    const SheetSettings settings = EverythingOn(0);
+    for (const auto& [ppi, barHeight] : {std::pair{96.0, 26}, std::pair{120.0, 33}}) {
+        QImage image = BlankSheet(ppi);
+        {
+            QPainter painter(&image);
+            SheetPainter sheet(painter, ppi);
+            sheet.DrawSettingSheet(settings);
+            sheet.DrawClock(settings, kNow);
+        }
+        for (const LayoutRow& row : rows) {
+            const QString text = row.kind ? BuildSettingCommand(*row.kind, settings, kNow) : settings.FreeText;
+            const QRect area = SymbolArea(text, ppi == 96 ? row.at96 : row.at120, barHeight);
+            EXPECT_TRUE(StandsAt(image, text, area)) << row.name << " at " << ppi << " ppi";
+            EXPECT_EQ(DecodeAt(image, area), QStringList{text}) << row.name << " at " << ppi << " ppi";
+        }
+    }
+}
 
 TEST(WholeSheet, StartValuesGiveTheDefaultSymbolsOnly)
 {
@@ -259,5 +300,22 @@ TEST_P(ClockTick, ReadableLineStandsUnderTheSymbol)
 }
 
 INSTANTIATE_TEST_SUITE_P(Resolutions, ClockTick, testing::Values(96.0, 120.0));
+
+// A dark desktop theme's white window text would vanish on the white sheet.
+TEST(ClockLine, LightWindowTextIsDrawnBlack)
+{
+    const SheetSettings settings = StartSheetSettings(QDate(2026, 12, 15));
+    QImage themed = BlankSheet(96);
+    QImage plain = BlankSheet(96);
+    {
+        QPainter painter(&themed);
+        SheetPainter(painter, 96).DrawClock(settings, kNow, QColor(Qt::white));
+    }
+    {
+        QPainter painter(&plain);
+        SheetPainter(painter, 96).DrawClock(settings, kNow, QColor(Qt::black));
+    }
+    EXPECT_EQ(themed, plain);
+}
 
 }  // namespace
