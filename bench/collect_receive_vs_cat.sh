@@ -10,12 +10,7 @@ program=$1
 records=${2:-200000}
 runs=${3:-3}
 work=$(mktemp -d)
-socats=()
-cleanup() {
-    for pid in "${socats[@]}"; do kill "$pid" 2>/dev/null || true; done
-    rm -rf "$work"
-}
-trap cleanup EXIT
+trap 'rm -rf "$work"' EXIT
 
 python3 -c "
 import sys
@@ -24,17 +19,27 @@ size=$(stat -c %s "$work/stream")
 
 now_ms() { echo $(( $(date +%s%N) / 1000000 )); }
 
+# A fresh pair for every run; its socat is ended by end_pair.
 start_pair() {  # $1: name
     rm -f "$work/$1-a" "$work/$1-b"
     socat pty,raw,echo=0,link="$work/$1-a" pty,raw,echo=0,link="$work/$1-b" 2>/dev/null &
-    socats+=($!)
+    socat_pid=$!
     until [ -e "$work/$1-a" ] && [ -e "$work/$1-b" ]; do sleep 0.01; done
 }
 
+end_pair() {
+    kill "$socat_pid" 2>/dev/null || true
+    wait "$socat_pid" 2>/dev/null || true
+}
+
+# Bytes sent before the reader has opened its end would not reach it.
 wait_until_open() {  # $1: pid, $2: the pty link it opens
     local device
     device=$(readlink -f "$2")
-    until ls -l "/proc/$1/fd" 2>/dev/null | grep -q -- "-> $device\$"; do sleep 0.01; done
+    until ls -l "/proc/$1/fd" 2>/dev/null | grep -q -- "-> $device\$"; do
+        kill -0 "$1" 2>/dev/null || { echo "reader $1 ended before opening $2" >&2; exit 1; }
+        sleep 0.01
+    done
 }
 
 time_receive() {
@@ -48,6 +53,7 @@ time_receive() {
     cat "$work/stream" > "$work/ours-b"
     wait "$reader"
     echo $(( $(now_ms) - start ))
+    end_pair
     local lines
     lines=$(wc -l < "$work/ours.out")
     # every record, the separator and the path written
@@ -64,6 +70,7 @@ time_cat() {
     cat "$work/stream" > "$work/cat-b"
     wait "$reader"
     echo $(( $(now_ms) - start ))
+    end_pair
     cmp -s "$work/stream" "$work/cat.out" || echo "cat did not get the stream whole" >&2
 }
 

@@ -67,14 +67,23 @@ median() {
     sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
 }
 
+best() {
+    sort -g | head -1
+}
+
 flash_times=()
 sx_times=()
 for _ in $(seq "$runs"); do
     flash_times+=("$(time_send flash)")
     sx_times+=("$(time_send sx)")
 done
+# The median is the figure; the best run shows what a quiet machine gives, as
+# other load slows both senders alike only on average.
 flash=$(printf '%s\n' "${flash_times[@]}" | median)
 sx=$(printf '%s\n' "${sx_times[@]}" | median)
-printf 'flash: %.3f s   (runs: %s)\n' "$flash" "$(printf '%.3f ' "${flash_times[@]}")"
-printf 'sx:    %.3f s   (runs: %s)\n' "$sx" "$(printf '%.3f ' "${sx_times[@]}")"
-printf 'ratio flash/sx: %.3f (goal: at most 1.1)\n' "$(echo "$flash / $sx" | bc -l)"
+flash_best=$(printf '%s\n' "${flash_times[@]}" | best)
+sx_best=$(printf '%s\n' "${sx_times[@]}" | best)
+printf 'flash: median %.3f s, best %.3f s   (runs: %s)\n' "$flash" "$flash_best" "$(printf '%.3f ' "${flash_times[@]}")"
+printf 'sx:    median %.3f s, best %.3f s   (runs: %s)\n' "$sx" "$sx_best" "$(printf '%.3f ' "${sx_times[@]}")"
+printf 'ratio flash/sx: median %.3f, best %.3f (goal: at most 1.1)\n' \
+    "$(echo "$flash / $sx" | bc -l)" "$(echo "$flash_best / $sx_best" | bc -l)"

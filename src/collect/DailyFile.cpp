@@ -94,13 +94,16 @@ bool WriteDailyContent(QIODevice& out, const QByteArray& oldLines, const QString
     return out.write(block) == block.size();
 }
 
-void WriteDailyFile(const QString& path, const QByteArray& oldLines, const QStringList& lines,
-                    const Texts& texts, const LineDone& lineDone)
+namespace {
+
+// Writes through `write` into a new file beside `path` that replaces it once
+// complete.
+void ReplaceDailyFile(const QString& path, const Texts& texts, const std::function<bool(QIODevice&)>& write)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         throw HxError(texts.collectDailyFileUnwritable.arg(path, file.errorString()));
-    if (!WriteDailyContent(file, oldLines, lines, lineDone)) {
+    if (!write(file)) {
         // A short write (a full disk, a file size limit) sets no error of the
         // device; the system's own reason is in errno then.
         const int systemError = errno;
@@ -114,6 +117,26 @@ void WriteDailyFile(const QString& path, const QByteArray& oldLines, const QStri
         throw HxError(texts.collectDailyFileUnwritable.arg(path, file.errorString()));
 }
 
+bool WriteAll(QIODevice& out, const QByteArray& bytes)
+{
+    return out.write(bytes) == bytes.size();
+}
+
+}  // namespace
+
+void WriteDailyFile(const QString& path, const QByteArray& oldLines, const QStringList& lines,
+                    const Texts& texts, const LineDone& lineDone)
+{
+    ReplaceDailyFile(path, texts,
+                     [&](QIODevice& out) { return WriteDailyContent(out, oldLines, lines, lineDone); });
+}
+
+void WriteDailyFile(const QString& path, const QByteArray& oldLines, const QByteArray& newLines,
+                    const Texts& texts)
+{
+    ReplaceDailyFile(path, texts, [&](QIODevice& out) { return WriteAll(out, oldLines) && WriteAll(out, newLines); });
+}
+
 QString AppendToDailyFile(const QString& dataFolder, const QDate& date, DailyFileForm form,
                           const QStringList& lines, const Texts& texts, const LineDone& lineDone)
 {
@@ -121,5 +144,15 @@ QString AppendToDailyFile(const QString& dataFolder, const QDate& date, DailyFil
     const QString path = DailyFilePath(dataFolder, date, form);
     const QByteArray oldLines = ReadDailyFile(path, texts);
     WriteDailyFile(path, oldLines, lines, texts, lineDone);
+    return path;
+}
+
+QString AppendToDailyFile(const QString& dataFolder, const QDate& date, DailyFileForm form,
+                          const QByteArray& newLines, const Texts& texts)
+{
+    MakeDailyFolders(dataFolder, date);
+    const QString path = DailyFilePath(dataFolder, date, form);
+    const QByteArray oldLines = ReadDailyFile(path, texts);
+    WriteDailyFile(path, oldLines, newLines, texts);
     return path;
 }

@@ -49,8 +49,13 @@ bool WriteDailyContent(QIODevice& out, const QByteArray& oldLines, const QString
 // old file as it was. Throws HxError naming the file and the reason.
 void WriteDailyFile(const QString& path, const QByteArray& oldLines, const QStringList& lines,
                     const Texts& texts, const LineDone& lineDone);
+// The same with the new lines already in the file's form, each as UTF-8
+// followed by CR LF.
+void WriteDailyFile(const QString& path, const QByteArray& oldLines, const QByteArray& newLines,
+                    const Texts& texts);
 
-// The whole save of the command: folders, old lines, new lines. Returns the
-// path written.
+// The whole save: folders, old lines, new lines. Returns the path written.
 QString AppendToDailyFile(const QString& dataFolder, const QDate& date, DailyFileForm form,
                           const QStringList& lines, const Texts& texts, const LineDone& lineDone = {});
+QString AppendToDailyFile(const QString& dataFolder, const QDate& date, DailyFileForm form,
+                          const QByteArray& newLines, const Texts& texts);

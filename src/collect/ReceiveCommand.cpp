@@ -95,7 +95,9 @@ namespace {
 
 // One run of the command: frames every receive event of the port as the Data
 // receive page does, prints each record as it completes and keeps the lines
-// for the save at the end.
+// for the save at the end. The lines are kept as the day's file holds them
+// (UTF-8, CR LF after each), one array for the whole run: a run of hundreds of
+// thousands of records then costs no allocation per record.
 class Receiver {
 public:
     Receiver(const ReceiveOptions& options, CommandIo& io, ComPort& port, QEventLoop& loop)
@@ -138,20 +140,28 @@ public:
     }
 
     bool Failed() const { return failed_; }
-    const QStringList& Lines() const { return lines_; }
+    bool Empty() const { return lineCount_ == 0; }
+    const QByteArray& LinesCrLf() const { return lines_; }
     const QByteArray& Pending() const { return pending_; }
 
 private:
     void Take(const std::vector<FramedItem>& items)
     {
+        if (items.empty())
+            return;
+        QByteArray printed;
         for (const FramedItem& item : items) {
-            const QString line = item.separator ? io_.texts.uploadSeparator : DecodeReceived(item.record);
-            lines_.append(line);
-            io_.out << line << '\n';
+            const QByteArray line =
+                item.separator ? io_.texts.uploadSeparator.toUtf8() : ReceivedAsUtf8(item.record);
+            lines_ += line;
+            lines_ += "\r\n";
+            printed += line;
+            printed += '\n';
         }
-        // The records of one event complete together; one flush shows them all.
-        if (!items.empty())
-            io_.out.flush();
+        lineCount_ += qsizetype(items.size());
+        // The records of one event complete together; one write shows them all.
+        io_.out << QString::fromUtf8(printed);
+        io_.out.flush();
     }
 
     const ReceiveOptions& options_;
@@ -159,21 +169,35 @@ private:
     ComPort& port_;
     QEventLoop& loop_;
     QByteArray pending_;
-    QStringList lines_;
+    QByteArray lines_;
+    qsizetype lineCount_ = 0;
     bool failed_ = false;
 };
 
-QString SaveLines(const ReceiveOptions& options, const QStringList& lines, const Texts& texts)
+QStringList SplitLines(const QByteArray& linesCrLf)
+{
+    QStringList lines;
+    qsizetype start = 0;
+    // Records never hold a CR, so CR LF ends a line and nothing else does.
+    for (qsizetype end = linesCrLf.indexOf("\r\n"); end >= 0; end = linesCrLf.indexOf("\r\n", start)) {
+        lines.append(QString::fromUtf8(linesCrLf.constData() + start, end - start));
+        start = end + 2;
+    }
+    return lines;
+}
+
+QString SaveLines(const ReceiveOptions& options, const QByteArray& linesCrLf, const Texts& texts)
 {
     const QDate today = QDate::currentDate();
     if (options.save == ReceiveOptions::Save::Workbook) {
-        WriteWorkbook(options.workbookPath, WorkbookSheetName(texts.sheetNamePrefix, today), lines, texts);
+        WriteWorkbook(options.workbookPath, WorkbookSheetName(texts.sheetNamePrefix, today), SplitLines(linesCrLf),
+                      texts);
         return options.workbookPath;
     }
     const QString folder = options.dataFolder.isEmpty() ? DefaultDataFolder() : options.dataFolder;
     const DailyFileForm form =
         options.save == ReceiveOptions::Save::Comma ? DailyFileForm::Comma : DailyFileForm::Text;
-    return AppendToDailyFile(folder, today, form, lines, texts);
+    return AppendToDailyFile(folder, today, form, linesCrLf, texts);
 }
 
 }  // namespace
@@ -207,10 +231,10 @@ int RunReceiveCommand(const QStringList& args, CommandIo& io)
 
     if (!receiver.Pending().isEmpty())
         io.err << io.texts.receiveUnfinishedRecord.arg(receiver.Pending().size()) << Qt::endl;
-    if (receiver.Lines().isEmpty())
+    if (receiver.Empty())
         return receiver.Failed() ? kExitFailed : kExitDone;
     try {
-        io.out << SaveLines(*options, receiver.Lines(), io.texts) << Qt::endl;
+        io.out << SaveLines(*options, receiver.LinesCrLf(), io.texts) << Qt::endl;
     } catch (const HxError& saveError) {
         io.err << saveError.text() << Qt::endl;
         return kExitFailed;

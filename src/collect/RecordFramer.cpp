@@ -161,3 +161,10 @@ QString DecodeReceived(QByteArrayView bytes)
     }
     return text;
 }
+
+QByteArray ReceivedAsUtf8(QByteArrayView bytes)
+{
+    if (bytes.isValidUtf8())
+        return bytes.toByteArray();
+    return DecodeReceived(bytes).toUtf8();
+}

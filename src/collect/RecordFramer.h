@@ -76,3 +76,5 @@ bool FrameReceiveEvent(QByteArray& pending, char terminator, qint64 count, const
 // byte that is not part of a valid sequence as the Latin-1 character of the
 // same value, so that no received byte turns into a replacement character.
 QString DecodeReceived(QByteArrayView bytes);
+// The same text as UTF-8: the bytes themselves when they are valid UTF-8.
+QByteArray ReceivedAsUtf8(QByteArrayView bytes);

@@ -173,6 +173,15 @@ void TfHX7300::ComPort1DeviceError(const QString& reason)
         return;
     // A failed port stays failed; the page must not wait for it for ever.
     ComPort1->Close();
+    if (firmware_->transfer->BlocksLeft() < 0) {
+        // The loader has acknowledged the EOT, so the image is whole: a loader
+        // that restarts and drops the line ends a good transfer.
+        if (!BitBtn6->isEnabled()) {
+            Memo1->appendPlainText(T().firmwareComplete);
+            BitBtn6->setEnabled(true);
+        }
+        return;
+    }
     firmware_->transfer.reset();
     SetIdleButtons(*this);
     context_.dialogs->Message(T().firmwarePortError.arg(T().portCheck, reason));

@@ -172,6 +172,7 @@ TEST(DecodeReceived, KeepsEveryByteAsACharacter)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(DecodeReceived(c.bytes), c.expected);
+        EXPECT_EQ(ReceivedAsUtf8(c.bytes), c.expected.toUtf8());
     }
 }
 

@@ -278,6 +278,21 @@ TEST_F(FirmwarePageTest, ADeviceErrorShowsThePortCheckMessageWithTheReason)
     EXPECT_FALSE(W().ComPort1->IsOpen());
 }
 
+// A loader that restarts right after acknowledging the EOT drops the line:
+// the image is whole, so the page completes instead of reporting a failure.
+TEST_F(FirmwarePageTest, ALineDroppedAfterTheEotIsAcknowledgedCompletesTheDownload)
+{
+    PtyPeer peer;
+    StartDownload(peer, QStringLiteral("rx -X out.bin"), PatternImage(300));
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    ASSERT_TRUE(WaitUntil([&] { return W().BitBtn6->isEnabled(); })) << Log(W());
+    EXPECT_EQ(W().Label20->text(), QStringLiteral("4"));
+    EXPECT_TRUE(QString::fromStdString(Log(W())).endsWith(QStringLiteral("firmware transmit complete")));
+    EXPECT_TRUE(dialogs_.messages.isEmpty()) << dialogs_.messages.join('|').toStdString();
+    EXPECT_FALSE(W().ComPort1->IsOpen());
+}
+
 }  // namespace
 
 // One application object for the whole run.
