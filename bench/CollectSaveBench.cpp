@@ -157,19 +157,28 @@ void CompareDailyFile(const QString& scratch, int count)
     const QString fresh = scratch + "/new.txt";
     WriteLinesFile(pristine, count, 0);
     WriteLinesFile(fresh, count, count);
-    std::vector<qint64> ours, shell;
-    for (int run = 0; run < kRuns; ++run) {
+    std::vector<qint64> ours, shell, synced;
+    const auto reset = [&] {
         MakeDailyFolders(folder, kDay);
         QFile::remove(day);
         QFile::copy(pristine, day);
+    };
+    for (int run = 0; run < kRuns; ++run) {
+        reset();
         ours.push_back(RunChild({"--daily-ours", folder, QString::number(count)}).ms);
-        QFile::remove(day);
-        QFile::copy(pristine, day);
+        reset();
         shell.push_back(TimeShell(QStringLiteral("cat '%1' '%2' > '%1.tmp' && mv '%1.tmp' '%1'").arg(day, fresh)));
+        // Ours puts the new file on the disk before it replaces the old one,
+        // so that a power cut cannot leave an empty day; so does this one.
+        reset();
+        synced.push_back(
+            TimeShell(QStringLiteral("cat '%1' '%2' > '%1.tmp' && sync '%1.tmp' && mv '%1.tmp' '%1'").arg(day, fresh)));
     }
-    const qint64 o = Median(ours), s = Median(shell);
-    std::printf("(b) %d lines onto a day's file of %d: ours %lld ms, cat+mv %lld ms, ratio %.2f (goal <= 2)\n",
-                count, count, static_cast<long long>(o), static_cast<long long>(s), double(o) / double(s));
+    const qint64 o = Median(ours), s = Median(shell), y = Median(synced);
+    std::printf("(b) %d lines onto a day's file of %d: ours %lld ms, cat+mv %lld ms, ratio %.2f (goal <= 2);\n"
+                "    cat+sync+mv %lld ms, ratio %.2f\n",
+                count, count, static_cast<long long>(o), static_cast<long long>(s), double(o) / double(s),
+                static_cast<long long>(y), double(o) / double(y));
 }
 
 void CompareWorkbook(const QString& scratch, int count)

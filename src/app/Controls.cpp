@@ -313,3 +313,10 @@ void TImage::paintEvent(QPaintEvent*)
     painter.drawImage(QPoint(0, 0), image_);
     painter.restore();
 }
+
+void DisableWithoutPassingFocus(QWidget* control)
+{
+    if (control->hasFocus())
+        control->clearFocus();
+    control->setEnabled(false);
+}

@@ -19,10 +19,14 @@ class QStyle;
 // for the whole program.
 QStyle* CompactStyle();
 
-// A group of radio buttons with an item index, as the operator knows it from
-// the original forms: -1 means no item is selected, and a value stored out of
-// range is brought back into it (below -1 gives -1, past the last item gives
-// the last item).
+// Disables a control without handing its focus on. Qt passes the focus of a
+// control that is disabled to the next one in the tab chain, and when that is
+// a port list the list refills and loses the operator's pick.
+void DisableWithoutPassingFocus(QWidget* control);
+
+// A group of radio buttons with an item index: -1 means no item is selected,
+// and a value out of range is brought back into it (below -1 gives -1, past
+// the last item gives the last item).
 class TRadioGroup : public QGroupBox {
     Q_OBJECT
 public:

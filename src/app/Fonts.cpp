@@ -13,7 +13,7 @@ void InstallFontSubstitutions()
     // only part of the Nanum family. A substitution names a family only, so
     // the heavy "HY견고딕" needs a bold weight from whoever asks for it.
     const Substitution substitutions[] = {
-        {"굴림체", {"NanumGothicCoding", "NanumGothic"}},  // fixed pitch, like the original
+        {"굴림체", {"NanumGothicCoding", "NanumGothic"}},  // fixed pitch, like the named face
         {"굴림", {"NanumGothic", "NanumBarunGothic"}},
         {"맑은 고딕", {"NanumBarunGothic", "NanumGothic"}},
         {"HY견고딕", {"NanumGothic", "NanumBarunGothic"}},

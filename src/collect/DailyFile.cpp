@@ -5,7 +5,9 @@
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
+#include <QStringEncoder>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -36,29 +38,79 @@ void MakeDailyFolders(const QString& dataFolder, const QDate& date)
     }
 }
 
-QByteArray ReadDailyFile(const QString& path, const Texts& texts)
+OldDailyLines::OldDailyLines(const QString& path, const Texts& texts) : file_(path), texts_(texts)
 {
-    QFile file(path);
-    if (!file.exists())
-        return {};
-    if (!file.open(QIODevice::ReadOnly))
-        throw HxError(texts.collectDailyFileUnreadable.arg(path, file.errorString()));
-    const QByteArray content = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw HxError(texts.collectDailyFileUnreadable.arg(path, file.errorString()));
-    return WithCrLfLineEnds(content);
+    exists_ = file_.exists();
+    if (exists_ && !file_.open(QIODevice::ReadOnly))
+        throw HxError(texts.collectDailyFileUnreadable.arg(path, file_.errorString()));
 }
+
+// Reads blocks of 1 MiB. A block is written up to its last line feed; the
+// rest (a line cut by the block, or a CR whose LF may start the next block)
+// goes before the next block. A file that ends its lines with CR alone is
+// thereby read whole before it is written, which is rare and still right.
+bool OldDailyLines::CopyTo(QIODevice& out)
+{
+    constexpr qint64 kBlockSize = 1024 * 1024;
+    if (!exists_)
+        return true;
+    QByteArray carried;
+    QByteArray block;
+    for (;;) {
+        block = carried;
+        const qsizetype kept = block.size();
+        block.resize(kept + kBlockSize);
+        const qint64 read = file_.read(block.data() + kept, kBlockSize);
+        if (read < 0)
+            throw HxError(texts_.collectDailyFileUnreadable.arg(file_.fileName(), file_.errorString()));
+        block.resize(kept + read);
+        if (read == 0)
+            break;
+        const qsizetype lastLineFeed = block.lastIndexOf('\n');
+        carried = block.mid(lastLineFeed + 1);
+        block.truncate(lastLineFeed + 1);
+        const QByteArray lines = WithCrLfLineEnds(block);
+        if (out.write(lines) != lines.size())
+            return false;
+    }
+    const QByteArray lines = WithCrLfLineEnds(carried);
+    return out.write(lines) == lines.size();
+}
+
+namespace {
+
+// True when every line already ends with CR LF: no lone CR, no lone LF, and
+// CR LF at the end. This is how the day's files are written, so a file read
+// back is almost always in this form and needs no copy.
+bool EndsEveryLineWithCrLf(const QByteArray& content)
+{
+    if (content.isEmpty())
+        return true;
+    if (!content.endsWith("\r\n"))
+        return false;
+    const char* const begin = content.constData();
+    const char* const end = begin + content.size();
+    const char* at = begin;
+    while ((at = static_cast<const char*>(std::memchr(at, '\r', end - at))) != nullptr) {
+        if (at + 1 == end || at[1] != '\n')
+            return false;
+        at += 2;
+    }
+    return std::count(begin, end, '\n') == std::count(begin, end, '\r');
+}
+
+}  // namespace
 
 QByteArray WithCrLfLineEnds(const QByteArray& content)
 {
+    if (EndsEveryLineWithCrLf(content))
+        return content;
     QByteArray lines;
     lines.reserve(content.size() + content.size() / 16 + 2);
     const char* at = content.constData();
     const char* const end = at + content.size();
     while (at != end) {
-        const char* lineEnd = at;
-        while (lineEnd != end && *lineEnd != '\r' && *lineEnd != '\n')
-            ++lineEnd;
+        const char* lineEnd = std::find_if(at, end, [](char byte) { return byte == '\r' || byte == '\n'; });
         lines.append(at, lineEnd - at);
         lines.append("\r\n", 2);
         if (lineEnd == end)
@@ -70,29 +122,38 @@ QByteArray WithCrLfLineEnds(const QByteArray& content)
     return lines;
 }
 
-bool WriteDailyContent(QIODevice& out, const QByteArray& oldLines, const QStringList& lines,
-                       const LineDone& lineDone)
+bool WriteDailyLines(QIODevice& out, const QStringList& lines, const LineDone& lineDone)
 {
-    // Lines are gathered into blocks of about 64 KiB, so that a day of short
-    // records does not mean one write call per record.
+    // Lines are encoded straight into blocks of about 64 KiB, so that a day
+    // of short records costs neither an allocation nor a write call per record.
     constexpr qsizetype kBlockSize = 64 * 1024;
-    if (out.write(oldLines) != oldLines.size())
-        return false;
-    QByteArray block;
-    block.reserve(kBlockSize + 1024);
+    QStringEncoder toUtf8(QStringConverter::Utf8);
+    QByteArray block(kBlockSize, Qt::Uninitialized);
+    char* at = block.data();
+    const auto flush = [&] {
+        const qsizetype size = at - block.constData();
+        at = block.data();
+        return out.write(block.constData(), size) == size;
+    };
     for (const QString& line : lines) {
-        block.append(line.toUtf8());
-        block.append("\r\n", 2);
-        if (block.size() >= kBlockSize) {
-            if (out.write(block) != block.size())
+        const qsizetype room = toUtf8.requiredSpace(line.size()) + 2;
+        if (at - block.constData() + room > block.size()) {
+            if (!flush())
                 return false;
-            block.clear();
+            if (room > block.size()) {
+                block.resize(room);
+                at = block.data();
+            }
         }
+        at = toUtf8.appendToBuffer(at, line);
+        *at++ = '\r';
+        *at++ = '\n';
         if (lineDone)
             lineDone();
     }
-    return out.write(block) == block.size();
+    return flush();
 }
+
 
 namespace {
 
@@ -124,17 +185,18 @@ bool WriteAll(QIODevice& out, const QByteArray& bytes)
 
 }  // namespace
 
-void WriteDailyFile(const QString& path, const QByteArray& oldLines, const QStringList& lines,
-                    const Texts& texts, const LineDone& lineDone)
+void WriteDailyFile(const QString& path, OldDailyLines& oldLines, const QStringList& lines, const Texts& texts,
+                    const LineDone& lineDone)
 {
     ReplaceDailyFile(path, texts,
-                     [&](QIODevice& out) { return WriteDailyContent(out, oldLines, lines, lineDone); });
+                     [&](QIODevice& out) { return oldLines.CopyTo(out) && WriteDailyLines(out, lines, lineDone); });
 }
 
-void WriteDailyFile(const QString& path, const QByteArray& oldLines, const QByteArray& newLines,
-                    const Texts& texts)
+void WriteEncodedDailyFile(const QString& path, OldDailyLines& oldLines, const QByteArray& encodedLines,
+                           const Texts& texts)
 {
-    ReplaceDailyFile(path, texts, [&](QIODevice& out) { return WriteAll(out, oldLines) && WriteAll(out, newLines); });
+    ReplaceDailyFile(path, texts,
+                     [&](QIODevice& out) { return oldLines.CopyTo(out) && WriteAll(out, encodedLines); });
 }
 
 QString AppendToDailyFile(const QString& dataFolder, const QDate& date, DailyFileForm form,
@@ -142,17 +204,17 @@ QString AppendToDailyFile(const QString& dataFolder, const QDate& date, DailyFil
 {
     MakeDailyFolders(dataFolder, date);
     const QString path = DailyFilePath(dataFolder, date, form);
-    const QByteArray oldLines = ReadDailyFile(path, texts);
+    OldDailyLines oldLines(path, texts);
     WriteDailyFile(path, oldLines, lines, texts, lineDone);
     return path;
 }
 
-QString AppendToDailyFile(const QString& dataFolder, const QDate& date, DailyFileForm form,
-                          const QByteArray& newLines, const Texts& texts)
+QString AppendEncodedToDailyFile(const QString& dataFolder, const QDate& date, DailyFileForm form,
+                                 const QByteArray& encodedLines, const Texts& texts)
 {
     MakeDailyFolders(dataFolder, date);
     const QString path = DailyFilePath(dataFolder, date, form);
-    const QByteArray oldLines = ReadDailyFile(path, texts);
-    WriteDailyFile(path, oldLines, newLines, texts);
+    OldDailyLines oldLines(path, texts);
+    WriteEncodedDailyFile(path, oldLines, encodedLines, texts);
     return path;
 }

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QDate>
+#include <QFile>
 #include <QIODevice>
 #include <QString>
 #include <QStringList>
@@ -28,34 +29,46 @@ void MakeDailyFolders(const QString& dataFolder, const QDate& date);
 // Called once after each new line has been added.
 using LineDone = std::function<void()>;
 
-// The lines the day's file holds, as bytes with CR LF after every line (a file
-// may end its lines with CR LF, LF or CR, and the last one may have no end).
-// An empty array when the file does not exist yet. Throws HxError when it
-// exists but cannot be read.
-QByteArray ReadDailyFile(const QString& path, const Texts& texts);
+// The lines a day's file holds before a save. The file is opened when this is
+// made, so that a file that cannot be read fails the save before anything is
+// written; its lines are copied into the new file as it is written, a block at
+// a time, so a large day costs no memory of its size.
+class OldDailyLines {
+public:
+    // Throws HxError when the file exists but cannot be opened.
+    OldDailyLines(const QString& path, const Texts& texts);
+    // Writes the old lines with CR LF after every line (a file may end its
+    // lines with CR LF, LF or CR, and the last one may have no end); the bytes
+    // of the lines are kept as they are. False when a write fails; throws
+    // HxError when the file cannot be read.
+    bool CopyTo(QIODevice& out);
+
+private:
+    QFile file_;
+    bool exists_ = false;
+    const Texts& texts_;
+};
 
 // Line ends turned into CR LF, one after every line; the bytes of the lines are
 // kept as they are.
 QByteArray WithCrLfLineEnds(const QByteArray& content);
 
-// Writes the old lines, then each new line as UTF-8 followed by CR LF. False
-// when a write fails.
-bool WriteDailyContent(QIODevice& out, const QByteArray& oldLines, const QStringList& lines,
-                       const LineDone& lineDone);
+// Writes each line as UTF-8 followed by CR LF. False when a write fails.
+bool WriteDailyLines(QIODevice& out, const QStringList& lines, const LineDone& lineDone);
 
 // Replaces the day's file with the old lines followed by the new ones. The
 // content goes to a new file in the same folder, which takes the old file's
 // place only once it is complete, so a failed write (a full disk) leaves the
 // old file as it was. Throws HxError naming the file and the reason.
-void WriteDailyFile(const QString& path, const QByteArray& oldLines, const QStringList& lines,
-                    const Texts& texts, const LineDone& lineDone);
-// The same with the new lines already in the file's form, each as UTF-8
-// followed by CR LF.
-void WriteDailyFile(const QString& path, const QByteArray& oldLines, const QByteArray& newLines,
-                    const Texts& texts);
+void WriteDailyFile(const QString& path, OldDailyLines& oldLines, const QStringList& lines, const Texts& texts,
+                    const LineDone& lineDone);
+// The same with the new lines already encoded as the file holds them, each as
+// UTF-8 followed by CR LF.
+void WriteEncodedDailyFile(const QString& path, OldDailyLines& oldLines, const QByteArray& encodedLines,
+                           const Texts& texts);
 
 // The whole save: folders, old lines, new lines. Returns the path written.
 QString AppendToDailyFile(const QString& dataFolder, const QDate& date, DailyFileForm form,
                           const QStringList& lines, const Texts& texts, const LineDone& lineDone = {});
-QString AppendToDailyFile(const QString& dataFolder, const QDate& date, DailyFileForm form,
-                          const QByteArray& newLines, const Texts& texts);
+QString AppendEncodedToDailyFile(const QString& dataFolder, const QDate& date, DailyFileForm form,
+                                 const QByteArray& encodedLines, const Texts& texts);

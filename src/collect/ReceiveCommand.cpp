@@ -11,6 +11,7 @@
 
 #include <QDate>
 #include <QEventLoop>
+#include <QFileDevice>
 #include <algorithm>
 #include <climits>
 #include <map>
@@ -96,8 +97,9 @@ namespace {
 // One run of the command: frames every receive event of the port as the Data
 // receive page does, prints each record as it completes and keeps the lines
 // for the save at the end. The lines are kept as the day's file holds them
-// (UTF-8, CR LF after each), one array for the whole run: a run of hundreds of
-// thousands of records then costs no allocation per record.
+// (UTF-8, CR LF after each), one array per receive event: a run of hundreds of
+// thousands of records then keeps no object per record, and no array grows
+// with the whole run.
 class Receiver {
 public:
     Receiver(const ReceiveOptions& options, CommandIo& io, ComPort& port, QEventLoop& loop)
@@ -140,8 +142,18 @@ public:
     }
 
     bool Failed() const { return failed_; }
-    bool Empty() const { return lineCount_ == 0; }
-    const QByteArray& LinesCrLf() const { return lines_; }
+    bool Empty() const { return events_.empty(); }
+    QByteArray LinesCrLf() const
+    {
+        QByteArray lines;
+        qsizetype size = 0;
+        for (const QByteArray& event : events_)
+            size += event.size();
+        lines.reserve(size);
+        for (const QByteArray& event : events_)
+            lines += event;
+        return lines;
+    }
     const QByteArray& Pending() const { return pending_; }
 
 private:
@@ -149,19 +161,34 @@ private:
     {
         if (items.empty())
             return;
-        QByteArray printed;
+        qsizetype bytes = 0;
+        for (const FramedItem& item : items)
+            bytes += item.record.size() + 2;
+        QByteArray lines, printed;
+        lines.reserve(bytes + 64);
+        printed.reserve(bytes + 64);
         for (const FramedItem& item : items) {
             const QByteArray line =
                 item.separator ? io_.texts.uploadSeparator.toUtf8() : ReceivedAsUtf8(item.record);
-            lines_ += line;
-            lines_ += "\r\n";
-            printed += line;
-            printed += '\n';
+            lines.append(line).append("\r\n", 2);
+            printed.append(line).append('\n');
         }
-        lineCount_ += qsizetype(items.size());
-        // The records of one event complete together; one write shows them all.
-        io_.out << QString::fromUtf8(printed);
+        events_.push_back(std::move(lines));
+        Print(printed);
+    }
+
+    // The records of one event complete together; one write shows them all.
+    // They are UTF-8 already, so they go to the stream's file as they are.
+    void Print(const QByteArray& lines)
+    {
         io_.out.flush();
+        if (auto* file = qobject_cast<QFileDevice*>(io_.out.device())) {
+            file->write(lines);
+            file->flush();
+        } else {
+            io_.out << QString::fromUtf8(lines);
+            io_.out.flush();
+        }
     }
 
     const ReceiveOptions& options_;
@@ -169,8 +196,7 @@ private:
     ComPort& port_;
     QEventLoop& loop_;
     QByteArray pending_;
-    QByteArray lines_;
-    qsizetype lineCount_ = 0;
+    std::vector<QByteArray> events_;  // the lines of each receive event that brought any
     bool failed_ = false;
 };
 
@@ -197,7 +223,7 @@ QString SaveLines(const ReceiveOptions& options, const QByteArray& linesCrLf, co
     const QString folder = options.dataFolder.isEmpty() ? DefaultDataFolder() : options.dataFolder;
     const DailyFileForm form =
         options.save == ReceiveOptions::Save::Comma ? DailyFileForm::Comma : DailyFileForm::Text;
-    return AppendToDailyFile(folder, today, form, linesCrLf, texts);
+    return AppendEncodedToDailyFile(folder, today, form, linesCrLf, texts);
 }
 
 }  // namespace

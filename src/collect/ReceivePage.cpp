@@ -38,7 +38,7 @@ public:
     SaveRun(bool& saving, QPushButton& button) : saving_(saving), button_(button), wasEnabled_(button.isEnabled())
     {
         saving_ = true;
-        button_.setEnabled(false);
+        DisableWithoutPassingFocus(&button_);
     }
     ~SaveRun()
     {
@@ -78,13 +78,13 @@ void TfHX7300::BitBtn3Click()
         Panel1->setText(QStringLiteral("0") + T().receivedCountSuffix);
         ApplyPortSettings(*ComPort2);
         ComPort2->Open();
-        BitBtn3->setEnabled(false);
+        DisableWithoutPassingFocus(BitBtn3);
         BitBtn7->setEnabled(true);
         receive_->listening = true;
     } catch (const std::exception&) {
         context_.dialogs->Message(T().portCheck);
         BitBtn3->setEnabled(true);
-        BitBtn7->setEnabled(false);
+        DisableWithoutPassingFocus(BitBtn7);
     }
 }
 
@@ -130,7 +130,7 @@ void TfHX7300::ComPort2DeviceError(const QString& reason)
     receive_->listening = false;
     ComPort2->Close();
     BitBtn3->setEnabled(true);
-    BitBtn7->setEnabled(false);
+    DisableWithoutPassingFocus(BitBtn7);
     context_.dialogs->Message(T().collectPortFailed.arg(T().portCheck, reason));
 }
 
@@ -138,7 +138,7 @@ void TfHX7300::BitBtn7Click()
 {
     BitBtn3->setEnabled(true);
     ComPort2->Close();
-    BitBtn7->setEnabled(false);
+    DisableWithoutPassingFocus(BitBtn7);
     receive_->listening = false;
 }
 
@@ -195,7 +195,7 @@ void TfHX7300::SaveAsTextFile(QChar separator)
     const DailyFileForm form = DailyFileFormFor(separator);
     MakeDailyFolders(context_.dataFolder, date);
     const QString path = DailyFilePath(context_.dataFolder, date, form);
-    const QByteArray oldLines = ReadDailyFile(path, T());
+    OldDailyLines oldLines(path, T());
 
     // Records that arrive while the progress window runs the message loop
     // come after these lines and are not part of this save.

@@ -21,16 +21,17 @@ bool ReceiveEventFramer::Feed(QByteArrayView bytes)
     const auto isFraming = [this](char byte) { return byte == terminator_ || byte == UploadBytes::kEot; };
     while (next != end) {
         const char* framing = std::find_if(next, end, isFraming);
-        chunk_.append(next, framing - next);
-        if (framing == end)
+        if (framing == end) {
+            chunk_.append(next, end - next);
             break;
+        }
         if (*framing == UploadBytes::kEot) {
             items_.push_back(FramedItem{true, {}});
             chunk_.clear();
             endedByEot_ = true;
             return false;
         }
-        CompleteRecord();
+        CompleteRecord(QByteArrayView(next, framing - next));
         next = framing + 1;
     }
     return true;
@@ -40,20 +41,23 @@ bool ReceiveEventFramer::Feed(QByteArrayView bytes)
 // first terminator. The chunk never holds one, but the pending bytes may when
 // the terminator choice changed while a record was pending: the record then
 // ends there and the rest of the pending bytes is dropped.
-void ReceiveEventFramer::CompleteRecord()
+void ReceiveEventFramer::CompleteRecord(QByteArrayView lastBytes)
 {
     QByteArray record;
     const qsizetype cut = pending_.indexOf(terminator_);
-    if (cut >= 0)
+    if (cut >= 0) {
         record = pending_.left(cut);
-    else if (pending_.isEmpty())
-        record = chunk_;
-    else
-        record = pending_ + chunk_;
-    record.erase(std::remove(record.begin(), record.end(), UploadBytes::kCr), record.end());
+    } else if (pending_.isEmpty() && chunk_.isEmpty()) {
+        record = QByteArray(lastBytes.data(), lastBytes.size());
+    } else {
+        record.reserve(pending_.size() + chunk_.size() + lastBytes.size());
+        record.append(pending_).append(chunk_).append(lastBytes);
+    }
+    if (record.contains(UploadBytes::kCr))
+        record.erase(std::remove(record.begin(), record.end(), UploadBytes::kCr), record.end());
     items_.push_back(FramedItem{false, std::move(record)});
     pending_.clear();
-    chunk_.clear();
+    chunk_.resize(0);  // keeps its room for the next record
 }
 
 void ReceiveEventFramer::Finish()
@@ -162,9 +166,9 @@ QString DecodeReceived(QByteArrayView bytes)
     return text;
 }
 
-QByteArray ReceivedAsUtf8(QByteArrayView bytes)
+QByteArray ReceivedAsUtf8(const QByteArray& bytes)
 {
     if (bytes.isValidUtf8())
-        return bytes.toByteArray();
+        return bytes;
     return DecodeReceived(bytes).toUtf8();
 }

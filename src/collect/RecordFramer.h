@@ -51,7 +51,7 @@ public:
     bool EndedByEot() const { return endedByEot_; }
 
 private:
-    void CompleteRecord();
+    void CompleteRecord(QByteArrayView lastBytes);  // the record's bytes just before its terminator
 
     QByteArray& pending_;
     const char terminator_;
@@ -77,4 +77,4 @@ bool FrameReceiveEvent(QByteArray& pending, char terminator, qint64 count, const
 // same value, so that no received byte turns into a replacement character.
 QString DecodeReceived(QByteArrayView bytes);
 // The same text as UTF-8: the bytes themselves when they are valid UTF-8.
-QByteArray ReceivedAsUtf8(QByteArrayView bytes);
+QByteArray ReceivedAsUtf8(const QByteArray& bytes);

@@ -51,7 +51,7 @@ void TakeFirmwareLineTexts(TfHX7300& window)
 void SetIdleButtons(TfHX7300& window)
 {
     window.BitBtn4->setEnabled(true);
-    window.BitBtn6->setEnabled(false);
+    DisableWithoutPassingFocus(window.BitBtn6);
 }
 
 void PerformFirmwareAction(TfHX7300& window, const FirmwareAction& action)
@@ -138,7 +138,7 @@ void TfHX7300::BitBtn4Click()
         ComPort1->Close();
         ApplyPortSettings(*ComPort1);
         ComPort1->Open();
-        BitBtn4->setEnabled(false);
+        DisableWithoutPassingFocus(BitBtn4);
     } catch (const HxError&) {
         firmware_->transfer.reset();
         SetIdleButtons(*this);
@@ -191,6 +191,6 @@ void TfHX7300::BitBtn6Click()
 {
     BitBtn4->setEnabled(true);
     ComPort1->Close();
-    BitBtn6->setEnabled(false);
+    DisableWithoutPassingFocus(BitBtn6);
     firmware_->transfer.reset();
 }

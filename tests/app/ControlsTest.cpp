@@ -2,6 +2,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -61,6 +62,37 @@ TEST(RadioGroup, ItemIndexIsClamped)
         group.SetItemIndex(c.set);
         EXPECT_EQ(group.ItemIndex(), c.shown);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A button that is disabled while it has the focus (the open and download
+// buttons are, when pressed) must not hand the focus to a port list standing
+// next in the tab chain: the list would refill and drop the operator's pick.
+TEST(PortCombo, KeepsItsPickWhenTheFocusedButtonBeforeItIsDisabled)
+{
+    QWidget page;
+    auto* button = new QPushButton(QStringLiteral("open"), &page);
+    auto* list = new TPortCombo(&page);
+    list->addItems({QStringLiteral("ttyUSB0 : a"), QStringLiteral("ttyUSB1 : b")});
+    list->setCurrentIndex(1);
+    QWidget::setTabOrder(button, list);
+    int refills = 0;
+    QObject::connect(list, &TPortCombo::Entered, [&] { ++refills; });
+    page.show();
+    page.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&page));
+    button->setFocus(Qt::MouseFocusReason);
+    ASSERT_TRUE(button->hasFocus());
+
+    DisableWithoutPassingFocus(button);
+
+    EXPECT_FALSE(button->isEnabled());
+    EXPECT_FALSE(list->hasFocus());
+    EXPECT_EQ(refills, 0);
+    EXPECT_EQ(list->currentIndex(), 1);
 }
 
 }  // namespace

@@ -52,12 +52,21 @@ TEST(DailyFile, AppendsLinesAfterTheOldOnesWithCrLf)
         {"old file with LF only", QByteArray("A\nB\n"), {"C"}, "A\r\nB\r\nC\r\n"},
         {"old file without an end after its last line", QByteArray("A\r\nB"), {"C"}, "A\r\nB\r\nC\r\n"},
         {"lone CR, empty lines, mixed ends", QByteArray("A\r\n\nB\r\rC"), {"D"}, "A\r\n\r\nB\r\n\r\nC\r\nD\r\n"},
+        {"a lone LF before a last CR LF", QByteArray("A\nB\r\n"), {"C"}, "A\r\nB\r\nC\r\n"},
+        {"a lone CR before a last CR LF", QByteArray("A\r\r\n"), {"C"}, "A\r\n\r\nC\r\n"},
         {"empty old file", QByteArray(""), {"A"}, "A\r\n"},
+        // The old lines are copied a mebibyte at a time.
+        {"a CR LF split between two blocks", QByteArray(1024 * 1024 - 1, 'a') + "\r\nB\rC", {"D"},
+         QByteArray(1024 * 1024 - 1, 'a') + "\r\nB\r\nC\r\nD\r\n"},
+        {"a large file with LF only", QByteArray("x\n").repeated(600000), {"D"},
+         QByteArray("x\r\n").repeated(600000) + "D\r\n"},
         {"old bytes that are not UTF-8 are kept", QByteArray("\xB5\xFF\n"), {"A"}, "\xB5\xFF\r\nA\r\n"},
         {"new lines unchanged, UTF-8 without a mark", std::nullopt,
          {"a,b", QString::fromUtf8("스캔"), QStringLiteral("\u00B5"), ""},
          "a,b\r\n\xEC\x8A\xA4\xEC\xBA\x94\r\n\xC2\xB5\r\n\r\n"},
         {"a record with a line feed stays one write", std::nullopt, {"A\nB"}, "A\nB\r\n"},
+        {"a line longer than a write block", std::nullopt, {"x", QString(70000, QLatin1Char('y')), "z"},
+         "x\r\n" + QByteArray(70000, 'y') + "\r\nz\r\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -170,12 +179,12 @@ TEST(DailyFile, AWriteThatFailsHalfWayLeavesTheOldFileIntact)
     EXPECT_EQ(QDir(QFileInfo(path).path()).entryList(QDir::Files), QStringList{"2010-07-23.txt"});
 }
 
-TEST(DailyFile, ContentWriterStopsAtTheFirstFailedWrite)
+TEST(DailyFile, LineWriterStopsAtTheFirstFailedWrite)
 {
     QBuffer closed;  // not open: every write fails
     int linesDone = 0;
-    EXPECT_FALSE(WriteDailyContent(closed, "old\r\n", {"A"}, [&] { ++linesDone; }));
-    EXPECT_EQ(linesDone, 0);
+    EXPECT_FALSE(WriteDailyLines(closed, QStringList(100000, "A"), [&] { ++linesDone; }));
+    EXPECT_LT(linesDone, 100000);
 }
 
 }  // namespace

@@ -40,5 +40,14 @@ QString FakeDialogs::SaveFileName(const SaveFileRequest& request)
 std::optional<QString> FakeDialogs::AskPassword()
 {
     ++passwordDialogs;
-    return TakeAnswer(passwordAnswers, "the password dialog", std::optional<QString>());
+    if (passwordAnswers.empty()) {
+        ADD_FAILURE() << "no answer prepared for the password dialog";
+        return std::nullopt;
+    }
+    const bool cancelled = !passwordAnswers.front().has_value();
+    const QString text = passwordAnswers.front().value_or(QString());
+    passwordAnswers.pop_front();
+    if (cancelled)
+        return std::nullopt;
+    return text;
 }
