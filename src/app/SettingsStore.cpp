@@ -17,25 +17,6 @@
 
 namespace {
 
-// The messages for a handle made without texts.
-const Texts& EnglishMessages()
-{
-    static const Texts texts = [] {
-        Texts t;
-        t.settingNotText = QStringLiteral("The setting \"%1\" in %2 is not stored as a text.");
-        t.settingNotInteger = QStringLiteral("The setting \"%1\" in %2 is not stored as a whole number.");
-        t.settingMissing = QStringLiteral("The setting \"%1\" in %2 is missing.");
-        t.settingNameTaken = QStringLiteral("The name \"%1\" in %2 is already used by a setting of another kind.");
-        t.settingsUnparsable = QStringLiteral(
-            "The settings file %1 cannot be read (%2). The stored settings are not used; the file is kept and "
-            "will be moved to %3 when settings are next saved.");
-        t.settingsCannotRead = QStringLiteral("The settings file %1 cannot be opened: %2");
-        t.settingsCannotSave = QStringLiteral("The settings could not be saved in %1: %2");
-        return t;
-    }();
-    return texts;
-}
-
 // Files whose parse failure has been reported in this run.
 QSet<QString>& ReportedFiles()
 {
@@ -115,8 +96,6 @@ std::optional<qint32> AsInt32(const QJsonValue& value)
 
 }  // namespace
 
-SettingsStore::SettingsStore(const QString& filePath) : filePath_(filePath), texts_(nullptr) {}
-
 SettingsStore::SettingsStore(const QString& filePath, const Texts& texts) : filePath_(filePath), texts_(&texts) {}
 
 QString SettingsStore::DefaultPath()
@@ -130,7 +109,7 @@ QString SettingsStore::DefaultPath()
 
 const Texts& SettingsStore::Messages() const
 {
-    return texts_ ? *texts_ : EnglishMessages();
+    return *texts_;
 }
 
 void SettingsStore::CheckFile() const

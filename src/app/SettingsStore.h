@@ -42,7 +42,7 @@ public:
 // without regard to letter case and keep the case they were created with.
 // Every operation reads the file, every write replaces it atomically, so
 // several handles on one file always agree. Errors are thrown as HxError, in
-// the language of the texts given (English without them).
+// the language of the texts given.
 //
 // A file that cannot be parsed is reported once per run (the first operation
 // on it throws); afterwards it reads as an empty store, and the first write
@@ -50,7 +50,6 @@ public:
 // writing a new file, so that nothing stored is lost unseen.
 class SettingsStore {
 public:
-    explicit SettingsStore(const QString& filePath);
     SettingsStore(const QString& filePath, const Texts& texts);
 
     // $XDG_CONFIG_HOME/Tarnwell/QV7300.json, ~/.config when it is unset or

@@ -104,12 +104,12 @@ QString InstalledPrinter(const QString& name)
 // Fills what the command line left open from the S/N printer key, as the
 // window restores it at start: a stored printer that is no longer installed
 // leaves the default printer.
-void ApplyStoredChoices(LabelRequest& request)
+void ApplyStoredChoices(LabelRequest& request, const Texts& texts)
 {
     const bool needPrinter = !request.printer && !request.pdf;
     if (!needPrinter && request.x && request.y)
         return;
-    SettingsStore store(SettingsStore::DefaultPath());
+    SettingsStore store(SettingsStore::DefaultPath(), texts);
     if (!store.OpenKey(SettingsKeys::kSnPrinter)) {
         request.x = request.x.value_or(0);
         request.y = request.y.value_or(0);
@@ -140,7 +140,7 @@ int Run(LabelRequest request, CommandIo& io)
         throw HxError(DescribeFactoryProblem(problem, io.texts));
 
     const bool printerNamed = request.printer.has_value();
-    ApplyStoredChoices(request);
+    ApplyStoredChoices(request, io.texts);
     const SerialLabel label{request.text, factory->MakerWebAddress(), *request.x, *request.y};
 
     if (request.pdf) {

@@ -100,7 +100,7 @@ protected:
 
     QString StoredFirmwareValue(const char* name)
     {
-        SettingsStore store(dir_.filePath(QStringLiteral("QV7300.json")));
+        SettingsStore store(dir_.filePath(QStringLiteral("QV7300.json")), EnglishTexts());
         if (!store.OpenKey(SettingsKeys::kFirmwareComport))
             return QStringLiteral("<no key>");
         return store.ReadString(QString::fromLatin1(name));

@@ -52,7 +52,7 @@ protected:
 
     void StoreSnPrinter(const QString& printer, std::optional<qint32> x, std::optional<qint32> y)
     {
-        SettingsStore store(SettingsStore::DefaultPath());
+        SettingsStore store(SettingsStore::DefaultPath(), EnglishTexts());
         store.CreateKey(SettingsKeys::kSnPrinter);
         ASSERT_TRUE(store.OpenKey(SettingsKeys::kSnPrinter));
         store.WriteString(QStringLiteral("PRINTER"), printer);

@@ -68,7 +68,7 @@ protected:
 
 TEST_F(SettingsStoreTest, ReadingAStoreThatDoesNotExistCreatesNothing)
 {
-    SettingsStore store(Path());
+    SettingsStore store(Path(), EnglishTexts());
     store.CheckFile();
     EXPECT_FALSE(store.OpenKey(kKey));
     EXPECT_FALSE(store.OpenKey(QStringLiteral("\\")  + QStringLiteral("software")));
@@ -79,7 +79,7 @@ TEST_F(SettingsStoreTest, ReadingAStoreThatDoesNotExistCreatesNothing)
 // programs and the other build read exactly this.
 TEST_F(SettingsStoreTest, KeysAreNestedObjectsAndValuesTheirMembers)
 {
-    SettingsStore store(Path());
+    SettingsStore store(Path(), EnglishTexts());
     store.CreateKey(SettingsKeys::kSettingType);
     EXPECT_FALSE(store.OpenKey(kKey));
     store.CreateKey(kKey);
@@ -103,7 +103,7 @@ TEST_F(SettingsStoreTest, KeysAreNestedObjectsAndValuesTheirMembers)
 TEST_F(SettingsStoreTest, NamesCompareWithoutLetterCaseAndKeepTheirFirstSpelling)
 {
     WriteFile(Path(), R"({"Software":{"TARNWELL":{"qv7300":{"firmware":{"ComPort":{"Port":"COM3"}}}}}})");
-    SettingsStore store(Path());
+    SettingsStore store(Path(), EnglishTexts());
     ASSERT_TRUE(store.OpenKey(kKey));
     EXPECT_EQ(store.ReadString("PORT"), "COM3");
     store.WriteString("PORT", "COM4");
@@ -237,7 +237,7 @@ TEST_F(SettingsStoreTest, AFileThatCannotBeParsedIsReportedOnceAndKeptAside)
     // A damaged file found later goes beside the first one, not over it.
     const QByteArray array = "[1, 2]";
     WriteFile(Path(), array);
-    EXPECT_FALSE(ErrorOf([&] { SettingsStore(Path()).CheckFile(); }).isNull());
+    EXPECT_FALSE(ErrorOf([&] { SettingsStore(Path(), EnglishTexts()).CheckFile(); }).isNull());
     Open().WriteString("PORT", "COM8");
     EXPECT_EQ(ReadFile(Path() + ".corrupt"), damaged);
     EXPECT_EQ(ReadFile(Path() + ".corrupt.2"), array);
@@ -246,7 +246,7 @@ TEST_F(SettingsStoreTest, AFileThatCannotBeParsedIsReportedOnceAndKeptAside)
 TEST_F(SettingsStoreTest, AnEmptyFileIsAnEmptyStore)
 {
     WriteFile(Path(), "");
-    SettingsStore store(Path());
+    SettingsStore store(Path(), EnglishTexts());
     EXPECT_TRUE(ErrorOf([&] { store.CheckFile(); }).isNull());
     Open().WriteString("PORT", "COM1");
     EXPECT_EQ(Open().ReadString("PORT"), "COM1");
