@@ -173,6 +173,7 @@ public:
     void ApplyPortSettings(ComPort& port);
     void StoreLineSettings(const QString& key);  // from the five F... fields
     LineTexts TakeLineTexts(int page) const;     // 1 = Firmware page, 2 = Data receive page
+    void TakeLineFields(int page);               // TakeLineTexts into the five F... fields
 
     // ---- Handlers: sheet (src/sheet) ---------------------------------------
     SheetSettings ReadSheetSettings() const;

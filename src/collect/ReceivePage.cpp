@@ -56,12 +56,7 @@ private:
 
 void TfHX7300::BitBtn3Click()
 {
-    const LineTexts texts = TakeLineTexts(2);
-    FPortName = texts.portName;
-    FBaudRate = texts.baudRate;
-    FDataBits = texts.dataBits;
-    FParity = texts.parity;
-    FStopBits = texts.stopBits;
+    TakeLineFields(2);
     StoreLineSettings(SettingsKeys::kDataComport);
 
     if (!receive_->deviceErrorConnected) {

@@ -38,16 +38,6 @@ void CopyCounters(TfHX7300& window, const FirmwareTransfer& transfer)
     window.FBlockNumber = transfer.BlockNumber();
 }
 
-void TakeFirmwareLineTexts(TfHX7300& window)
-{
-    const LineTexts texts = window.TakeLineTexts(1);
-    window.FPortName = texts.portName;
-    window.FBaudRate = texts.baudRate;
-    window.FDataBits = texts.dataBits;
-    window.FParity = texts.parity;
-    window.FStopBits = texts.stopBits;
-}
-
 void SetIdleButtons(TfHX7300& window)
 {
     window.BitBtn4->setEnabled(true);
@@ -109,7 +99,7 @@ void TfHX7300::BitBtn4Click()
     Memo1->clear();
     Label20->setText(QStringLiteral("0"));
     Label19->setText(QStringLiteral("0"));
-    TakeFirmwareLineTexts(*this);
+    TakeLineFields(1);
     StoreLineSettings(SettingsKeys::kFirmwareComport);
     if (Edit1->text().isEmpty()) {
         context_.dialogs->Message(T().chooseFirmwareFirst);

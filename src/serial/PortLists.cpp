@@ -44,6 +44,16 @@ LineTexts TfHX7300::TakeLineTexts(int page) const
     return texts;
 }
 
+void TfHX7300::TakeLineFields(int page)
+{
+    const LineTexts texts = TakeLineTexts(page);
+    FPortName = texts.portName;
+    FBaudRate = texts.baudRate;
+    FDataBits = texts.dataBits;
+    FParity = texts.parity;
+    FStopBits = texts.stopBits;
+}
+
 void TfHX7300::StoreLineSettings(const QString& key)
 {
     SettingsStore store(context_.settingsPath, T());

@@ -384,12 +384,7 @@ TEST_F(SettingsWindowTest, BothBuildsShareTheirSettings)
         Window korean(true, Path());
         korean->cmb_Port2->setCurrentIndex(0);
         korean->cmb_BaudRate2->setCurrentText("57600");
-        const LineTexts texts = korean->TakeLineTexts(2);
-        korean->FPortName = texts.portName;
-        korean->FBaudRate = texts.baudRate;
-        korean->FDataBits = texts.dataBits;
-        korean->FParity = texts.parity;
-        korean->FStopBits = texts.stopBits;
+        korean->TakeLineFields(2);
         korean->StoreLineSettings(SettingsKeys::kDataComport);
         korean->cmbLPrinter->setCurrentIndex(0);
         korean->edtXNo->setValue(2);
