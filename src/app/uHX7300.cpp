@@ -509,6 +509,12 @@ void TfHX7300::WireEvents()
     connect(BitBtn4, &QPushButton::clicked, this, handler(&TfHX7300::BitBtn4Click));
     connect(BitBtn6, &QPushButton::clicked, this, handler(&TfHX7300::BitBtn6Click));
     connect(ComPort1, &ComPort::RxChar, this, [this](int count) { Guarded([this, count] { ComPort1RxChar(count); }); });
+    // Queued: the port may report a failure from inside a read or a write
+    // that a receive handler is still unwinding.
+    connect(
+        ComPort1, &ComPort::DeviceError, this,
+        [this](const QString& reason) { Guarded([this, reason] { ComPort1DeviceError(reason); }); },
+        Qt::QueuedConnection);
     connect(cmb_Port1, &TPortCombo::Entered, this, handler(&TfHX7300::cmb_Port1Enter));
     connect(cmb_Port1, &TPortCombo::DroppedDown, this, handler(&TfHX7300::cmb_Port1DropDown));
 
@@ -519,6 +525,12 @@ void TfHX7300::WireEvents()
     connect(BitBtn3, &QPushButton::clicked, this, handler(&TfHX7300::BitBtn3Click));
     connect(BitBtn7, &QPushButton::clicked, this, handler(&TfHX7300::BitBtn7Click));
     connect(ComPort2, &ComPort::RxChar, this, [this](int count) { Guarded([this, count] { ComPort2RxChar(count); }); });
+    // Queued: the port may report a failure from inside a read or a write
+    // that a receive handler is still unwinding.
+    connect(
+        ComPort2, &ComPort::DeviceError, this,
+        [this](const QString& reason) { Guarded([this, reason] { ComPort2DeviceError(reason); }); },
+        Qt::QueuedConnection);
     connect(BitBtn8, &QPushButton::clicked, this, handler(&TfHX7300::BitBtn8Click));
     connect(BitBtn5, &QPushButton::clicked, this, handler(&TfHX7300::BitBtn5Click));
 

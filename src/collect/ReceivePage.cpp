@@ -59,15 +59,6 @@ void TfHX7300::BitBtn3Click()
     TakeLineFields(2);
     StoreLineSettings(SettingsKeys::kDataComport);
 
-    if (!receive_->deviceErrorConnected) {
-        // Queued: the port may report the failure from inside a read that the
-        // receive handler is still unwinding.
-        connect(
-            ComPort2, &ComPort::DeviceError, this,
-            [this](const QString& reason) { Guarded([&] { ComPort2DeviceError(reason); }); },
-            Qt::QueuedConnection);
-        receive_->deviceErrorConnected = true;
-    }
     try {
         ComPort2->Close();
         Panel1->setText(QStringLiteral("0") + T().receivedCountSuffix);

@@ -6,7 +6,6 @@
 #include <optional>
 
 struct TfHX7300::ReceiveState {
-    bool deviceErrorConnected = false;
     // From a successful open until the port is closed: a port failure is
     // reported once, and only while the page is listening.
     bool listening = false;

@@ -115,15 +115,6 @@ void TfHX7300::BitBtn4Click()
     CopyCounters(*this, *firmware_->transfer);
     Label19->setText(QString::number(firmware_->transfer->TotalPackets()));
 
-    if (!firmware_->deviceErrorConnected) {
-        // Queued: the port may report the failure from inside a read or a
-        // write that the receive handler is still unwinding.
-        connect(
-            ComPort1, &ComPort::DeviceError, this,
-            [this](const QString& reason) { Guarded([&] { ComPort1DeviceError(reason); }); },
-            Qt::QueuedConnection);
-        firmware_->deviceErrorConnected = true;
-    }
     try {
         ComPort1->Close();
         ApplyPortSettings(*ComPort1);

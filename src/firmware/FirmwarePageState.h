@@ -13,5 +13,4 @@ struct TfHX7300::FirmwareState {
     // its own copy of the image, so a file chosen meanwhile waits for the next
     // download.
     std::optional<FirmwareTransfer> transfer;
-    bool deviceErrorConnected = false;
 };
