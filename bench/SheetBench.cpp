@@ -3,7 +3,7 @@
 // stay well under one frame.
 #include "Fonts.h"
 #include "SheetPainter.h"
-#include "uHX7300.h"
+#include "ScannerPage.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -73,8 +73,8 @@ void BM_SheetClockTick(benchmark::State& state)
 }
 BENCHMARK(BM_SheetClockTick)->Arg(96)->Arg(120)->Unit(benchmark::kMicrosecond);
 
-// The window's handlers: reading the page's controls, painting, and asking the
-// picture to repaint.
+// The Scanner setting page's handlers: reading its controls, painting, and
+// asking the picture to repaint.
 class WindowBench {
 public:
     WindowBench()
@@ -86,11 +86,11 @@ public:
         context.settingsPath = dir_.filePath(QStringLiteral("QV7300.json"));
         context.dataFolder = dir_.filePath(QStringLiteral("data"));
         context.portEntries = [] { return QStringList(); };
-        window = std::make_unique<TfHX7300>(context);
+        window = std::make_unique<TScannerPage>(context);
         window->Timer1->stop();
         window->show();
     }
-    std::unique_ptr<TfHX7300> window;
+    std::unique_ptr<TScannerPage> window;
 
 private:
     QTemporaryDir dir_;

@@ -11,8 +11,7 @@
 struct ReceiveOptions {
     enum class Save { Text, Comma, Workbook };
 
-    LineTexts line{QString(), QStringLiteral("9600"), QStringLiteral("8"), QStringLiteral("None"),
-                   QStringLiteral("1")};
+    LineTexts line = DefaultLineTexts();
     int endItem = 1;  // as RadioGroup6: 0 "CR" (line feed), 1 "ETX"
     bool untilEot = false;
     Save save = Save::Text;

@@ -1,20 +1,25 @@
-#include "ReceivePageState.h"
+#include "ReceivePage.h"
 
 #include "ComPort.h"
 #include "DailyFile.h"
-#include "LineSettings.h"
+#include "Designer.h"
+#include "HxError.h"
+#include "LineSettingsStore.h"
 #include "MemoLines.h"
 #include "RecordFramer.h"
 #include "SettingsStore.h"
 #include "ShowProgress.h"
 #include "Workbook.h"
 
+#include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
 namespace {
+
+constexpr int kPanelFontHeight = 21;
 
 // The hourglass of a workbook export, back to normal however the export ends.
 class WaitCursor {
@@ -54,19 +59,132 @@ private:
 
 }  // namespace
 
-void TfHX7300::BitBtn3Click()
+TReceivePage::TReceivePage(const WindowContext& context, QWidget* parent) : QWidget(parent), context_(context)
 {
-    TakeLineFields(2);
-    StoreLineSettings(SettingsKeys::kDataComport);
+    setObjectName(QStringLiteral("TabSheet2"));
+    Compose();
+    Wire();
+}
+
+TReceivePage::~TReceivePage() = default;
+
+void TReceivePage::Compose()
+{
+    const Designer d(this);
+    setFont(d.WindowFont());
+    const bool korean = T().korean;
+
+    Label10 = d.Label(this, "Label10", T().portLabel, korean ? 552 : 576, 23);
+
+    LineControls lines;
+    GroupBox1 = ComposeLineGroup(d, T(), this, "GroupBox1", "2", 580, 64, lines);
+    cmb_BaudRate2 = lines.baudRate;
+    cmb_DataBit2 = lines.dataBits;
+    cmb_Parity2 = lines.parity;
+    cmb_StopBit2 = lines.stopBits;
+
+    BitBtn3 = d.Button(this, "BitBtn3", T().receiveOpenButton, QStyle::SP_MediaPlay, 562, 319, 136, 42);
+    cmb_Port2 = d.Place(new TPortCombo(this), "cmb_Port2", 631, 18, 198, 23);
+
+    Memo2 = d.Place(new QPlainTextEdit(this), "Memo2", 24, 16, 512, 473);
+    Memo2->setLineWrapMode(QPlainTextEdit::NoWrap);
+    Memo2->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Memo2->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+
+    BitBtn5 = d.Button(this, "BitBtn5", T().saveDataButton, QStyle::SP_DialogSaveButton, 682, 471, 136, 42);
+    RadioGroup3 = d.RadioGroup(this, "RadioGroup3", T().fileTypeCaption,
+                               {QStringLiteral("xls"), QStringLiteral("csv"), QStringLiteral("text")}, 1, 2, 568, 416,
+                               105, 105);
+
+    const int wideButton = korean ? 119 : 136;
+    BitBtn7 = d.Button(this, "BitBtn7", T().receiveCloseButton, QStyle::SP_MediaStop, 709, 319, wideButton, 42);
+    BitBtn7->setEnabled(false);
+
+    Panel1 = d.Place(new QLabel(this), "Panel1", 24, 496, 513, 33);
+    Panel1->setFont(d.Font(kWindowFontFamily, kPanelFontHeight, true));
+    Panel1->setTextFormat(Qt::PlainText);
+    Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    Panel1->setAlignment(Qt::AlignCenter);
+    ShowCount(0);
+
+    RadioGroup6 = d.RadioGroup(this, "RadioGroup6", T().dataEndCaption, {QStringLiteral("CR"), QStringLiteral("ETX")},
+                               2, 1, 608, 232, 185, 65);
+    BitBtn8 = d.Button(this, "BitBtn8", T().displayClearButton, QStyle::SP_DialogResetButton, 709, 375, wideButton,
+                       42);
+
+    ComPort2 = new ComPort(kReceivePassSize, this);
+    ComPort2->setObjectName(QStringLiteral("ComPort2"));
+}
+
+void TReceivePage::Wire()
+{
+    auto handler = [this](void (TReceivePage::*method)()) {
+        return [this, method] { Guarded(context_, [this, method] { (this->*method)(); }); };
+    };
+    connect(cmb_Port2, &QComboBox::activated, this, handler(&TReceivePage::cmb_Port2Change));
+    connect(cmb_Port2, &TPortCombo::Entered, this, handler(&TReceivePage::cmb_Port2Enter));
+    connect(cmb_Port2, &TPortCombo::DroppedDown, this, handler(&TReceivePage::cmb_Port2DropDown));
+    connect(BitBtn3, &QPushButton::clicked, this, handler(&TReceivePage::BitBtn3Click));
+    connect(BitBtn7, &QPushButton::clicked, this, handler(&TReceivePage::BitBtn7Click));
+    connect(BitBtn8, &QPushButton::clicked, this, handler(&TReceivePage::BitBtn8Click));
+    connect(BitBtn5, &QPushButton::clicked, this, handler(&TReceivePage::BitBtn5Click));
+    connect(ComPort2, &ComPort::RxChar, this,
+            [this](int count) { Guarded(context_, [this, count] { ComPort2RxChar(count); }); });
+    // Queued: the port may report a failure from inside a read or a write
+    // that a receive handler is still unwinding.
+    connect(
+        ComPort2, &ComPort::DeviceError, this,
+        [this](const QString& reason) { Guarded(context_, [this, reason] { ComPort2DeviceError(reason); }); },
+        Qt::QueuedConnection);
+}
+
+bool TReceivePage::PortOpen() const { return !BitBtn3->isEnabled(); }
+
+void TReceivePage::ClosePort() { ComPort2->Close(); }
+
+LineControls TReceivePage::Lines() const
+{
+    return {cmb_Port2, cmb_BaudRate2, cmb_DataBit2, cmb_Parity2, cmb_StopBit2};
+}
+
+void TReceivePage::FillPortList() { ::FillPortList(cmb_Port2, context_.portEntries); }
+
+void TReceivePage::RestoreSettings(SettingsStore& store)
+{
+    if (const auto restored = RestoreLineSettings(store, SettingsKeys::kDataComport)) {
+        line_ = *restored;
+        ShowLineTexts(Lines(), line_);
+    }
+}
+
+void TReceivePage::cmb_Port2Enter() { FillPortList(); }
+
+void TReceivePage::cmb_Port2DropDown() { cmb_Port2Enter(); }
+
+void TReceivePage::StoreLineSettings()
+{
+    SettingsStore store(context_.settingsPath, T());
+    ::StoreLineSettings(store, SettingsKeys::kDataComport, line_);
+}
+
+void TReceivePage::ApplyPortSettings() { ComPort2->SetSettings(::ApplyPortSettings(line_)); }
+
+void TReceivePage::ShowCount(int count) { Panel1->setText(QString::number(count) + T().receivedCountSuffix); }
+
+
+void TReceivePage::BitBtn3Click()
+{
+    line_ = ReadLineTexts(Lines());
+    StoreLineSettings();
 
     try {
         ComPort2->Close();
-        Panel1->setText(QStringLiteral("0") + T().receivedCountSuffix);
-        ApplyPortSettings(*ComPort2);
+        ShowCount(0);
+        ApplyPortSettings();
         ComPort2->Open();
         DisableWithoutPassingFocus(BitBtn3);
         BitBtn7->setEnabled(true);
-        receive_->listening = true;
+        listening_ = true;
     } catch (const std::exception&) {
         context_.dialogs->Message(T().portCheck);
         BitBtn3->setEnabled(true);
@@ -74,7 +192,7 @@ void TfHX7300::BitBtn3Click()
     }
 }
 
-void TfHX7300::ComPort2RxChar(int count)
+void TReceivePage::ComPort2RxChar(int count)
 {
     if (!ComPort2->IsOpen())
         return;
@@ -104,53 +222,53 @@ void TfHX7300::ComPort2RxChar(int count)
     // per event instead of one per record.
     AppendMemoLines(*Memo2, lines);
     if (countAfterLastRecord >= 0)
-        Panel1->setText(QString::number(countAfterLastRecord) + T().receivedCountSuffix);
+        ShowCount(countAfterLastRecord);
     if (failure)
         ComPort2DeviceError(*failure);
 }
 
-void TfHX7300::ComPort2DeviceError(const QString& reason)
+void TReceivePage::ComPort2DeviceError(const QString& reason)
 {
-    if (!receive_->listening)
+    if (!listening_)
         return;
-    receive_->listening = false;
+    listening_ = false;
     ComPort2->Close();
     BitBtn3->setEnabled(true);
     DisableWithoutPassingFocus(BitBtn7);
     context_.dialogs->Message(T().collectPortFailed.arg(T().portCheck, reason));
 }
 
-void TfHX7300::BitBtn7Click()
+void TReceivePage::BitBtn7Click()
 {
     BitBtn3->setEnabled(true);
     ComPort2->Close();
     DisableWithoutPassingFocus(BitBtn7);
-    receive_->listening = false;
+    listening_ = false;
 }
 
-void TfHX7300::cmb_Port2Change()
+void TReceivePage::cmb_Port2Change()
 {
     ComPort2->Close();
     BitBtn3->setEnabled(true);
-    receive_->listening = false;
+    listening_ = false;
 }
 
-void TfHX7300::BitBtn8Click()
+void TReceivePage::BitBtn8Click()
 {
     Memo2->clear();
-    Panel1->setText(QStringLiteral("0") + T().receivedCountSuffix);
+    ShowCount(0);
 }
 
-void TfHX7300::BitBtn5Click()
+void TReceivePage::BitBtn5Click()
 {
-    if (receive_->saving)
+    if (saving_)
         return;
     if (MemoLineCount(*Memo2) == 0) {
         context_.dialogs->Message(T().noSaveData);
         return;
     }
-    const SaveRun run(receive_->saving, *BitBtn5);
-    receive_->savedLines.reset();
+    const SaveRun run(saving_, *BitBtn5);
+    savedLines_.reset();
     switch (RadioGroup3->ItemIndex()) {
     case 0:
         SaveAsExcel();
@@ -169,11 +287,11 @@ void TfHX7300::BitBtn5Click()
     // Records that arrived during the save (or during the question) were not
     // saved; they stay. Only when the list was changed otherwise meanwhile,
     // or nothing was saved, does OK empty it whole.
-    if (!receive_->savedLines || !RemoveLeadingMemoLines(*Memo2, *receive_->savedLines))
+    if (!savedLines_ || !RemoveLeadingMemoLines(*Memo2, *savedLines_))
         Memo2->clear();
 }
 
-void TfHX7300::SaveAsTextFile(QChar separator)
+void TReceivePage::SaveAsTextFile(QChar separator)
 {
     // One reading of the clock: a save that runs past midnight stays in the
     // day it began.
@@ -191,17 +309,17 @@ void TfHX7300::SaveAsTextFile(QChar separator)
     progress.SetMaxValue(lines.size());
     progress.show();
     WriteDailyFile(path, oldLines, lines, T(), [&progress] { progress.SetCurValue(progress.CurValue() + 1); });
-    receive_->savedLines = lines;
+    savedLines_ = lines;
 }
 
-void TfHX7300::SaveAsExcel()
+void TReceivePage::SaveAsExcel()
 {
     const SaveFileRequest request{context_.dataFolder, QStringLiteral("xlsx"), QStringLiteral("xlsx (*.xlsx)"),
-                                  receive_->lastWorkbookName};
+                                  lastWorkbookName_};
     const QString path = context_.dialogs->SaveFileName(request);
     if (path.isEmpty())
         return;
-    receive_->lastWorkbookName = path;
+    lastWorkbookName_ = path;
 
     WaitCursor waitCursor;
     WorkbookWriter workbook(T());
@@ -221,5 +339,5 @@ void TfHX7300::SaveAsExcel()
         progress.SetCurValue(progress.CurValue() + 1);
     }
     workbook.Save();
-    receive_->savedLines = lines;
+    savedLines_ = lines;
 }

@@ -1,13 +1,14 @@
-// The Firmware page: choosing the image, and the download driven by the
-// scanner's loader through FirmwareTransfer.
+#include "FirmwarePage.h"
 
 #include "ComPort.h"
+#include "Designer.h"
 #include "FirmwareImage.h"
-#include "FirmwarePageState.h"
 #include "FirmwarePort.h"
-#include "LineSettings.h"
+#include "HxError.h"
+#include "LineSettingsStore.h"
 #include "SettingsStore.h"
 
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -17,90 +18,205 @@
 namespace {
 
 const QString kImageFilter = QStringLiteral("bin (*.bin)");
+constexpr int kCounterFontHeight = 19;
+
+}  // namespace
+
+TFirmwarePage::TFirmwarePage(const WindowContext& context, QWidget* parent) : QWidget(parent), context_(context)
+{
+    setObjectName(QStringLiteral("TabSheet6"));
+    Compose();
+    Wire();
+}
+
+TFirmwarePage::~TFirmwarePage() = default;
+
+void TFirmwarePage::Compose()
+{
+    const Designer d(this);
+    setFont(d.WindowFont());
+
+    Label1 = d.Label(this, "Label1", T().firmwareLabel, 16, 35);
+    Label2 = d.Label(this, "Label2", T().portLabel, 552, 111);
+
+    // The packet counters "sent / total": the sent count grows to the left of
+    // the slash, the total to its right, so both get room for long numbers.
+    const QFont counterFont = d.Font(kWindowFontFamily, kCounterFontHeight, true);
+    Label20 = d.Label(this, "Label20", QStringLiteral("0"), 696, 432, &counterFont);
+    Label20->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    const QRect sent = Label20->geometry();
+    Label20->setGeometry(sent.right() + 1 - d.Px(120), sent.top(), d.Px(120), sent.height());
+    Label21 = d.Label(this, "Label21", QStringLiteral("/"), 716, 432, &counterFont);
+    Label19 = d.Label(this, "Label19", QStringLiteral("0"), 738, 432, &counterFont);
+    Label19->resize(d.Px(110), Label19->height());
+
+    BitBtn2 = d.Button(this, "BitBtn2", T().fileOpenButton, QStyle::SP_DialogOpenButton, 604, 22, 169, 42);
+    Edit1 = d.Place(new QLineEdit(this), "Edit1", 112, 32, 424, 23);
+    Edit1->setReadOnly(true);
+    Memo1 = d.Place(new QPlainTextEdit(this), "Memo1", 24, 88, 512, 433);
+    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+
+    LineControls lines;
+    GroupBox2 = ComposeLineGroup(d, T(), this, "GroupBox2", "1", 580, 152, lines);
+    cmb_BaudRate1 = lines.baudRate;
+    cmb_DataBit1 = lines.dataBits;
+    cmb_Parity1 = lines.parity;
+    cmb_StopBit1 = lines.stopBits;
+
+    ProgressBar1 = d.Place(new QProgressBar(this), "ProgressBar1", 572, 392, 265, 25);
+    ProgressBar1->setRange(0, 100);
+    ProgressBar1->setValue(0);
+    ProgressBar1->setTextVisible(false);
+
+    BitBtn4 = d.Button(this, "BitBtn4", T().downloadButton, QStyle::SP_ArrowDown, 578, 327, 119, 42);
+    cmb_Port1 = d.Place(new TPortCombo(this), "cmb_Port1", 631, 106, 198, 23);
+    BitBtn6 = d.Button(this, "BitBtn6", T().completeButton, QStyle::SP_DialogApplyButton, 701, 327, 119, 42);
+    BitBtn6->setEnabled(false);
+
+    ComPort1 = new ComPort(kFirmwareReceiveBufferSize, this);
+    ComPort1->setObjectName(QStringLiteral("ComPort1"));
+}
+
+void TFirmwarePage::Wire()
+{
+    auto handler = [this](void (TFirmwarePage::*method)()) {
+        return [this, method] { Guarded(context_, [this, method] { (this->*method)(); }); };
+    };
+    connect(BitBtn2, &QPushButton::clicked, this, handler(&TFirmwarePage::BitBtn2Click));
+    connect(BitBtn4, &QPushButton::clicked, this, handler(&TFirmwarePage::BitBtn4Click));
+    connect(BitBtn6, &QPushButton::clicked, this, handler(&TFirmwarePage::BitBtn6Click));
+    connect(cmb_Port1, &TPortCombo::Entered, this, handler(&TFirmwarePage::cmb_Port1Enter));
+    connect(cmb_Port1, &TPortCombo::DroppedDown, this, handler(&TFirmwarePage::cmb_Port1DropDown));
+    connect(ComPort1, &ComPort::RxChar, this,
+            [this](int count) { Guarded(context_, [this, count] { ComPort1RxChar(count); }); });
+    // Queued: the port may report a failure from inside a read or a write
+    // that a receive handler is still unwinding.
+    connect(
+        ComPort1, &ComPort::DeviceError, this,
+        [this](const QString& reason) { Guarded(context_, [this, reason] { ComPort1DeviceError(reason); }); },
+        Qt::QueuedConnection);
+}
+
+bool TFirmwarePage::DownloadUnderWay() const { return !BitBtn4->isEnabled(); }
+
+bool TFirmwarePage::DownloadFinished() const { return BitBtn6->isEnabled(); }
+
+void TFirmwarePage::ResetAndClose()
+{
+    Label19->setText(QStringLiteral("0"));
+    Label20->setText(QStringLiteral("0"));
+    ComPort1->Close();
+}
+
+LineControls TFirmwarePage::Lines() const
+{
+    return {cmb_Port1, cmb_BaudRate1, cmb_DataBit1, cmb_Parity1, cmb_StopBit1};
+}
+
+void TFirmwarePage::FillPortList() { ::FillPortList(cmb_Port1, context_.portEntries); }
+
+void TFirmwarePage::RestoreSettings(SettingsStore& store)
+{
+    if (const auto restored = RestoreLineSettings(store, SettingsKeys::kFirmwareComport)) {
+        line_ = *restored;
+        ShowLineTexts(Lines(), line_);
+    }
+}
+
+void TFirmwarePage::cmb_Port1Enter() { FillPortList(); }
+
+void TFirmwarePage::cmb_Port1DropDown() { cmb_Port1Enter(); }
+
+void TFirmwarePage::StoreLineSettings()
+{
+    SettingsStore store(context_.settingsPath, T());
+    ::StoreLineSettings(store, SettingsKeys::kFirmwareComport, line_);
+}
+
+void TFirmwarePage::ApplyPortSettings() { ComPort1->SetSettings(::ApplyPortSettings(line_)); }
 
 // A range of 0 to 0 turns QProgressBar into a busy indicator; an empty image
 // gets an empty bar that fills when its EOT is acknowledged.
-void SetProgressMaximum(QProgressBar& bar, qint64 imageSize)
+void TFirmwarePage::SetProgressMaximum(qint64 imageSize)
 {
-    bar.setMaximum(int(qMax<qint64>(imageSize, 1)));
+    ProgressBar1->setMaximum(int(qMax<qint64>(imageSize, 1)));
 }
 
 // QProgressBar ignores a value past its maximum; the page means "full" then.
-void AdvanceProgress(QProgressBar& bar)
+void TFirmwarePage::AdvanceProgress()
 {
-    bar.setValue(int(qMin<qint64>(qint64(bar.value()) + kFirmwareBlockSize, bar.maximum())));
+    ProgressBar1->setValue(
+        int(qMin<qint64>(qint64(ProgressBar1->value()) + kFirmwareBlockSize, ProgressBar1->maximum())));
 }
 
-void CopyCounters(TfHX7300& window, const FirmwareTransfer& transfer)
+void TFirmwarePage::CopyCounters()
 {
-    window.FBlocksLeft = transfer.BlocksLeft();
-    window.FBlockOffset = transfer.BlockOffset();
-    window.FBlockNumber = transfer.BlockNumber();
+    FBlocksLeft = transfer_->BlocksLeft();
+    FBlockOffset = transfer_->BlockOffset();
+    FBlockNumber = transfer_->BlockNumber();
 }
 
-void SetIdleButtons(TfHX7300& window)
+void TFirmwarePage::SetIdleButtons()
 {
-    window.BitBtn4->setEnabled(true);
-    DisableWithoutPassingFocus(window.BitBtn6);
+    BitBtn4->setEnabled(true);
+    DisableWithoutPassingFocus(BitBtn6);
 }
 
-void PerformFirmwareAction(TfHX7300& window, const FirmwareAction& action)
+void TFirmwarePage::Perform(const FirmwareAction& action)
 {
     switch (action.kind) {
     case FirmwareAction::Kind::CountAck:
-        window.Label20->setText(QString::number(action.count));
-        AdvanceProgress(*window.ProgressBar1);
+        Label20->setText(QString::number(action.count));
+        AdvanceProgress();
         break;
     case FirmwareAction::Kind::Log:
-        window.Memo1->appendPlainText(action.line);
+        Memo1->appendPlainText(action.line);
         break;
     case FirmwareAction::Kind::Refresh:
         // A packet write blocks the event loop, so the counter and the bar
         // would otherwise stand still until the download ends.
-        window.repaint();
+        repaint();
         break;
     case FirmwareAction::Kind::SendPacket:
-        window.SendFirmwareBlock();
+        SendFirmwareBlock();
         break;
     case FirmwareAction::Kind::SendEot:
-        SendFirmwareEot(*window.ComPort1);
+        SendFirmwareEot(*ComPort1);
         break;
     case FirmwareAction::Kind::Complete:
-        window.BitBtn6->setEnabled(true);
+        BitBtn6->setEnabled(true);
         break;
     }
 }
 
-}  // namespace
-
-void TfHX7300::BitBtn2Click()
+void TFirmwarePage::BitBtn2Click()
 {
     // A download under way keeps its own image and counters; the file chosen
     // now is for the next one.
-    const bool downloading = firmware_->transfer.has_value();
+    const bool downloading = transfer_.has_value();
     if (!downloading)
         FBlocksLeft = 0;
-    QString name = context_.dialogs->OpenFileName(kImageFilter, firmware_->fileName);
+    QString name = context_.dialogs->OpenFileName(kImageFilter, fileName_);
     if (name.isEmpty())
-        name = firmware_->fileName;
+        name = fileName_;
     if (name.isEmpty())
         return;
     FFirmware = LoadFirmwareImage(name, T());
-    firmware_->fileName = name;
+    fileName_ = name;
     Edit1->setText(name);
     if (!downloading) {
         FBlocksLeft = qint32(FFirmware.size());
-        SetProgressMaximum(*ProgressBar1, FFirmware.size());
+        SetProgressMaximum(FFirmware.size());
     }
 }
 
-void TfHX7300::BitBtn4Click()
+void TFirmwarePage::BitBtn4Click()
 {
     Memo1->clear();
     Label20->setText(QStringLiteral("0"));
     Label19->setText(QStringLiteral("0"));
-    TakeLineFields(1);
-    StoreLineSettings(SettingsKeys::kFirmwareComport);
+    line_ = ReadLineTexts(Lines());
+    StoreLineSettings();
     if (Edit1->text().isEmpty()) {
         context_.dialogs->Message(T().chooseFirmwareFirst);
         return;
@@ -109,52 +225,49 @@ void TfHX7300::BitBtn4Click()
     // The block count follows the file as it is now; the bytes sent are the
     // ones read when it was chosen.
     ProgressBar1->setValue(0);
-    const qint64 size = FirmwareImageSize(firmware_->fileName, T());
-    SetProgressMaximum(*ProgressBar1, size);
-    firmware_->transfer.emplace(FFirmware, FirmwareBlockCount(size), T());
-    CopyCounters(*this, *firmware_->transfer);
-    Label19->setText(QString::number(firmware_->transfer->TotalPackets()));
+    const qint64 size = FirmwareImageSize(fileName_, T());
+    SetProgressMaximum(size);
+    transfer_.emplace(FFirmware, FirmwareBlockCount(size), T());
+    CopyCounters();
+    Label19->setText(QString::number(transfer_->TotalPackets()));
 
     try {
         ComPort1->Close();
-        ApplyPortSettings(*ComPort1);
+        ApplyPortSettings();
         ComPort1->Open();
         DisableWithoutPassingFocus(BitBtn4);
     } catch (const HxError&) {
-        firmware_->transfer.reset();
-        SetIdleButtons(*this);
+        transfer_.reset();
+        SetIdleButtons();
         context_.dialogs->Message(T().portCheck);
     }
 }
 
-void TfHX7300::SendFirmwareBlock()
-{
-    ComPort1->Write(firmware_->transfer->CurrentPacket());
-}
+void TFirmwarePage::SendFirmwareBlock() { ComPort1->Write(transfer_->CurrentPacket()); }
 
-void TfHX7300::ComPort1RxChar(int count)
+void TFirmwarePage::ComPort1RxChar(int count)
 {
-    if (!firmware_->transfer || !ComPort1->IsOpen())
+    if (!transfer_ || !ComPort1->IsOpen())
         return;
     try {
         const QByteArray batch = ReadFirmwareBatch(*ComPort1, count);
-        const FirmwareActions actions = firmware_->transfer->HandleBatch(batch);
-        CopyCounters(*this, *firmware_->transfer);
+        const FirmwareActions actions = transfer_->HandleBatch(batch);
+        CopyCounters();
         for (const FirmwareAction& action : actions)
-            PerformFirmwareAction(*this, action);
+            Perform(action);
     } catch (const HxError& error) {
         ComPort1DeviceError(error.text());
     }
 }
 
-void TfHX7300::ComPort1DeviceError(const QString& reason)
+void TFirmwarePage::ComPort1DeviceError(const QString& reason)
 {
     // Already handled: the failure was met by a read or a write first.
-    if (!firmware_->transfer)
+    if (!transfer_)
         return;
     // A failed port stays failed; the page must not wait for it for ever.
     ComPort1->Close();
-    if (firmware_->transfer->BlocksLeft() < 0) {
+    if (transfer_->BlocksLeft() < 0) {
         // The loader has acknowledged the EOT, so the image is whole: a loader
         // that restarts and drops the line ends a good transfer.
         if (!BitBtn6->isEnabled()) {
@@ -163,15 +276,15 @@ void TfHX7300::ComPort1DeviceError(const QString& reason)
         }
         return;
     }
-    firmware_->transfer.reset();
-    SetIdleButtons(*this);
+    transfer_.reset();
+    SetIdleButtons();
     context_.dialogs->Message(T().firmwarePortError.arg(T().portCheck, reason));
 }
 
-void TfHX7300::BitBtn6Click()
+void TFirmwarePage::BitBtn6Click()
 {
     BitBtn4->setEnabled(true);
     ComPort1->Close();
     DisableWithoutPassingFocus(BitBtn6);
-    firmware_->transfer.reset();
+    transfer_.reset();
 }

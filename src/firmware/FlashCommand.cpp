@@ -27,8 +27,7 @@ struct FlashOptions {
     QString imagePath;
     // The texts the Firmware page's boxes start with; they go through the same
     // fallbacks as the page's.
-    LineTexts line{QString(), QStringLiteral("9600"), QStringLiteral("8"), QStringLiteral("None"),
-                   QStringLiteral("1")};
+    LineTexts line = DefaultLineTexts();
     double silenceSeconds = kDefaultSilenceSeconds;
 };
 

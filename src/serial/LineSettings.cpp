@@ -120,3 +120,8 @@ PortSettings ApplyPortSettings(const LineTexts& texts)
     settings.stopBits = StopBitsFromText(texts.stopBits);
     return settings;
 }
+
+LineTexts DefaultLineTexts()
+{
+    return {QString(), QStringLiteral("9600"), QStringLiteral("8"), QStringLiteral("None"), QStringLiteral("1")};
+}

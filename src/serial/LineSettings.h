@@ -12,6 +12,10 @@ struct LineTexts {
     QString stopBits;
 };
 
+// The texts the line boxes of both pages start with, and the defaults of
+// `flash` and `receive`: no port, 9600 baud, 8 data bits, no parity, 1 stop bit.
+LineTexts DefaultLineTexts();
+
 // What a closed port is set to before it is opened.
 struct PortSettings {
     QString portName;

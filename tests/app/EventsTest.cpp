@@ -1,5 +1,7 @@
 #include "WindowHarness.h"
 
+#include "SettingCommands.h"
+
 #include <QComboBox>
 #include <QFile>
 #include <QFocusEvent>
@@ -33,13 +35,13 @@ TEST(ErrorReport, AnErrorFromAHandlerIsReportedAndTheProgramGoesOn)
         WindowHarness harness(false);
         TfHX7300& window = harness.Window();
         // Run from the event loop, as a signal would.
-        QTimer::singleShot(0, &window, [&] { window.Guarded(c.handler); });
+        QTimer::singleShot(0, &window, [&] { Guarded(harness.Context(), c.handler); });
         QCoreApplication::processEvents();
-        const QString expected = c.report.isEmpty() ? window.T().unexpectedError : c.report;
+        const QString expected = c.report.isEmpty() ? harness.T().unexpectedError : c.report;
         EXPECT_EQ(harness.dialogs.errors, QStringList{expected});
 
         bool ranAfterwards = false;
-        QTimer::singleShot(0, &window, [&] { window.Guarded([&] { ranAfterwards = true; }); });
+        QTimer::singleShot(0, &window, [&] { Guarded(harness.Context(), [&] { ranAfterwards = true; }); });
         QCoreApplication::processEvents();
         EXPECT_TRUE(ranAfterwards);
         EXPECT_EQ(harness.dialogs.errors.size(), 1);
@@ -56,7 +58,7 @@ TEST(ErrorReport, AnErrorOfTheStartStepsDoesNotStopTheWindow)
     ASSERT_EQ(harness.dialogs.errors.size(), 1);
     EXPECT_TRUE(harness.dialogs.errors[0].contains("SetGB")) << harness.dialogs.errors[0].toStdString();
     EXPECT_EQ(harness.Window().PageControl1->currentIndex(), 2);
-    EXPECT_EQ(harness.Window().cmb_Port1->count(), 2);
+    EXPECT_EQ(harness.Firmware().cmb_Port1->count(), 2);
 }
 
 // A close that cannot store the settings is reported and does not happen.
@@ -98,24 +100,30 @@ TEST(Wiring, EventsReachTheirHandlers)
     const WiringCase cases[] = {
         {"first show draws the sheet", [](WindowHarness&) {},
          [](WindowHarness& h) { h.Window().show(); },
-         [](WindowHarness& h) { return !h.Window().Image1->IsEmpty(); }},
-        {"Enter in the counter counts on", [](WindowHarness& h) { h.Window().Edit3->setText("0041"); },
-         [](WindowHarness& h) { QTest::keyClick(h.Window().Edit3, Qt::Key_Return); },
-         [](WindowHarness& h) { return h.Window().Edit3->text() == "0042"; }},
+         [](WindowHarness& h) { return !h.Scanner().Image1->IsEmpty(); }},
+        {"Enter in the counter counts on", [](WindowHarness& h) { h.Scanner().Edit3->setText("0041"); },
+         [](WindowHarness& h) { QTest::keyClick(h.Scanner().Edit3, Qt::Key_Return); },
+         [](WindowHarness& h) { return h.Scanner().Edit3->text() == "0042"; }},
         {"a press on the serial box asks the password",
          [](WindowHarness& h) { h.dialogs.passwordAnswers.push_back(std::nullopt); },
-         [](WindowHarness& h) { QTest::mouseClick(h.Window().CheckBox2, Qt::RightButton); },
+         [](WindowHarness& h) { QTest::mouseClick(h.Scanner().CheckBox2, Qt::RightButton); },
          [](WindowHarness& h) { return h.dialogs.passwordDialogs == 1; }},
         {"entering a port list refills it", [](WindowHarness& h) { h.portListReads = 0; },
          [](WindowHarness& h) {
              QFocusEvent focusIn(QEvent::FocusIn, Qt::TabFocusReason);
-             QCoreApplication::sendEvent(h.Window().cmb_Port1, &focusIn);
+             QCoreApplication::sendEvent(h.Firmware().cmb_Port1, &focusIn);
          },
          [](WindowHarness& h) { return h.portListReads == 1; }},
         {"the operator's port choice makes the data port ready to open",
-         [](WindowHarness& h) { h.Window().BitBtn3->setEnabled(false); },
-         [](WindowHarness& h) { emit h.Window().cmb_Port2->activated(0); },
-         [](WindowHarness& h) { return h.Window().BitBtn3->isEnabled(); }},
+         [](WindowHarness& h) { h.Receive().BitBtn3->setEnabled(false); },
+         [](WindowHarness& h) { emit h.Receive().cmb_Port2->activated(0); },
+         [](WindowHarness& h) { return h.Receive().BitBtn3->isEnabled(); }},
+        {"the setting type reaches the sheet", [](WindowHarness& h) { h.Window().show(); },
+         [](WindowHarness& h) {
+             h.Window().rbType->SetItemIndex(1);
+             emit h.Window().rbType->Click();
+         },
+         [](WindowHarness& h) { return h.Scanner().ReadSheetSettings().SettingType == 1; }},
         {"the close button closes the window", [](WindowHarness& h) { h.Window().show(); },
          [](WindowHarness& h) { h.Window().BitBtn1->click(); },
          [](WindowHarness& h) { return !h.Window().isVisible(); }},
@@ -135,10 +143,28 @@ TEST(Wiring, EventsReachTheirHandlers)
 TEST(Wiring, ProgramChangesOfThePortListRunNoHandler)
 {
     WindowHarness harness(false);
-    TfHX7300& window = harness.Window();
-    window.BitBtn3->setEnabled(false);
-    window.cmb_Port2->setCurrentIndex(1);
-    EXPECT_FALSE(window.BitBtn3->isEnabled());
+    TReceivePage& page = harness.Receive();
+    page.BitBtn3->setEnabled(false);
+    page.cmb_Port2->setCurrentIndex(1);
+    EXPECT_FALSE(page.BitBtn3->isEnabled());
+}
+
+// The Scanner setting page asks for a label; the window has the printer strip
+// print it, and a printing error reaches the error report.
+TEST(Wiring, EnterWithTheLabelBoxTickedPrintsOnTheSnPrinter)
+{
+    WindowHarness harness(true);
+    TScannerPage& page = harness.Scanner();
+    page.CheckBox5->setChecked(true);
+    page.Edit3->setText("0041");
+    QTest::keyClick(page.Edit3, Qt::Key_Return);
+    ASSERT_EQ(harness.printer.printed.size(), 1u);
+    EXPECT_EQ(harness.printer.printed[0].text, page.Edit2->text() + "0041");
+
+    harness.printer.failWith = "printer on fire";
+    QTest::keyClick(page.Edit3, Qt::Key_Return);
+    EXPECT_EQ(page.Edit3->text(), "0043");
+    EXPECT_EQ(harness.dialogs.errors, QStringList{"printer on fire"});
 }
 
 }  // namespace

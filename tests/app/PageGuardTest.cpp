@@ -10,9 +10,9 @@
 
 namespace {
 
-constexpr int kScanner = 0;
-constexpr int kFirmware = 1;
-constexpr int kData = 2;
+constexpr int kScanner = kScannerPage;
+constexpr int kFirmware = kFirmwarePage;
+constexpr int kData = kDataPage;
 
 struct GuardCase {
     const char* name;
@@ -55,19 +55,19 @@ protected:
     {
         if (!firmwarePty_.Ready() || !dataPty_.Ready())
             GTEST_SKIP() << "socat could not make pseudo-terminals";
-        OpenOn(*window().ComPort1, firmwarePty_);
-        OpenOn(*window().ComPort2, dataPty_);
-        window().Label20->setText("12");
-        window().Label19->setText("40");
+        OpenOn(*harness_.Firmware().ComPort1, firmwarePty_);
+        OpenOn(*harness_.Receive().ComPort2, dataPty_);
+        harness_.Firmware().Label20->setText("12");
+        harness_.Firmware().Label19->setText("40");
     }
 
     TfHX7300& window() { return harness_.Window(); }
 
     void SetButtons(const GuardCase& c)
     {
-        window().BitBtn4->setEnabled(c.downloadEnabled);
-        window().BitBtn6->setEnabled(c.completeEnabled);
-        window().BitBtn3->setEnabled(c.openEnabled);
+        harness_.Firmware().BitBtn4->setEnabled(c.downloadEnabled);
+        harness_.Firmware().BitBtn6->setEnabled(c.completeEnabled);
+        harness_.Receive().BitBtn3->setEnabled(c.openEnabled);
     }
 
     WindowHarness harness_{true};
@@ -85,13 +85,13 @@ TEST_P(PageGuard, OperatorSwitchesPages)
     window().PageControl1->setCurrentIndex(c.to);
 
     EXPECT_EQ(window().PageControl1->currentIndex(), c.page);
-    EXPECT_EQ(window().Label20->text(), c.countersReset ? "0" : "12");
-    EXPECT_EQ(window().Label19->text(), c.countersReset ? "0" : "40");
-    EXPECT_EQ(window().ComPort1->IsOpen(), c.firmwarePortOpen);
-    EXPECT_EQ(window().ComPort2->IsOpen(), c.dataPortOpen);
-    EXPECT_EQ(window().BitBtn4->isEnabled(), c.downloadEnabledAfter);
+    EXPECT_EQ(harness_.Firmware().Label20->text(), c.countersReset ? "0" : "12");
+    EXPECT_EQ(harness_.Firmware().Label19->text(), c.countersReset ? "0" : "40");
+    EXPECT_EQ(harness_.Firmware().ComPort1->IsOpen(), c.firmwarePortOpen);
+    EXPECT_EQ(harness_.Receive().ComPort2->IsOpen(), c.dataPortOpen);
+    EXPECT_EQ(harness_.Firmware().BitBtn4->isEnabled(), c.downloadEnabledAfter);
     // A finished download is always closed by the first page change.
-    EXPECT_FALSE(window().BitBtn6->isEnabled());
+    EXPECT_FALSE(harness_.Firmware().BitBtn6->isEnabled());
     EXPECT_TRUE(harness_.dialogs.errors.isEmpty()) << harness_.dialogs.errors.join("\n").toStdString();
 }
 
@@ -107,21 +107,22 @@ TEST(PageGuardProgrammatic, SetActivePageDoesNotRunTheGuard)
     PtyPair pty;
     if (!pty.Ready())
         GTEST_SKIP() << "socat could not make pseudo-terminals";
-    OpenOn(*window.ComPort1, pty);
-    window.Label20->setText("7");
+    TFirmwarePage& firmware = harness.Firmware();
+    OpenOn(*firmware.ComPort1, pty);
+    firmware.Label20->setText("7");
 
     for (int page : {kScanner, kFirmware, kData}) {
         window.SetActivePage(page);
         EXPECT_EQ(window.PageControl1->currentIndex(), page);
     }
-    EXPECT_EQ(window.Label20->text(), "7");
-    EXPECT_TRUE(window.ComPort1->IsOpen());
+    EXPECT_EQ(firmware.Label20->text(), "7");
+    EXPECT_TRUE(firmware.ComPort1->IsOpen());
 
     // The flag that tells the program's changes apart is cleared again: the
     // operator's next change is guarded.
     window.PageControl1->setCurrentIndex(kScanner);
-    EXPECT_EQ(window.Label20->text(), "0");
-    EXPECT_FALSE(window.ComPort1->IsOpen());
+    EXPECT_EQ(firmware.Label20->text(), "0");
+    EXPECT_FALSE(firmware.ComPort1->IsOpen());
 }
 
 }  // namespace

@@ -134,16 +134,33 @@ QString StartOf(const QWidget* w)
     return QString();
 }
 
+// The nearest container of that name around a control.
+const QWidget* Container(const QWidget* w, const QString& name)
+{
+    for (const QWidget* up = w->parentWidget(); up; up = up->parentWidget()) {
+        if (up->objectName() == name)
+            return up;
+    }
+    return nullptr;
+}
+
+// A control's place in the container its design gives it, whatever widgets
+// the code puts between them (the printer strip's rows, for one).
+QPoint PlaceIn(const QWidget* container, const QWidget* w, QPoint inParent)
+{
+    return w->parentWidget()->mapTo(container, inParent);
+}
+
 // Where a label's text begins: a right-aligned label grows to the left, so its
 // designed place is where its text starts.
-QPoint TextPlace(const QWidget* w)
+QPoint TextPlace(const QWidget* container, const QWidget* w)
 {
     auto* label = qobject_cast<const QLabel*>(w);
     if (label && (label->alignment() & Qt::AlignRight)) {
         const int textWidth = label->fontMetrics().horizontalAdvance(label->text());
-        return QPoint(label->x() + label->contentsRect().right() + 1 - textWidth, label->y());
+        return PlaceIn(container, w, QPoint(label->x() + label->contentsRect().right() + 1 - textWidth, label->y()));
     }
-    return w->pos();
+    return PlaceIn(container, w, w->pos());
 }
 
 QString Blanks(int n) { return QString(n, QLatin1Char(' ')); }
@@ -291,12 +308,13 @@ TEST_P(WindowComposition, EveryControlAsDesigned)
         SCOPED_TRACE(row.name);
         auto* w = window.findChild<QWidget*>(row.name);
         ASSERT_NE(w, nullptr);
-        EXPECT_EQ(w->parentWidget()->objectName(), row.parent);
+        const QWidget* container = Container(w, row.parent);
+        ASSERT_NE(container, nullptr) << "not inside " << row.parent;
         EXPECT_EQ(KindOf(w), row.kind);
         if (row.geometry.width() == 0)
-            EXPECT_EQ(TextPlace(w), row.geometry.topLeft());
+            EXPECT_EQ(TextPlace(container, w), row.geometry.topLeft());
         else
-            EXPECT_EQ(w->geometry(), row.geometry);
+            EXPECT_EQ(QRect(PlaceIn(container, w, w->pos()), w->size()), row.geometry);
         EXPECT_EQ(CaptionOf(w), row.caption);
         EXPECT_EQ(ItemsOf(w), row.items);
         EXPECT_EQ(StartOf(w), row.start);
@@ -330,8 +348,10 @@ TEST_P(WindowComposition, WindowFramePagesAndTimer)
     // The program opens on the Data receive page.
     EXPECT_EQ(window.PageControl1->currentIndex(), 2);
 
-    EXPECT_TRUE(window.Timer1->isActive());
-    EXPECT_EQ(window.Timer1->interval(), 1000);
+    const auto* timer = window.findChild<QTimer*>("Timer1");
+    ASSERT_NE(timer, nullptr);
+    EXPECT_TRUE(timer->isActive());
+    EXPECT_EQ(timer->interval(), 1000);
 }
 
 // The picture lies behind every label of the sheet, and the labels let it
@@ -339,11 +359,11 @@ TEST_P(WindowComposition, WindowFramePagesAndTimer)
 TEST_P(WindowComposition, SheetLabelsStandTransparentOnThePicture)
 {
     WindowHarness harness(Korean());
-    TfHX7300& window = harness.Window();
-    const QObjectList stack = window.TabSheet1->children();
-    const int picture = int(stack.indexOf(window.Image1));
-    for (QLabel* label : {window.Label7, window.Label8, window.Label9, window.Label14, window.Label15,
-                          window.Label16, window.Label22, window.Label23, window.Label18}) {
+    TScannerPage& page = harness.Scanner();
+    const QObjectList stack = page.children();
+    const int picture = int(stack.indexOf(page.Image1));
+    for (QLabel* label : {page.Label7, page.Label8, page.Label9, page.Label14, page.Label15, page.Label16,
+                          page.Label22, page.Label23, page.Label18}) {
         SCOPED_TRACE(label->objectName().toStdString());
         EXPECT_GT(stack.indexOf(label), picture);
         EXPECT_FALSE(label->autoFillBackground());
@@ -358,9 +378,9 @@ TEST_P(WindowComposition, SheetLabelsStandTransparentOnThePicture)
 TEST_P(WindowComposition, UnitsOfTheSheetLabelsStandBesideTheirLists)
 {
     WindowHarness harness(Korean());
-    TfHX7300& window = harness.Window();
+    TScannerPage& page = harness.Scanner();
     const std::pair<QLabel*, QComboBox*> rows[] = {
-        {window.Label7, window.cmb_LcdOff}, {window.Label8, window.cmb_Bright}, {window.Label9, window.cmb_Power}};
+        {page.Label7, page.cmb_LcdOff}, {page.Label8, page.cmb_Bright}, {page.Label9, page.cmb_Power}};
     for (const auto& [label, list] : rows) {
         SCOPED_TRACE(label->objectName().toStdString());
         auto* sheetLabel = qobject_cast<TSheetLabel*>(label);
@@ -471,16 +491,17 @@ TEST_P(WindowComposition, TabOrder)
     const QStringList scannerPage = {"cmb_LcdOff", "cmb_Bright", "cmb_Power",   "Edit3",     "DateTimePicker1",
                                      "CheckBox1",  "CheckBox2",  "RadioGroup1", "RadioGroup2", "RadioGroup4",
                                      "CheckBox3",  "CheckBox4",  "CheckBox5",   "RadioGroup5"};
-    EXPECT_EQ(TabVisits(window.cmb_LcdOff, scannerPage), scannerPage);
+    EXPECT_EQ(TabVisits(harness.Scanner().cmb_LcdOff, scannerPage), scannerPage);
 }
 
 TEST_P(WindowComposition, PrinterRowsOnlyInTheKoreanProgram)
 {
     WindowHarness harness(Korean());
     TfHX7300& window = harness.Window();
+    // Texts outside the pages: the setting type and Close bring their own.
     QStringList stripTexts;
-    for (QLabel* label : window.findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly)) {
-        if (!label->text().isEmpty())
+    for (QLabel* label : window.findChildren<QLabel*>()) {
+        if (!label->text().isEmpty() && !Container(label, "PageControl1") && !Container(label, "rbType"))
             stripTexts << label->text();
     }
     stripTexts.sort();
@@ -489,10 +510,9 @@ TEST_P(WindowComposition, PrinterRowsOnlyInTheKoreanProgram)
                                            "mm", "mm", "mm"}));
     } else {
         EXPECT_TRUE(stripTexts.isEmpty()) << stripTexts.join(", ").toStdString();
-        for (QWidget* absent : {static_cast<QWidget*>(window.cmbLPrinter), static_cast<QWidget*>(window.edtXNo),
-                                static_cast<QWidget*>(window.edtYNo), static_cast<QWidget*>(window.cmbLPrinter2),
-                                static_cast<QWidget*>(window.edtXNo2), static_cast<QWidget*>(window.edtYNo2)})
-            EXPECT_EQ(absent, nullptr);
+        EXPECT_EQ(harness.Printers(), nullptr);
+        for (const char* absent : {"cmbLPrinter", "edtXNo", "edtYNo", "cmbLPrinter2", "edtXNo2", "edtYNo2"})
+            EXPECT_EQ(window.findChild<QWidget*>(absent), nullptr) << absent;
     }
 }
 

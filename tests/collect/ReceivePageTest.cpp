@@ -1,7 +1,7 @@
-#include "FakeServices.h"
 #include "MemoLines.h"
 #include "PtyPair.h"
-#include "uHX7300.h"
+#include "ReceivePage.h"
+#include "TestContext.h"
 
 #include <QDir>
 #include <QFile>
@@ -36,23 +36,20 @@ private:
     bool armed_ = false;
 };
 
-// The main window of one build with fake dialogs and clock, a fresh settings
-// file and data folder, and the data port's list holding one entry: the
-// program's end of a socat pair.
+// The Data receive page of one build on its own, with fake dialogs and
+// clock, a fresh settings file and data folder, and the data port's list
+// holding one entry: the program's end of a socat pair.
 class ReceivePage : public ::testing::Test {
 protected:
     void Start(bool korean = false, IClock* clockOverride = nullptr)
     {
-        WindowContext context;
-        context.texts = korean ? &KoreanTexts() : &EnglishTexts();
-        context.dialogs = &dialogs;
-        context.clock = clockOverride ? clockOverride : &clock;
-        context.settingsPath = dir.filePath("QV7300.json");
-        context.dataFolder = dir.filePath("data");
-        context.portEntries = [this] { return QStringList{pty.ProgramEnd() + " : pty"}; };
-        window = std::make_unique<TfHX7300>(context);
-        window->cmb_Port2->clear();
-        window->cmb_Port2->addItem(pty.ProgramEnd() + " : pty");
+        window.reset();
+        context = std::make_unique<TestContext>(korean);
+        if (clockOverride)
+            context->UseClock(clockOverride);
+        context->portEntries = QStringList{pty.ProgramEnd() + " : pty"};
+        window = std::make_unique<TReceivePage>(context->Context());
+        window->FillPortList();
         window->cmb_Port2->setCurrentIndex(0);
     }
 
@@ -75,29 +72,27 @@ protected:
     }
     QByteArray DayFile(const QString& day, const char* suffix) const
     {
-        QFile file(dir.filePath("data/SaveData/" + day.left(4) + "/" + day.mid(5, 2) + "/" + day + suffix));
+        QFile file(context->DataFolder() + "/SaveData/" + day.left(4) + "/" + day.mid(5, 2) + "/" + day + suffix);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
     }
-    // Runs the handler as the window's wiring does: an error goes to the
-    // error report.
-    void Click(void (TfHX7300::*handler)())
+    // Runs the handler as the page's wiring does: an error goes to the error
+    // report.
+    void Click(void (TReceivePage::*handler)())
     {
-        window->Guarded([&] { (window.get()->*handler)(); });
+        Guarded(context->Context(), [&] { (window.get()->*handler)(); });
     }
 
     PtyPair pty;
-    QTemporaryDir dir;
-    FakeDialogs dialogs;
-    FakeClock clock;
-    std::unique_ptr<TfHX7300> window;
+    std::unique_ptr<TestContext> context;
+    std::unique_ptr<TReceivePage> window;
 };
 
 TEST_F(ReceivePage, ReceivesRecordsCountsThemAndMarksTheEndOfAnUpload)
 {
     ASSERT_TRUE(pty.Ready());
     Start();
-    Click(&TfHX7300::BitBtn3Click);
-    ASSERT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join('|').toStdString();
+    Click(&TReceivePage::BitBtn3Click);
+    ASSERT_TRUE(context->dialogs.messages.isEmpty()) << context->dialogs.messages.join('|').toStdString();
     EXPECT_FALSE(window->BitBtn3->isEnabled());
     EXPECT_TRUE(window->BitBtn7->isEnabled());
     EXPECT_EQ(Count(), "0 Receive");
@@ -111,7 +106,7 @@ TEST_F(ReceivePage, ReceivesRecordsCountsThemAndMarksTheEndOfAnUpload)
     Send("F\x03");
     ASSERT_TRUE(WaitForCount("5 Receive"));
 
-    Click(&TfHX7300::BitBtn7Click);
+    Click(&TReceivePage::BitBtn7Click);
     EXPECT_TRUE(window->BitBtn3->isEnabled());
     EXPECT_FALSE(window->BitBtn7->isEnabled());
 }
@@ -123,8 +118,8 @@ TEST_F(ReceivePage, AFailedOpenShowsThePortCheckMessage)
     SetLines({"kept"});
     window->FPendingText = "AB";
     window->cmb_Port2->setItemText(0, "/nonexistent/port : none");
-    Click(&TfHX7300::BitBtn3Click);
-    EXPECT_EQ(dialogs.messages, QStringList{QString::fromUtf8("스캐너 또는 Comport를 확인해주세요")});
+    Click(&TReceivePage::BitBtn3Click);
+    EXPECT_EQ(context->dialogs.messages, QStringList{QString::fromUtf8("스캐너 또는 Comport를 확인해주세요")});
     EXPECT_TRUE(window->BitBtn3->isEnabled());
     EXPECT_FALSE(window->BitBtn7->isEnabled());
     EXPECT_EQ(Count(), QString::fromUtf8("0 건 수신"));
@@ -136,13 +131,13 @@ TEST_F(ReceivePage, APortThatFailsWhileOpenIsReportedClosedAndKeepsTheRecords)
 {
     ASSERT_TRUE(pty.Ready());
     Start();
-    Click(&TfHX7300::BitBtn3Click);
+    Click(&TReceivePage::BitBtn3Click);
     Send("A\x03" "B\x03");
     ASSERT_TRUE(WaitForCount("2 Receive"));
     pty.Close();  // the cable is pulled
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialogs.messages.isEmpty(); }, 10000));
-    EXPECT_TRUE(dialogs.messages.first().startsWith("Scanner or Comport Check\n\n")) << dialogs.messages.first().toStdString();
-    EXPECT_EQ(dialogs.messages.size(), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !context->dialogs.messages.isEmpty(); }, 10000));
+    EXPECT_TRUE(context->dialogs.messages.first().startsWith("Scanner or Comport Check\n\n")) << context->dialogs.messages.first().toStdString();
+    EXPECT_EQ(context->dialogs.messages.size(), 1);
     EXPECT_TRUE(window->BitBtn3->isEnabled());
     EXPECT_FALSE(window->BitBtn7->isEnabled());
     EXPECT_EQ(Lines(), (QStringList{"A", "B"}));
@@ -152,13 +147,13 @@ TEST_F(ReceivePage, ChangingThePortClosesItButLeavesTheCloseButton)
 {
     ASSERT_TRUE(pty.Ready());
     Start();
-    Click(&TfHX7300::BitBtn3Click);
-    Click(&TfHX7300::cmb_Port2Change);
+    Click(&TReceivePage::BitBtn3Click);
+    Click(&TReceivePage::cmb_Port2Change);
     EXPECT_TRUE(window->BitBtn3->isEnabled());
     EXPECT_TRUE(window->BitBtn7->isEnabled());
-    Click(&TfHX7300::BitBtn7Click);
+    Click(&TReceivePage::BitBtn7Click);
     EXPECT_FALSE(window->BitBtn7->isEnabled());
-    EXPECT_TRUE(dialogs.messages.isEmpty());
+    EXPECT_TRUE(context->dialogs.messages.isEmpty());
 }
 
 TEST_F(ReceivePage, ClearDisplayEmptiesTheListAndTheCountOnly)
@@ -167,7 +162,7 @@ TEST_F(ReceivePage, ClearDisplayEmptiesTheListAndTheCountOnly)
     SetLines({"a", "b"});
     window->Panel1->setText("2 Receive");
     window->FPendingText = "xy";
-    Click(&TfHX7300::BitBtn8Click);
+    Click(&TReceivePage::BitBtn8Click);
     EXPECT_TRUE(Lines().isEmpty());
     EXPECT_EQ(Count(), "0 Receive");
     EXPECT_EQ(window->FPendingText, "xy");
@@ -192,16 +187,16 @@ TEST_F(ReceivePage, SavesTheDaysFilesAndAsksBeforeEmptyingTheList)
         SetLines({"0012", "a,b", ""});
         window->Panel1->setText("3 Receive");
         window->RadioGroup3->SetItemIndex(c.fileType);
-        dialogs.okNoAnswers = {c.answerOk};
-        dialogs.questions.clear();
-        Click(&TfHX7300::BitBtn5Click);
-        EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join('|').toStdString();
-        EXPECT_EQ(dialogs.questions, QStringList{"delete all receive data?"});
+        context->dialogs.okNoAnswers = {c.answerOk};
+        context->dialogs.questions.clear();
+        Click(&TReceivePage::BitBtn5Click);
+        EXPECT_TRUE(context->dialogs.errors.isEmpty()) << context->dialogs.errors.join('|').toStdString();
+        EXPECT_EQ(context->dialogs.questions, QStringList{"delete all receive data?"});
         EXPECT_EQ(DayFile("2026-12-15", c.suffix), "0012\r\na,b\r\n\r\n");
         EXPECT_EQ(Lines(), c.linesAfter);
         EXPECT_EQ(Count(), "3 Receive") << "the count stays until the next record";
         EXPECT_TRUE(window->BitBtn5->isEnabled());
-        QDir(dir.filePath("data")).removeRecursively();
+        QDir(context->DataFolder()).removeRecursively();
     }
 }
 
@@ -213,8 +208,8 @@ TEST_F(ReceivePage, RecordsArrivingDuringASaveAreNotDeletedByOk)
     // Runs inside the save, from the progress window's message loop, as a
     // receive event would.
     QTimer::singleShot(0, window.get(), [this] { AppendMemoLines(*window->Memo2, {"late"}); });
-    dialogs.okNoAnswers = {true};
-    Click(&TfHX7300::BitBtn5Click);
+    context->dialogs.okNoAnswers = {true};
+    Click(&TReceivePage::BitBtn5Click);
     EXPECT_EQ(DayFile("2026-12-15", ".txt"), "saved 1\r\nsaved 2\r\n");
     EXPECT_EQ(Lines(), QStringList{"late"});
 }
@@ -225,28 +220,28 @@ TEST_F(ReceivePage, ASaveKeepsTheDateItStartedWith)
     Start(false, &nearMidnight);
     SetLines({"x"});
     window->RadioGroup3->SetItemIndex(2);
-    dialogs.okNoAnswers = {false};
+    context->dialogs.okNoAnswers = {false};
     nearMidnight.Arm();
-    Click(&TfHX7300::BitBtn5Click);
+    Click(&TReceivePage::BitBtn5Click);
     EXPECT_EQ(DayFile("2026-12-31", ".txt"), "x\r\n");
-    EXPECT_FALSE(QDir(dir.filePath("data/SaveData/2027")).exists());
+    EXPECT_FALSE(QDir(context->DataFolder() + "/SaveData/2027").exists());
 }
 
 TEST_F(ReceivePage, AnEmptyListOrAFailedSaveAsksNothing)
 {
     Start();
-    Click(&TfHX7300::BitBtn5Click);
-    EXPECT_EQ(dialogs.messages, QStringList{"No save data"});
+    Click(&TReceivePage::BitBtn5Click);
+    EXPECT_EQ(context->dialogs.messages, QStringList{"No save data"});
 
     SetLines({"keep me"});
-    QDir().mkpath(dir.filePath("data"));
-    QFile blocker(dir.filePath("data/SaveData"));  // a file where the folder belongs
+    QDir().mkpath(context->DataFolder());
+    QFile blocker(context->DataFolder() + "/SaveData");  // a file where the folder belongs
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    Click(&TfHX7300::BitBtn5Click);
-    ASSERT_EQ(dialogs.errors.size(), 1);
-    EXPECT_TRUE(dialogs.errors.first().startsWith("Can not write the day's file ")) << dialogs.errors.first().toStdString();
-    EXPECT_TRUE(dialogs.questions.isEmpty());
+    Click(&TReceivePage::BitBtn5Click);
+    ASSERT_EQ(context->dialogs.errors.size(), 1);
+    EXPECT_TRUE(context->dialogs.errors.first().startsWith("Can not write the day's file ")) << context->dialogs.errors.first().toStdString();
+    EXPECT_TRUE(context->dialogs.questions.isEmpty());
     EXPECT_EQ(Lines(), QStringList{"keep me"});
     EXPECT_TRUE(window->BitBtn5->isEnabled());
 }
@@ -256,14 +251,14 @@ TEST_F(ReceivePage, ExportsTheWorkbookChosenInTheSaveDialog)
     Start();
     SetLines({"0012", "12345678901234567890"});
     window->RadioGroup3->SetItemIndex(0);
-    const QString workbook = dir.filePath("scans.xlsx");
-    dialogs.saveAnswers = {workbook, ""};
-    dialogs.okNoAnswers = {false, false};
-    Click(&TfHX7300::BitBtn5Click);
-    EXPECT_EQ(dialogs.lastSaveRequest.folder, dir.filePath("data"));
-    EXPECT_EQ(dialogs.lastSaveRequest.defaultSuffix, "xlsx");
-    EXPECT_EQ(dialogs.lastSaveRequest.filter, "xlsx (*.xlsx)");
-    EXPECT_EQ(dialogs.lastSaveRequest.lastName, "");
+    const QString workbook = context->FolderPath("scans.xlsx");
+    context->dialogs.saveAnswers = {workbook, ""};
+    context->dialogs.okNoAnswers = {false, false};
+    Click(&TReceivePage::BitBtn5Click);
+    EXPECT_EQ(context->dialogs.lastSaveRequest.folder, context->DataFolder());
+    EXPECT_EQ(context->dialogs.lastSaveRequest.defaultSuffix, "xlsx");
+    EXPECT_EQ(context->dialogs.lastSaveRequest.filter, "xlsx (*.xlsx)");
+    EXPECT_EQ(context->dialogs.lastSaveRequest.lastName, "");
     QProcess unzip;
     unzip.start("unzip", {"-p", workbook, "xl/workbook.xml", "xl/worksheets/sheet1.xml"});
     unzip.waitForFinished();
@@ -272,10 +267,10 @@ TEST_F(ReceivePage, ExportsTheWorkbookChosenInTheSaveDialog)
     EXPECT_TRUE(xml.contains("<t>0012</t>") && xml.contains("<t>12345678901234567890</t>"));
 
     // Cancelled: nothing written, the last name offered, the question still asked.
-    Click(&TfHX7300::BitBtn5Click);
-    EXPECT_EQ(dialogs.lastSaveRequest.lastName, workbook);
-    EXPECT_EQ(dialogs.questions.size(), 2);
-    EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join('|').toStdString();
+    Click(&TReceivePage::BitBtn5Click);
+    EXPECT_EQ(context->dialogs.lastSaveRequest.lastName, workbook);
+    EXPECT_EQ(context->dialogs.questions.size(), 2);
+    EXPECT_TRUE(context->dialogs.errors.isEmpty()) << context->dialogs.errors.join('|').toStdString();
 }
 
 }  // namespace

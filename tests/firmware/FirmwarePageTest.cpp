@@ -1,18 +1,17 @@
-// The Firmware page through the window, with dialogs answered by the test and
+// The Firmware page on its own, with dialogs answered by the test and
 // lrzsz's rx behind a pseudo-terminal as the scanner's loader.
 
 #include "ComPort.h"
-#include "FakeServices.h"
+#include "FirmwarePage.h"
 #include "FirmwareTestSupport.h"
-#include "LabelPrinter.h"
 #include "PtyPeer.h"
 #include "SettingsStore.h"
-#include "uHX7300.h"
+#include "TestContext.h"
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -30,12 +29,6 @@ namespace {
 
 constexpr int kTransferMilliseconds = 30000;
 
-class NoLabelPrinter : public ILabelPrinter {
-public:
-    QStringList PrinterNames() const override { return {}; }
-    void PrintSerialLabel(const SerialLabel&, int) override {}
-};
-
 // Runs the event loop until the condition holds; false when it did not in time.
 bool WaitUntil(const std::function<bool()>& condition, int milliseconds = kTransferMilliseconds)
 {
@@ -45,31 +38,27 @@ bool WaitUntil(const std::function<bool()>& condition, int milliseconds = kTrans
     return condition();
 }
 
-std::string Log(const TfHX7300& w)
+std::string Log(const TFirmwarePage& page)
 {
-    return w.Memo1->toPlainText().toStdString();
+    return page.Memo1->toPlainText().toStdString();
 }
 
 class FirmwarePageTest : public testing::Test {
 protected:
-    // The window of one build; extraPort, when given, is listed last.
+    // The page of one build on its own, its port list filled as the window's
+    // start does; extraPort, when given, is listed last.
     void Open(bool korean, const QString& extraPort = QString())
     {
-        entries_ = {QStringLiteral("ttyS0 : ttyS0"), QStringLiteral("ttyUSB0 : USB-Serial Controller")};
+        page_.reset();
+        context_ = std::make_unique<TestContext>(korean);
         if (!extraPort.isEmpty())
-            entries_ << extraPort + QStringLiteral(" : pty");
-        WindowContext context;
-        context.texts = korean ? &KoreanTexts() : &EnglishTexts();
-        context.dialogs = &dialogs_;
-        context.clock = &clock_;
-        context.settingsPath = dir_.filePath(QStringLiteral("QV7300.json"));
-        context.dataFolder = dir_.filePath(QStringLiteral("data"));
-        context.portEntries = [this] { return entries_; };
-        context.labelPrinter = korean ? &printer_ : nullptr;
-        window_ = std::make_unique<TfHX7300>(context);
+            context_->portEntries << extraPort + QStringLiteral(" : pty");
+        page_ = std::make_unique<TFirmwarePage>(context_->Context());
+        page_->FillPortList();
     }
 
-    TfHX7300& W() { return *window_; }
+    TFirmwarePage& W() { return *page_; }
+    FakeDialogs& Dialogs() { return context_->dialogs; }
 
     QString WriteImage(const QByteArray& image, const char* name = "fw.bin")
     {
@@ -82,7 +71,7 @@ protected:
 
     void ChooseImage(const QString& path)
     {
-        dialogs_.openAnswers.push_back(path);
+        Dialogs().openAnswers.push_back(path);
         W().BitBtn2->click();
     }
 
@@ -95,23 +84,20 @@ protected:
         ChooseImage(WriteImage(image));
         W().cmb_Port1->setCurrentIndex(W().cmb_Port1->count() - 1);
         W().BitBtn4->click();
-        ASSERT_FALSE(W().BitBtn4->isEnabled()) << dialogs_.messages.join('|').toStdString();
+        ASSERT_FALSE(W().BitBtn4->isEnabled()) << Dialogs().messages.join('|').toStdString();
     }
 
     QString StoredFirmwareValue(const char* name)
     {
-        SettingsStore store(dir_.filePath(QStringLiteral("QV7300.json")), EnglishTexts());
+        SettingsStore store(context_->SettingsPath(), EnglishTexts());
         if (!store.OpenKey(SettingsKeys::kFirmwareComport))
             return QStringLiteral("<no key>");
         return store.ReadString(QString::fromLatin1(name));
     }
 
     QTemporaryDir dir_;
-    FakeDialogs dialogs_;
-    FakeClock clock_;
-    NoLabelPrinter printer_;
-    QStringList entries_;
-    std::unique_ptr<TfHX7300> window_;
+    std::unique_ptr<TestContext> context_;
+    std::unique_ptr<TFirmwarePage> page_;
 };
 
 // The line settings are stored before anything is tested, whatever follows.
@@ -124,7 +110,6 @@ TEST_F(FirmwarePageTest, DownloadWithoutImageStoresTheLineSettingsAndAsksForOne)
                        {true, QString::fromUtf8("다운할 소스를 먼저 선택하세요")}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.korean ? "Korean" : "English");
-        dialogs_.messages.clear();
         Open(c.korean);
         W().cmb_Port1->setCurrentIndex(1);
         W().cmb_BaudRate1->setCurrentText(QStringLiteral("300"));
@@ -133,7 +118,7 @@ TEST_F(FirmwarePageTest, DownloadWithoutImageStoresTheLineSettingsAndAsksForOne)
 
         W().BitBtn4->click();
 
-        EXPECT_EQ(dialogs_.messages, QStringList{c.message});
+        EXPECT_EQ(Dialogs().messages, QStringList{c.message});
         EXPECT_EQ(StoredFirmwareValue("PORT"), QStringLiteral("ttyUSB0"));
         EXPECT_EQ(StoredFirmwareValue("BAUDRATE"), QStringLiteral("300"));
         EXPECT_EQ(StoredFirmwareValue("STOPBIT"), QStringLiteral("1"));
@@ -149,7 +134,7 @@ TEST_F(FirmwarePageTest, ChoosingAnImageLoadsItAndACancelReadsTheEarlierFileAgai
     Open(false);
     const QString path = WriteImage(PatternImage(300));
     ChooseImage(path);
-    EXPECT_EQ(dialogs_.lastOpenFilter, QStringLiteral("bin (*.bin)"));
+    EXPECT_EQ(Dialogs().lastOpenFilter, QStringLiteral("bin (*.bin)"));
     EXPECT_EQ(W().Edit1->text(), path);
     EXPECT_EQ(W().FFirmware, PatternImage(300));
     EXPECT_EQ(W().FBlocksLeft, 300);
@@ -157,19 +142,19 @@ TEST_F(FirmwarePageTest, ChoosingAnImageLoadsItAndACancelReadsTheEarlierFileAgai
 
     WriteImage(PatternImage(256).toUpper());
     ChooseImage(QString());
-    EXPECT_EQ(dialogs_.lastOpenName, path);
+    EXPECT_EQ(Dialogs().lastOpenName, path);
     EXPECT_EQ(W().FFirmware, PatternImage(256).toUpper());
 
     // A file that cannot be read is reported and the choice before it kept.
     const QString missing = dir_.filePath(QStringLiteral("missing.bin"));
     ChooseImage(missing);
     const QString reason = QStringLiteral("No such file or directory");
-    EXPECT_EQ(dialogs_.errors,
+    EXPECT_EQ(Dialogs().errors,
               QStringList{QStringLiteral("Cannot read the firmware file \"%1\": %2").arg(missing, reason)});
     EXPECT_EQ(W().Edit1->text(), path);
     EXPECT_EQ(W().FFirmware, PatternImage(256).toUpper());
     ChooseImage(QString());
-    EXPECT_EQ(dialogs_.lastOpenName, path);
+    EXPECT_EQ(Dialogs().lastOpenName, path);
 }
 
 TEST_F(FirmwarePageTest, APortThatCannotBeOpenedLeavesThePageIdle)
@@ -177,7 +162,7 @@ TEST_F(FirmwarePageTest, APortThatCannotBeOpenedLeavesThePageIdle)
     Open(false);
     ChooseImage(WriteImage(PatternImage(300)));
     W().BitBtn4->click();  // no port selected
-    EXPECT_EQ(dialogs_.messages, QStringList{QStringLiteral("Scanner or Comport Check")});
+    EXPECT_EQ(Dialogs().messages, QStringList{QStringLiteral("Scanner or Comport Check")});
     EXPECT_EQ(StoredFirmwareValue("PORT"), QString());
     EXPECT_EQ(W().Label19->text(), QStringLiteral("4"));
     EXPECT_TRUE(W().BitBtn4->isEnabled());
@@ -215,7 +200,7 @@ TEST_F(FirmwarePageTest, DownloadRunsUntilTheLoaderSignalsTheEnd)
               "4 packet - transmit complete\n"
               "firmware transmit complete");
     EXPECT_FALSE(W().BitBtn4->isEnabled());
-    EXPECT_TRUE(dialogs_.messages.isEmpty()) << dialogs_.messages.join('|').toStdString();
+    EXPECT_TRUE(Dialogs().messages.isEmpty()) << Dialogs().messages.join('|').toStdString();
 
     W().BitBtn6->click();
     EXPECT_TRUE(W().BitBtn4->isEnabled());
@@ -256,9 +241,9 @@ TEST_F(FirmwarePageTest, APortThatFailsDuringTheDownloadReturnsThePageToIdle)
     if (IsSkipped() || HasFatalFailure())
         return;
     ASSERT_TRUE(WaitUntil([&] { return W().BitBtn4->isEnabled(); })) << Log(W());
-    ASSERT_EQ(dialogs_.messages.size(), 1);
-    EXPECT_TRUE(dialogs_.messages[0].startsWith(QStringLiteral("Scanner or Comport Check: ")))
-        << dialogs_.messages[0].toStdString();
+    ASSERT_EQ(Dialogs().messages.size(), 1);
+    EXPECT_TRUE(Dialogs().messages[0].startsWith(QStringLiteral("Scanner or Comport Check: ")))
+        << Dialogs().messages[0].toStdString();
     EXPECT_EQ(Log(W()), "transmit request");
     EXPECT_FALSE(W().BitBtn6->isEnabled());
     EXPECT_FALSE(W().ComPort1->IsOpen());
@@ -271,8 +256,8 @@ TEST_F(FirmwarePageTest, ADeviceErrorShowsThePortCheckMessageWithTheReason)
     if (IsSkipped() || HasFatalFailure())
         return;
     emit W().ComPort1->DeviceError(QStringLiteral("the device was removed"));
-    ASSERT_TRUE(WaitUntil([&] { return !dialogs_.messages.isEmpty(); }));
-    EXPECT_EQ(dialogs_.messages, QStringList{QStringLiteral("Scanner or Comport Check: the device was removed")});
+    ASSERT_TRUE(WaitUntil([&] { return !Dialogs().messages.isEmpty(); }));
+    EXPECT_EQ(Dialogs().messages, QStringList{QStringLiteral("Scanner or Comport Check: the device was removed")});
     EXPECT_TRUE(W().BitBtn4->isEnabled());
     EXPECT_FALSE(W().BitBtn6->isEnabled());
     EXPECT_FALSE(W().ComPort1->IsOpen());
@@ -289,16 +274,8 @@ TEST_F(FirmwarePageTest, ALineDroppedAfterTheEotIsAcknowledgedCompletesTheDownlo
     ASSERT_TRUE(WaitUntil([&] { return W().BitBtn6->isEnabled(); })) << Log(W());
     EXPECT_EQ(W().Label20->text(), QStringLiteral("4"));
     EXPECT_TRUE(QString::fromStdString(Log(W())).endsWith(QStringLiteral("firmware transmit complete")));
-    EXPECT_TRUE(dialogs_.messages.isEmpty()) << dialogs_.messages.join('|').toStdString();
+    EXPECT_TRUE(Dialogs().messages.isEmpty()) << Dialogs().messages.join('|').toStdString();
     EXPECT_FALSE(W().ComPort1->IsOpen());
 }
 
 }  // namespace
-
-// One application object for the whole run.
-int main(int argc, char** argv)
-{
-    QApplication app(argc, argv);
-    testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

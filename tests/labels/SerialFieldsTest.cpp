@@ -1,11 +1,11 @@
 #include "FactorySettings.h"
-#include "FakeServices.h"
-#include "LabelPrinter.h"
+#include "PrinterStrip.h"
+#include "ScannerPage.h"
+#include "TestContext.h"
 #include "ZbarDecode.h"
-#include "uHX7300.h"
 
 #include <QComboBox>
-#include <QTemporaryDir>
+#include <QSpinBox>
 #include <QTest>
 #include <functional>
 #include <gtest/gtest.h>
@@ -29,23 +29,6 @@ public:
     mutable std::vector<int> askedDays;
 };
 
-class RecordingPrinter : public ILabelPrinter {
-public:
-    QStringList PrinterNames() const override { return names; }
-    void PrintSerialLabel(const SerialLabel& label, int printerIndex) override
-    {
-        if (!failWith.isEmpty())
-            throw HxError(failWith);
-        labels.push_back(label);
-        printerIndexes.push_back(printerIndex);
-    }
-
-    QStringList names{QStringLiteral("Label-30x16"), QStringLiteral("Office Laser")};
-    QString failWith;
-    std::vector<SerialLabel> labels;
-    std::vector<int> printerIndexes;
-};
-
 // Dialogs that can let time pass while the password dialog is open.
 class SlowDialogs : public FakeDialogs {
 public:
@@ -61,20 +44,20 @@ public:
 // 3 October 2025 was a Friday; 14 December 2025 a Sunday.
 const QDateTime kFriday(QDate(2025, 10, 3), QTime(9, 30));
 
+// The Scanner setting page of one build on its own, started as the window
+// starts it, with a factory table of plain texts; the labels it asks for are
+// recorded.
 class SerialWindow {
 public:
-    explicit SerialWindow(bool korean, QDateTime now = kFriday) : clock(now)
+    explicit SerialWindow(bool korean, QDateTime now = kFriday) : harness_(korean)
     {
-        WindowContext context;
-        context.texts = korean ? &KoreanTexts() : &EnglishTexts();
-        context.dialogs = &dialogs;
-        context.clock = &clock;
-        context.settingsPath = dir_.filePath(QStringLiteral("QV7300.json"));
-        context.dataFolder = dir_.filePath(QStringLiteral("data"));
-        context.portEntries = [] { return QStringList(); };
-        context.factory = &factory;
-        context.labelPrinter = korean ? &printer : nullptr;
-        window = std::make_unique<TfHX7300>(context);
+        harness_.clock.Set(now);
+        harness_.UseDialogs(&dialogs);
+        harness_.UseFactory(&factory);
+        window = &harness_.page();
+        window->MakeSerialPrefix();
+        QObject::connect(window, &TScannerPage::SerialLabelRequested,
+                         [this](const QString& labelText) { requestedLabels << labelText; });
     }
 
     // Enter in the counter field, as the operator presses it.
@@ -96,14 +79,16 @@ public:
         return false;
     }
 
-    FakeClock clock;
     SlowDialogs dialogs;
     FakeFactory factory;
-    RecordingPrinter printer;
-    std::unique_ptr<TfHX7300> window;
+    QStringList requestedLabels;
 
 private:
-    QTemporaryDir dir_;
+    PageHarness<TScannerPage> harness_;
+
+public:
+    FakeClock& clock = harness_.clock;
+    TScannerPage* window = nullptr;
 };
 
 TEST(SerialPrefixField, KoreanBuildProposesThePrefixOfTheStartDate)
@@ -135,7 +120,7 @@ struct EnterCase {
     const char* label;
 };
 
-TEST(SerialCounterField, EnterCountsOnAndPrintsTheConfirmedNumber)
+TEST(SerialCounterField, EnterCountsOnAndAsksForTheConfirmedNumbersLabel)
 {
     const EnterCase cases[] = {
         {"", "0002", "HX4K9PA0001"},       {"0041", "0042", "HX4K9PA0041"}, {"41", "0042", "HX4K9PA0041"},
@@ -144,19 +129,13 @@ TEST(SerialCounterField, EnterCountsOnAndPrintsTheConfirmedNumber)
     };
     SerialWindow w(true);
     w.window->CheckBox5->setChecked(true);
-    w.window->FSnXPos = 2;
-    w.window->FSnYPos = -1;
+    QStringList expected;
     for (const auto& c : cases) {
         w.PressEnterIn(QString::fromLatin1(c.typed));
         EXPECT_EQ(w.window->Edit3->text(), QLatin1String(c.shown)) << "typed " << c.typed;
-        ASSERT_FALSE(w.printer.labels.empty()) << "typed " << c.typed;
-        const SerialLabel& label = w.printer.labels.back();
-        EXPECT_EQ(label.text, QLatin1String(c.label)) << "typed " << c.typed;
-        EXPECT_EQ(label.webAddress, QLatin1String("www.example.com"));
-        EXPECT_EQ(label.x, 2);
-        EXPECT_EQ(label.y, -1);
+        expected << QString::fromLatin1(c.label);
     }
-    EXPECT_EQ(w.printer.labels.size(), std::size(cases));
+    EXPECT_EQ(w.requestedLabels, expected);
     EXPECT_TRUE(w.dialogs.errors.isEmpty());
 }
 
@@ -168,41 +147,56 @@ TEST(SerialCounterField, OnlyEnterCountsAndOnlyATickedLabelBoxPrints)
     EXPECT_EQ(w.window->Edit3->text(), QLatin1String("007A"));
     QTest::keyClick(w.window->Edit3, Qt::Key_Enter);  // the keypad's Enter
     EXPECT_EQ(w.window->Edit3->text(), QLatin1String("0002"));
-    EXPECT_TRUE(w.printer.labels.empty());
+    EXPECT_TRUE(w.requestedLabels.isEmpty());
 
     SerialWindow english(false);
     english.window->CheckBox5->setChecked(true);
     english.PressEnterIn(QStringLiteral("0041"));
     EXPECT_EQ(english.window->Edit3->text(), QLatin1String("0042"));
-    EXPECT_TRUE(english.printer.labels.empty());
+    EXPECT_TRUE(english.requestedLabels.isEmpty());
 }
 
-TEST(SerialLabelPrinting, PrinterChoiceAndErrors)
+// The printer strip prints a serial label on the S/N printer chosen, with the
+// offsets loaded at start or stored at close.
+TEST(SerialLabelPrinting, PrinterChoiceOffsetsAndErrors)
 {
-    SerialWindow w(true);
-    EXPECT_EQ(w.window->cmbLPrinter->count(), 2);
-    EXPECT_EQ(w.window->cmbLPrinter2->itemText(1), QLatin1String("Office Laser"));
-    EXPECT_EQ(w.window->cmbLPrinter->currentIndex(), -1);
+    TestContext context(true);
+    FakeFactory factory;
+    context.UseFactory(&factory);
+    TPrinterStrip strip(context.Context());
+    strip.FillPrinterLists();
+    EXPECT_EQ(strip.cmbLPrinter->count(), 2);
+    EXPECT_EQ(strip.cmbLPrinter2->itemText(1), QLatin1String("Office Laser"));
+    EXPECT_EQ(strip.cmbLPrinter->currentIndex(), -1);
 
-    w.window->CheckBox5->setChecked(true);
-    w.PressEnterIn(QStringLiteral("0041"));
-    w.window->cmbLPrinter->setCurrentIndex(1);
-    w.PressEnterIn(QStringLiteral("0042"));
-    EXPECT_EQ(w.printer.printerIndexes, (std::vector<int>{-1, 1}));
+    strip.FSnXPos = 2;
+    strip.FSnYPos = -1;
+    strip.edtXNo->setValue(7);  // not stored yet: not used
+    strip.PrintSerialLabel(QStringLiteral("HX4K9PA0041"));
+    strip.cmbLPrinter->setCurrentIndex(1);
+    strip.PrintSerialLabel(QStringLiteral("HX4K9PA0042"));
+    EXPECT_EQ(context.printer.printerIndexes, (std::vector<int>{-1, 1}));
+    ASSERT_EQ(context.printer.printed.size(), 2u);
+    const SerialLabel& label = context.printer.printed.back();
+    EXPECT_EQ(label.text, QLatin1String("HX4K9PA0042"));
+    EXPECT_EQ(label.webAddress, QLatin1String("www.example.com"));
+    EXPECT_EQ(label.x, 2);
+    EXPECT_EQ(label.y, -1);
 
-    // A failing printer reaches the error report; the counter has moved on.
-    w.printer.failWith = QStringLiteral("printer on fire");
-    w.PressEnterIn(QStringLiteral("0043"));
-    EXPECT_EQ(w.window->Edit3->text(), QLatin1String("0044"));
-    EXPECT_EQ(w.dialogs.errors, QStringList{QStringLiteral("printer on fire")});
+    context.printer.failWith = QStringLiteral("printer on fire");
+    EXPECT_THROW(strip.PrintSerialLabel(QStringLiteral("HX4K9PA0043")), HxError);
 
     // A damaged factory file stops the label, with its reason.
-    w.printer.failWith.clear();
-    w.factory.problem = {FactoryFileProblem::kBadEntry, QStringLiteral("/etc/f.json"),
-                         QStringLiteral("makerWebAddress")};
-    w.PressEnterIn(QStringLiteral("0044"));
-    EXPECT_EQ(w.dialogs.errors.last(), DescribeFactoryProblem(w.factory.problem, KoreanTexts()));
-    EXPECT_EQ(w.printer.labels.size(), 2u);
+    context.printer.failWith.clear();
+    factory.problem = {FactoryFileProblem::kBadEntry, QStringLiteral("/etc/f.json"),
+                       QStringLiteral("makerWebAddress")};
+    try {
+        strip.PrintSerialLabel(QStringLiteral("HX4K9PA0044"));
+        ADD_FAILURE() << "printed despite a damaged factory file";
+    } catch (const HxError& error) {
+        EXPECT_EQ(error.text(), DescribeFactoryProblem(factory.problem, KoreanTexts()));
+    }
+    EXPECT_EQ(context.printer.printed.size(), 2u);
 }
 
 struct LockCase {
@@ -318,7 +312,7 @@ TEST(FactoryLock, ADamagedFactoryFileKeepsItShutAndSaysWhy)
 TEST(FactoryLock, EnglishBuildTicksTheHiddenShipDateBoxToo)
 {
     SerialWindow w(false);
-    EXPECT_FALSE(w.window->CheckBox1->isVisibleTo(w.window.get()));
+    EXPECT_FALSE(w.window->CheckBox1->isVisibleTo(w.window));
     w.dialogs.passwordAnswers = {QStringLiteral("fridayss")};
     QTest::mouseClick(w.window->CheckBox2, Qt::LeftButton);
     EXPECT_TRUE(w.Ticked());

@@ -23,14 +23,6 @@ namespace {
 // schedule; a passing run never waits them out.
 constexpr int kRelayLimitMs = 5000;
 
-void EnsureApplication()
-{
-    static int argc = 1;
-    static char name[] = "test_serial";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication application(argc, argv);
-}
-
 PortSettings SettingsFor(const QString& portName, qint32 baudRate = 115200)
 {
     PortSettings settings;
@@ -77,7 +69,6 @@ class ComPortTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        EnsureApplication();
         if (QStandardPaths::findExecutable(QStringLiteral("socat")).isEmpty())
             GTEST_SKIP() << "socat is not installed; the serial tests need it";
         pair_.emplace();

@@ -1,16 +1,15 @@
 #include "ComPort.h"
-#include "FakeServices.h"
-#include "LabelPrinter.h"
+#include "LineControls.h"
 #include "LineSettings.h"
 #include "SettingsStore.h"
-#include "uHX7300.h"
+#include "WindowHarness.h"
 
 #include <QAbstractItemView>
-#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
@@ -19,59 +18,14 @@
 
 namespace {
 
-class ApplicationEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        static int argc = 1;
-        static char name[] = "test_settings_window";
-        static char* argv[] = {name, nullptr};
-        app_ = std::make_unique<QApplication>(argc, argv);
-    }
-    void TearDown() override { app_.reset(); }
-
-private:
-    std::unique_ptr<QApplication> app_;
-};
-
-[[maybe_unused]] const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new ApplicationEnvironment);
-
-class FakeLabelPrinter : public ILabelPrinter {
-public:
-    QStringList PrinterNames() const override { return {"Label-30x16", "Office Laser"}; }
-    void PrintSerialLabel(const SerialLabel&, int) override {}
-};
-
 const QStringList kPortEntries = {"COM5 : BthModem0", "COM1 : Serial0"};
 
 // The main window of one build over a settings file, as the program starts it.
-class Window {
+class Started : public WindowHarness {
 public:
-    Window(bool korean, const QString& settingsPath)
-    {
-        WindowContext context;
-        context.texts = korean ? &KoreanTexts() : &EnglishTexts();
-        context.dialogs = &dialogs;
-        context.clock = &clock;
-        context.settingsPath = settingsPath;
-        context.dataFolder = QFileInfo(settingsPath).absolutePath();
-        context.portEntries = [this] {
-            ++portListReads;
-            return kPortEntries;
-        };
-        context.labelPrinter = korean ? &printer : nullptr;
-        window_ = std::make_unique<TfHX7300>(context);
-    }
-    TfHX7300* operator->() { return window_.get(); }
-    TfHX7300& operator*() { return *window_; }
-
-    FakeDialogs dialogs;
-    FakeClock clock;
-    FakeLabelPrinter printer;
-    int portListReads = 0;
-
-private:
-    std::unique_ptr<TfHX7300> window_;
+    Started(bool korean, const QString& settingsPath) : WindowHarness(korean, {}, settingsPath, kPortEntries) {}
+    TfHX7300* operator->() { return &Window(); }
+    TfHX7300& operator*() { return Window(); }
 };
 
 struct BoxTexts {
@@ -79,18 +33,20 @@ struct BoxTexts {
     QStringList lineTexts;  // baud rate, data bits, parity, stop bits
 };
 
-BoxTexts FirmwarePage(TfHX7300& w)
+BoxTexts FirmwarePage(Started& w)
 {
-    return {w.cmb_Port1->currentIndex(),
-            {w.cmb_BaudRate1->currentText(), w.cmb_DataBit1->currentText(), w.cmb_Parity1->currentText(),
-             w.cmb_StopBit1->currentText()}};
+    const TFirmwarePage& p = w.Firmware();
+    return {p.cmb_Port1->currentIndex(),
+            {p.cmb_BaudRate1->currentText(), p.cmb_DataBit1->currentText(), p.cmb_Parity1->currentText(),
+             p.cmb_StopBit1->currentText()}};
 }
 
-BoxTexts DataPage(TfHX7300& w)
+BoxTexts DataPage(Started& w)
 {
-    return {w.cmb_Port2->currentIndex(),
-            {w.cmb_BaudRate2->currentText(), w.cmb_DataBit2->currentText(), w.cmb_Parity2->currentText(),
-             w.cmb_StopBit2->currentText()}};
+    const TReceivePage& p = w.Receive();
+    return {p.cmb_Port2->currentIndex(),
+            {p.cmb_BaudRate2->currentText(), p.cmb_DataBit2->currentText(), p.cmb_Parity2->currentText(),
+             p.cmb_StopBit2->currentText()}};
 }
 
 void ExpectBoxes(const BoxTexts& actual, const BoxTexts& expected)
@@ -108,11 +64,16 @@ struct PrinterBoxes {
     bool operator==(const PrinterBoxes& o) const { return list == o.list && x == o.x && y == o.y; }
 };
 
-PrinterBoxes SnPrinter(TfHX7300& w) { return {w.cmbLPrinter->currentIndex(), w.edtXNo->value(), w.edtYNo->value()}; }
-
-PrinterBoxes BoxPrinter(TfHX7300& w)
+PrinterBoxes SnPrinter(Started& w)
 {
-    return {w.cmbLPrinter2->currentIndex(), w.edtXNo2->value(), w.edtYNo2->value()};
+    const TPrinterStrip& p = *w.Printers();
+    return {p.cmbLPrinter->currentIndex(), p.edtXNo->value(), p.edtYNo->value()};
+}
+
+PrinterBoxes BoxPrinter(Started& w)
+{
+    const TPrinterStrip& p = *w.Printers();
+    return {p.cmbLPrinter2->currentIndex(), p.edtXNo2->value(), p.edtYNo2->value()};
 }
 
 // A store holding the given keys (absolute paths) with their values.
@@ -178,20 +139,21 @@ TEST_F(SettingsWindowTest, FirstStartShowsTheFormsTextsAndTheHashType)
 {
     for (bool korean : {true, false}) {
         SCOPED_TRACE(korean ? "Korean" : "English");
-        Window w(korean, Path());
+        Started w(korean, Path());
         EXPECT_TRUE(w.dialogs.errors.isEmpty()) << w.dialogs.errors.join('\n').toStdString();
         EXPECT_EQ(w->rbType->ItemIndex(), 0);
-        ExpectBoxes(FirmwarePage(*w), kFormTexts);
-        ExpectBoxes(DataPage(*w), kFormTexts);
-        for (QComboBox* list : {static_cast<QComboBox*>(w->cmb_Port1), static_cast<QComboBox*>(w->cmb_Port2)}) {
+        ExpectBoxes(FirmwarePage(w), kFormTexts);
+        ExpectBoxes(DataPage(w), kFormTexts);
+        for (QComboBox* list : {static_cast<QComboBox*>(w.Firmware().cmb_Port1),
+                                static_cast<QComboBox*>(w.Receive().cmb_Port2)}) {
             QStringList entries;
             for (int i = 0; i < list->count(); ++i)
                 entries << list->itemText(i);
             EXPECT_EQ(entries, kPortEntries);
         }
         if (korean) {
-            EXPECT_EQ(SnPrinter(*w), (PrinterBoxes{-1, 0, 0}));
-            EXPECT_EQ(BoxPrinter(*w), (PrinterBoxes{-1, 0, 0}));
+            EXPECT_EQ(SnPrinter(w), (PrinterBoxes{-1, 0, 0}));
+            EXPECT_EQ(BoxPrinter(w), (PrinterBoxes{-1, 0, 0}));
         }
         EXPECT_FALSE(QFileInfo::exists(Path()));
     }
@@ -203,14 +165,13 @@ TEST_F(SettingsWindowTest, LineSettingsGoBackIntoTheirPage)
         {SettingsKeys::kFirmwareComport, LineValues("com1", "   ", " 7 ", "", "\t\x01")},
         {SettingsKeys::kDataComport, LineValues("COM9", "300", "even", "Space", "1.5")},
     }));
-    Window w(false, Path());
+    Started w(false, Path());
     EXPECT_TRUE(w.dialogs.errors.isEmpty());
     // "com1" selects COM1 : Serial0; blanks take the defaults, other texts stay
     // exactly as stored, blanks and all.
-    ExpectBoxes(FirmwarePage(*w), {1, {"9600", " 7 ", "None", "1"}});
+    ExpectBoxes(FirmwarePage(w), {1, {"9600", " 7 ", "None", "1"}});
     // A port no longer present selects nothing; the texts still arrive.
-    ExpectBoxes(DataPage(*w), {-1, {"300", "even", "Space", "1.5"}});
-    EXPECT_EQ(w->FPortName, "COM9");
+    ExpectBoxes(DataPage(w), {-1, {"300", "even", "Space", "1.5"}});
 }
 
 TEST_F(SettingsWindowTest, SettingTypeIsBroughtIntoRange)
@@ -232,7 +193,7 @@ TEST_F(SettingsWindowTest, SettingTypeIsBroughtIntoRange)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Store(c.json);
-        Window w(true, Path());
+        Started w(true, Path());
         EXPECT_TRUE(w.dialogs.errors.isEmpty());
         EXPECT_EQ(w->rbType->ItemIndex(), c.item);
     }
@@ -245,14 +206,14 @@ TEST_F(SettingsWindowTest, PrintersAreChosenByNameWithoutLetterCase)
         {SettingsKeys::kBoxPrinter, PrinterValues("Printer Since Removed", 2147483647, -2147483647 - 1)},
     }));
     {
-        Window w(true, Path());
+        Started w(true, Path());
         EXPECT_TRUE(w.dialogs.errors.isEmpty());
-        EXPECT_EQ(SnPrinter(*w), (PrinterBoxes{1, 3, -2}));
-        EXPECT_EQ(BoxPrinter(*w), (PrinterBoxes{-1, 2147483647, -2147483647 - 1}));
-        EXPECT_EQ(w->FSnPrinterName, "office LASER");
-        EXPECT_EQ(w->FSnXPos, 3);
-        EXPECT_EQ(w->FSnYPos, -2);
-        EXPECT_EQ(w->FBoxPrinterName, "Printer Since Removed");
+        EXPECT_EQ(SnPrinter(w), (PrinterBoxes{1, 3, -2}));
+        EXPECT_EQ(BoxPrinter(w), (PrinterBoxes{-1, 2147483647, -2147483647 - 1}));
+        EXPECT_EQ(w.Printers()->FSnPrinterName, "office LASER");
+        EXPECT_EQ(w.Printers()->FSnXPos, 3);
+        EXPECT_EQ(w.Printers()->FSnYPos, -2);
+        EXPECT_EQ(w.Printers()->FBoxPrinterName, "Printer Since Removed");
         EXPECT_TRUE(w->FormClose());
     }
     // The next close stores what the lists show: the installed spelling, and
@@ -272,14 +233,14 @@ TEST_F(SettingsWindowTest, AValueOfTheWrongTypeIsReportedAndStopsTheRestore)
         {SettingsKeys::kSettingType, {{"SetGB", 0}}},
         {SettingsKeys::kDataComport, LineValues("COM1", "2400", "5", "Even", "1")},
     }));
-    Window w(true, Path());
+    Started w(true, Path());
     ASSERT_EQ(w.dialogs.errors.size(), 1);
     EXPECT_EQ(w.dialogs.errors[0], KoreanTexts().settingNotInteger.arg("XPOS", SettingsKeys::kSnPrinter));
-    ExpectBoxes(FirmwarePage(*w), {0, {"115200", "7", "Odd", "2"}});
-    EXPECT_EQ(w->FSnPrinterName, "Office Laser");
-    EXPECT_EQ(SnPrinter(*w), (PrinterBoxes{-1, 0, 0}));
+    ExpectBoxes(FirmwarePage(w), {0, {"115200", "7", "Odd", "2"}});
+    EXPECT_EQ(w.Printers()->FSnPrinterName, "Office Laser");
+    EXPECT_EQ(SnPrinter(w), (PrinterBoxes{-1, 0, 0}));
     EXPECT_EQ(w->rbType->ItemIndex(), 1);  // as designed, untouched
-    ExpectBoxes(DataPage(*w), kFormTexts);
+    ExpectBoxes(DataPage(w), kFormTexts);
 }
 
 TEST_F(SettingsWindowTest, ADamagedFileIsReportedOnceAndTheWindowStartsAfresh)
@@ -287,7 +248,7 @@ TEST_F(SettingsWindowTest, ADamagedFileIsReportedOnceAndTheWindowStartsAfresh)
     const QByteArray damaged = "{\"software\": nonsense";
     Store(damaged);
     {
-        Window w(true, Path());
+        Started w(true, Path());
         ASSERT_EQ(w.dialogs.errors.size(), 1);
         EXPECT_TRUE(w.dialogs.errors[0].contains(Path())) << w.dialogs.errors[0].toStdString();
         EXPECT_EQ(w->rbType->ItemIndex(), 0);
@@ -300,57 +261,55 @@ TEST_F(SettingsWindowTest, ADamagedFileIsReportedOnceAndTheWindowStartsAfresh)
     EXPECT_EQ(KeyIn(Stored(), SettingsKeys::kSettingType), QJsonObject({{"SetGB", 0}}));
 }
 
+// A download (here to a port that cannot be opened) stores the Firmware page's
+// texts as the page shows them and sets the port through the fallbacks.
 TEST_F(SettingsWindowTest, LineSettingsAreStoredAsThePageShowsThem)
 {
-    Window w(true, Path());
-    w->cmb_Port1->setCurrentIndex(1);
-    w->cmb_BaudRate1->setCurrentText(" 300");
-    w->cmb_Parity1->setCurrentText("odd");
-    const LineTexts texts = w->TakeLineTexts(1);
-    EXPECT_EQ(texts.portName, "COM1");
-    EXPECT_EQ(texts.baudRate, " 300");
-    w->FPortName = texts.portName;
-    w->FBaudRate = texts.baudRate;
-    w->FDataBits = texts.dataBits;
-    w->FParity = texts.parity;
-    w->FStopBits = texts.stopBits;
-    w->StoreLineSettings(SettingsKeys::kFirmwareComport);
+    Started w(true, Path());
+    TFirmwarePage& firmware = w.Firmware();
+    firmware.cmb_Port1->setCurrentIndex(1);
+    firmware.cmb_BaudRate1->setCurrentText(" 300");
+    firmware.cmb_Parity1->setCurrentText("odd");
+    QFile image(dir_.filePath("fw.bin"));
+    ASSERT_TRUE(image.open(QIODevice::WriteOnly));
+    image.close();
+    w.dialogs.openAnswers = {image.fileName()};
+    firmware.BitBtn2->click();
+    firmware.BitBtn4->click();
     EXPECT_EQ(KeyIn(Stored(), SettingsKeys::kFirmwareComport), LineValues("COM1", " 300", "8", "odd", "1"));
-
-    w->ApplyPortSettings(*w->ComPort1);
     PortSettings expected;
     expected.portName = "COM1";
     expected.baudRate = 19200;
     expected.parity = QSerialPort::OddParity;
-    EXPECT_EQ(w->ComPort1->Settings(), expected);
+    EXPECT_EQ(firmware.ComPort1->Settings(), expected);
 
     // Nothing chosen on the Data receive page: an empty port name is stored.
-    const LineTexts data = w->TakeLineTexts(2);
-    EXPECT_EQ(data.portName, "");
-    w->FPortName = data.portName;
-    w->StoreLineSettings(SettingsKeys::kDataComport);
+    w.Receive().BitBtn3->click();
     EXPECT_EQ(KeyIn(Stored(), SettingsKeys::kDataComport)["PORT"], "");
+    EXPECT_EQ(w.dialogs.messages.size(), 2);  // neither port could be opened
 }
 
 TEST_F(SettingsWindowTest, EnteringOrDroppingAPortListRefillsItWithoutASelection)
 {
-    Window w(true, Path());
+    Started w(true, Path());
+    TFirmwarePage& firmware = w.Firmware();
+    TReceivePage& data = w.Receive();
     struct Case {
         const char* name;
         TPortCombo* list;
-        void (TfHX7300::*handler)();
+        std::function<void()> handler;
     };
     const Case cases[] = {
-        {"cmb_Port1Enter", w->cmb_Port1, &TfHX7300::cmb_Port1Enter},
-        {"cmb_Port1DropDown", w->cmb_Port1, &TfHX7300::cmb_Port1DropDown},
-        {"cmb_Port2Enter", w->cmb_Port2, &TfHX7300::cmb_Port2Enter},
-        {"cmb_Port2DropDown", w->cmb_Port2, &TfHX7300::cmb_Port2DropDown},
+        {"cmb_Port1Enter", firmware.cmb_Port1, [&] { firmware.cmb_Port1Enter(); }},
+        {"cmb_Port1DropDown", firmware.cmb_Port1, [&] { firmware.cmb_Port1DropDown(); }},
+        {"cmb_Port2Enter", data.cmb_Port2, [&] { data.cmb_Port2Enter(); }},
+        {"cmb_Port2DropDown", data.cmb_Port2, [&] { data.cmb_Port2DropDown(); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         c.list->setCurrentIndex(1);
         const int reads = w.portListReads;
-        ((*w).*c.handler)();
+        c.handler();
         EXPECT_EQ(w.portListReads, reads + 1);
         EXPECT_EQ(c.list->count(), kPortEntries.size());
         EXPECT_EQ(c.list->currentIndex(), -1);
@@ -361,19 +320,20 @@ TEST_F(SettingsWindowTest, EnteringOrDroppingAPortListRefillsItWithoutASelection
 // picked, and the pick stays although the list takes the focus back.
 TEST_F(SettingsWindowTest, APortPickedFromTheDropDownStaysPicked)
 {
-    Window w(true, Path());
+    Started w(true, Path());
     w->show();
     w->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&*w));
-    w->SetActivePage(1);
-    QTest::mouseClick(w->cmb_Port1, Qt::LeftButton);
-    QAbstractItemView* view = w->cmb_Port1->view();
+    w->SetActivePage(kFirmwarePage);
+    TPortCombo* list = w.Firmware().cmb_Port1;
+    QTest::mouseClick(list, Qt::LeftButton);
+    QAbstractItemView* view = list->view();
     ASSERT_TRUE(view->isVisible());
     view->setCurrentIndex(view->model()->index(1, 0));
     QTest::keyClick(view, Qt::Key_Return);
     QCoreApplication::processEvents();
-    EXPECT_EQ(w->cmb_Port1->currentIndex(), 1);
-    EXPECT_EQ(w->TakeLineTexts(1).portName, "COM1");
+    EXPECT_EQ(list->currentIndex(), 1);
+    EXPECT_EQ(PortNameFromEntry(list->currentText()), "COM1");
 }
 
 // What one build stores the other restores; the English build leaves the
@@ -381,25 +341,26 @@ TEST_F(SettingsWindowTest, APortPickedFromTheDropDownStaysPicked)
 TEST_F(SettingsWindowTest, BothBuildsShareTheirSettings)
 {
     {
-        Window korean(true, Path());
-        korean->cmb_Port2->setCurrentIndex(0);
-        korean->cmb_BaudRate2->setCurrentText("57600");
-        korean->TakeLineFields(2);
-        korean->StoreLineSettings(SettingsKeys::kDataComport);
-        korean->cmbLPrinter->setCurrentIndex(0);
-        korean->edtXNo->setValue(2);
-        korean->cmbLPrinter2->setCurrentIndex(1);
-        korean->edtYNo2->setValue(-5);
+        Started korean(true, Path());
+        // Opening the data port stores its settings (the port itself is not there).
+        korean.Receive().cmb_Port2->setCurrentIndex(0);
+        korean.Receive().cmb_BaudRate2->setCurrentText("57600");
+        korean.Receive().BitBtn3->click();
+        TPrinterStrip& printers = *korean.Printers();
+        printers.cmbLPrinter->setCurrentIndex(0);
+        printers.edtXNo->setValue(2);
+        printers.cmbLPrinter2->setCurrentIndex(1);
+        printers.edtYNo2->setValue(-5);
         korean->rbType->SetItemIndex(1);
         EXPECT_TRUE(korean->FormClose());
         // Offsets reach the labels only after the next start.
-        EXPECT_EQ(korean->FSnXPos, 2);
+        EXPECT_EQ(korean.Printers()->FSnXPos, 2);
     }
     const QByteArray afterKorean = Stored();
     {
-        Window english(false, Path());
+        Started english(false, Path());
         EXPECT_TRUE(english.dialogs.errors.isEmpty());
-        ExpectBoxes(DataPage(*english), {0, {"57600", "8", "None", "1"}});
+        ExpectBoxes(DataPage(english), {0, {"57600", "8", "None", "1"}});
         EXPECT_EQ(english->rbType->ItemIndex(), 1);
         english->rbType->SetItemIndex(0);
         EXPECT_TRUE(english->FormClose());
@@ -409,11 +370,11 @@ TEST_F(SettingsWindowTest, BothBuildsShareTheirSettings)
         EXPECT_EQ(KeyIn(afterEnglish, key), KeyIn(afterKorean, key)) << key.toStdString();
     EXPECT_EQ(KeyIn(afterEnglish, SettingsKeys::kSettingType), QJsonObject({{"SetGB", 0}}));
     {
-        Window korean(true, Path());
+        Started korean(true, Path());
         EXPECT_EQ(korean->rbType->ItemIndex(), 0);
-        EXPECT_EQ(SnPrinter(*korean), (PrinterBoxes{0, 2, 0}));
-        EXPECT_EQ(BoxPrinter(*korean), (PrinterBoxes{1, 0, -5}));
-        EXPECT_EQ(korean->FSnXPos, 2);
+        EXPECT_EQ(SnPrinter(korean), (PrinterBoxes{0, 2, 0}));
+        EXPECT_EQ(BoxPrinter(korean), (PrinterBoxes{1, 0, -5}));
+        EXPECT_EQ(korean.Printers()->FSnXPos, 2);
     }
 }
 
@@ -426,7 +387,7 @@ TEST_F(SettingsWindowTest, ACloseThatCannotStoreIsReportedAndKeepsTheWindowOpen)
         QFile blocker(dir.filePath("Tarnwell"));
         ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
         blocker.close();
-        Window w(korean, dir.filePath("Tarnwell/QV7300.json"));
+        Started w(korean, dir.filePath("Tarnwell/QV7300.json"));
         EXPECT_FALSE(w->FormClose());
         ASSERT_EQ(w.dialogs.errors.size(), 1);
         EXPECT_TRUE(w.dialogs.errors[0].startsWith(

@@ -1,4 +1,4 @@
-#include "Controls.h"
+#include "SheetControls.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -9,9 +9,9 @@
 
 namespace {
 
-// A screen scaled by a quarter, as a desktop set to 125 % gives (another
-// factor can be tried with HX7300_TEST_SCALE).
-const double kScale = qEnvironmentVariable("HX7300_TEST_SCALE", QStringLiteral("1.25")).toDouble();
+// The screen's scale factor, set for the run through QT_SCALE_FACTOR (the test
+// registers it at 125 %, as a desktop set to 125 % gives).
+const double kScale = qEnvironmentVariable("QT_SCALE_FACTOR", QStringLiteral("1")).toDouble();
 
 // A pattern that any scaling or smoothing breaks: diagonals one pixel wide.
 void PaintDiagonals(QImage& image)
@@ -74,11 +74,3 @@ TEST(TImageOnScaledScreen, ShowsItsBitmapInWholeDevicePixels)
 }
 
 }  // namespace
-
-int main(int argc, char** argv)
-{
-    qputenv("QT_SCALE_FACTOR", QByteArray::number(kScale));
-    QApplication app(argc, argv);
-    testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

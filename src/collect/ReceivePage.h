@@ -1,0 +1,94 @@
+#pragma once
+
+#include "LineControls.h"
+#include "Controls.h"
+#include "WindowContext.h"
+
+#include <QByteArray>
+#include <QStringList>
+#include <QWidget>
+#include <optional>
+
+class ComPort;
+class QGroupBox;
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+class SettingsStore;
+
+// The Data receive page: the data port, the list of received records (Memo2,
+// their only store until they are saved) and saving them.
+class TReceivePage : public QWidget {
+    Q_OBJECT
+public:
+    explicit TReceivePage(const WindowContext& context, QWidget* parent = nullptr);
+    ~TReceivePage() override;
+
+    // What the window's page guard asks: the open button is off while the
+    // data port is open.
+    bool PortOpen() const;
+    void ClosePort();
+
+    // Start steps: the port list, and the line settings stored under the Data
+    // key.
+    void FillPortList();
+    void RestoreSettings(SettingsStore& store);
+
+    // Handlers.
+    void BitBtn3Click();
+    void BitBtn7Click();
+    void BitBtn8Click();
+    void BitBtn5Click();
+    void ComPort2RxChar(int count);
+    // The data port failed while open (a read error, the cable pulled).
+    void ComPort2DeviceError(const QString& reason);
+    void cmb_Port2Change();
+    void cmb_Port2Enter();
+    void cmb_Port2DropDown();
+    void SaveAsTextFile(QChar separator);
+    void SaveAsExcel();
+
+    // Controls.
+    QLabel* Label10 = nullptr;
+    QGroupBox* GroupBox1 = nullptr;
+    QComboBox* cmb_BaudRate2 = nullptr;
+    QComboBox* cmb_DataBit2 = nullptr;
+    QComboBox* cmb_Parity2 = nullptr;
+    QComboBox* cmb_StopBit2 = nullptr;
+    QPushButton* BitBtn3 = nullptr;
+    TPortCombo* cmb_Port2 = nullptr;
+    QPlainTextEdit* Memo2 = nullptr;
+    QPushButton* BitBtn5 = nullptr;
+    TRadioGroup* RadioGroup3 = nullptr;
+    QPushButton* BitBtn7 = nullptr;
+    QLabel* Panel1 = nullptr;
+    TRadioGroup* RadioGroup6 = nullptr;
+    QPushButton* BitBtn8 = nullptr;
+    ComPort* ComPort2 = nullptr;
+
+    // The bytes of a record not yet completed, carried between receive events.
+    QByteArray FPendingText;
+
+private:
+    void Compose();
+    void Wire();
+    const Texts& T() const { return *context_.texts; }
+    LineControls Lines() const;
+    void ApplyPortSettings();
+    void StoreLineSettings();
+    void ShowCount(int count);
+
+    WindowContext context_;
+    // The line settings of the last open, as stored and applied.
+    LineTexts line_;
+    // From a successful open until the port is closed: a port failure is
+    // reported once, and only while the page is listening.
+    bool listening_ = false;
+    // A save runs (its progress window runs the message loop, so the save
+    // button could be clicked again in the middle of it).
+    bool saving_ = false;
+    // The workbook chosen last; the save dialog offers it again.
+    QString lastWorkbookName_;
+    // The lines the last save wrote, set only when it wrote them.
+    std::optional<QStringList> savedLines_;
+};

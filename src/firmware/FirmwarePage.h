@@ -1,0 +1,98 @@
+#pragma once
+
+#include "FirmwareTransfer.h"
+#include "LineControls.h"
+#include "Controls.h"
+#include "WindowContext.h"
+
+#include <QByteArray>
+#include <QWidget>
+#include <optional>
+
+class ComPort;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+class SettingsStore;
+
+// The Firmware page: the image file, the firmware port and the download the
+// scanner's loader drives through FirmwareTransfer.
+class TFirmwarePage : public QWidget {
+    Q_OBJECT
+public:
+    explicit TFirmwarePage(const WindowContext& context, QWidget* parent = nullptr);
+    ~TFirmwarePage() override;
+
+    // What the window's page guard asks.
+    bool DownloadUnderWay() const;  // Download is off: a transfer runs
+    bool DownloadFinished() const;  // Complete is on: finished, not yet closed
+    // Sets both packet counters to "0" and closes the firmware port.
+    void ResetAndClose();
+
+    // Start steps: the port list, and the line settings stored under the
+    // Firmware key.
+    void FillPortList();
+    void RestoreSettings(SettingsStore& store);
+
+    // Handlers.
+    void BitBtn2Click();
+    void BitBtn4Click();
+    void BitBtn6Click();
+    void SendFirmwareBlock();
+    void ComPort1RxChar(int count);
+    // The firmware port failed while open.
+    void ComPort1DeviceError(const QString& reason);
+    void cmb_Port1Enter();
+    void cmb_Port1DropDown();
+
+    // Controls.
+    QLabel* Label1 = nullptr;
+    QLabel* Label2 = nullptr;
+    QLabel* Label20 = nullptr;  // packets acknowledged
+    QLabel* Label21 = nullptr;
+    QLabel* Label19 = nullptr;  // packets in total
+    QPushButton* BitBtn2 = nullptr;
+    QLineEdit* Edit1 = nullptr;
+    QPlainTextEdit* Memo1 = nullptr;
+    QGroupBox* GroupBox2 = nullptr;
+    QComboBox* cmb_BaudRate1 = nullptr;
+    QComboBox* cmb_DataBit1 = nullptr;
+    QComboBox* cmb_Parity1 = nullptr;
+    QComboBox* cmb_StopBit1 = nullptr;
+    QProgressBar* ProgressBar1 = nullptr;
+    QPushButton* BitBtn4 = nullptr;
+    TPortCombo* cmb_Port1 = nullptr;
+    QPushButton* BitBtn6 = nullptr;
+    ComPort* ComPort1 = nullptr;
+
+    // The image read when it was chosen, and the transfer's counters.
+    QByteArray FFirmware;
+    qint32 FBlocksLeft = 0, FBlockOffset = 1, FBlockNumber = 1;
+
+private:
+    void Compose();
+    void Wire();
+    const Texts& T() const { return *context_.texts; }
+    LineControls Lines() const;
+    void ApplyPortSettings();
+    void StoreLineSettings();
+    void CopyCounters();
+    void SetIdleButtons();
+    void Perform(const FirmwareAction& action);
+    void AdvanceProgress();
+    void SetProgressMaximum(qint64 imageSize);
+
+    WindowContext context_;
+    // The line settings of the last Download click, as stored and applied.
+    LineTexts line_;
+    // The image file chosen last; the file dialog offers it again, and a
+    // cancelled dialog keeps it.
+    QString fileName_;
+    // From the Download click until the firmware port is closed again. It holds
+    // its own copy of the image, so a file chosen meanwhile waits for the next
+    // download.
+    std::optional<FirmwareTransfer> transfer_;
+};

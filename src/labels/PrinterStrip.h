@@ -1,0 +1,53 @@
+#pragma once
+
+#include "Controls.h"
+#include "WindowContext.h"
+
+#include <QWidget>
+#include <QWidgetList>
+
+class QComboBox;
+class QSpinBox;
+class SettingsStore;
+
+// The printer rows below the pages (Korean program): the S/N printer and the
+// Box printer, each with the label offsets in millimetres. The S/N row is the
+// one serial labels are printed with.
+class TPrinterStrip : public QWidget {
+    Q_OBJECT
+public:
+    explicit TPrinterStrip(const WindowContext& context, QWidget* parent = nullptr);
+
+    // Start steps: the installed printers in both lists (none selected), then
+    // the stored choices and offsets.
+    void FillPrinterLists();
+    void RestoreSettings(SettingsStore& store);
+    // At close: the choices and offsets as they are now.
+    void StoreSettings(SettingsStore& store);
+
+    // Prints one serial label on the S/N printer with the stored offsets.
+    void PrintSerialLabel(const QString& labelText);
+
+    // The lists and spin boxes in the order Tab visits them.
+    QWidgetList TabChain() const;
+
+    QComboBox* cmbLPrinter = nullptr;
+    QSpinBox* edtXNo = nullptr;
+    QSpinBox* edtYNo = nullptr;
+    QComboBox* cmbLPrinter2 = nullptr;
+    QSpinBox* edtXNo2 = nullptr;
+    QSpinBox* edtYNo2 = nullptr;
+
+    // The choices and offsets as restored at start, or as stored at close.
+    QString FSnPrinterName, FBoxPrinterName;
+    qint32 FSnXPos = 0, FSnYPos = 0, FBoxXPos = 0, FBoxYPos = 0;
+
+private:
+    struct Row;
+    Row SnRow();
+    Row BoxRow();
+    void Compose();
+    const Texts& T() const { return *context_.texts; }
+
+    WindowContext context_;
+};

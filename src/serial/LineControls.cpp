@@ -1,0 +1,79 @@
+#include "LineControls.h"
+
+#include "Designer.h"
+#include "Texts.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QSignalBlocker>
+
+namespace {
+
+const QStringList kBaudRates = {"2400", "4800", "9600", "14400", "19200", "38400",
+                                "56000", "57600", "115200", "128000", "256000"};
+const QStringList kDataBits = {"4", "5", "6", "7", "8"};
+const QStringList kParities = {"Even", "Mark", "None", "Odd", "Space"};
+const QStringList kStopBits = {"1", "1.5", "2"};
+
+QByteArray Named(const char* stem, const char* suffix) { return QByteArray(stem) + suffix; }
+
+// Choosing from a list here is no choice of the operator: no change event.
+void SelectIndex(QComboBox* list, int index)
+{
+    const QSignalBlocker quiet(list);
+    list->setCurrentIndex(index);
+}
+
+}  // namespace
+
+QGroupBox* ComposeLineGroup(const Designer& d, const Texts& texts, QWidget* page, const char* groupName,
+                            const char* suffix, int x, int y, LineControls& controls)
+{
+    const LineTexts start = DefaultLineTexts();
+    auto* group = d.Place(new QGroupBox(texts.connectInfo, page), groupName, x, y, 241, 153);
+    controls.baudRate = d.LineBox(group, Named("cmb_BaudRate", suffix), kBaudRates, start.baudRate, 132, 20);
+    controls.dataBits = d.LineBox(group, Named("cmb_DataBit", suffix), kDataBits, start.dataBits, 132, 52);
+    controls.parity = d.LineBox(group, Named("cmb_Parity", suffix), kParities, start.parity, 132, 84);
+    controls.stopBits = d.LineBox(group, Named("cmb_StopBit", suffix), kStopBits, start.stopBits, 132, 115);
+    d.Label(group, Named("lbl_BaudRate", suffix), texts.baudRateLabel, 24, 24);
+    d.Label(group, Named("lbl_DataBit", suffix), texts.dataBitsLabel, 24, 56);
+    d.Label(group, Named("lbl_Parity", suffix), texts.parityLabel, 24, 88);
+    d.Label(group, Named("lbl_StopBit", suffix), texts.stopBitsLabel, 24, 119);
+    return group;
+}
+
+LineTexts ReadLineTexts(const LineControls& controls)
+{
+    const QComboBox* list = controls.port;
+    LineTexts texts;
+    texts.portName = PortNameFromEntry(list->currentIndex() < 0 ? QString() : list->currentText());
+    texts.baudRate = controls.baudRate->currentText();
+    texts.dataBits = controls.dataBits->currentText();
+    texts.parity = controls.parity->currentText();
+    texts.stopBits = controls.stopBits->currentText();
+    return texts;
+}
+
+void ShowLineTexts(const LineControls& controls, const LineTexts& texts)
+{
+    QComboBox* list = controls.port;
+    int index = -1;
+    for (int i = 0; i < list->count() && index < 0; ++i) {
+        if (PortNameFromEntry(list->itemText(i)).compare(texts.portName, Qt::CaseInsensitive) == 0)
+            index = i;
+    }
+    SelectIndex(list, index);
+    controls.baudRate->setCurrentText(texts.baudRate);
+    controls.dataBits->setCurrentText(texts.dataBits);
+    controls.parity->setCurrentText(texts.parity);
+    controls.stopBits->setCurrentText(texts.stopBits);
+}
+
+void FillPortList(QComboBox* list, const std::function<QStringList()>& entries)
+{
+    const QSignalBlocker quiet(list);
+    list->clear();
+    if (entries)
+        list->addItems(entries());
+    list->setCurrentIndex(-1);
+}
