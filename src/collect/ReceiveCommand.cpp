@@ -137,11 +137,12 @@ public:
         if (failed_)
             return;
         failed_ = true;
-        io_.err << io_.texts.collectPortFailed.arg(io_.texts.portCheck, reason) << Qt::endl;
+        io_.err << io_.texts.portFailed.arg(io_.texts.portCheck, reason) << Qt::endl;
         loop_.quit();
     }
 
     bool Failed() const { return failed_; }
+    qsizetype UnfinishedAtEot() const { return unfinishedAtEot_; }
     bool Empty() const { return events_.empty(); }
     QByteArray LinesCrLf() const
     {
@@ -168,6 +169,8 @@ private:
         lines.reserve(bytes + 64);
         printed.reserve(bytes + 64);
         for (const FramedItem& item : items) {
+            if (item.separator && item.unfinishedBytes > 0)
+                unfinishedAtEot_ = item.unfinishedBytes;
             const QByteArray line =
                 item.separator ? io_.texts.uploadSeparator.toUtf8() : ReceivedAsUtf8(item.record);
             lines.append(line).append("\r\n", 2);
@@ -198,6 +201,7 @@ private:
     QByteArray pending_;
     std::vector<QByteArray> events_;  // the lines of each receive event that brought any
     bool failed_ = false;
+    qsizetype unfinishedAtEot_ = 0;  // the last EOT that cut a record short: its bytes
 };
 
 QStringList SplitLines(const QByteArray& linesCrLf)
@@ -239,12 +243,12 @@ int RunReceiveCommand(const QStringList& args, CommandIo& io)
     // Installed before the port opens, so that an early Ctrl+C also ends the
     // run through the save rather than killing it.
     StopSignals stopSignals;
-    ComPort port(kReceivePassSize);
+    ComPort port(kReceivePassSize, io.texts);
     try {
         port.SetSettings(ApplyPortSettings(options->line));
         port.Open();
     } catch (const HxError& openError) {
-        io.err << io.texts.collectPortFailed.arg(io.texts.portCheck, openError.text()) << Qt::endl;
+        io.err << io.texts.portFailed.arg(io.texts.portCheck, openError.text()) << Qt::endl;
         return kExitFailed;
     }
     QEventLoop loop;
@@ -255,15 +259,21 @@ int RunReceiveCommand(const QStringList& args, CommandIo& io)
     loop.exec();
     port.Close();
 
-    if (!receiver.Pending().isEmpty())
+    // An upload that ended inside a record is a failure scripts must see; the
+    // usual cause is an --end that is not the scanner's record end.
+    const bool cutShort = receiver.UnfinishedAtEot() > 0;
+    if (cutShort)
+        io.err << io.texts.receiveEotInRecord.arg(receiver.UnfinishedAtEot()) << Qt::endl;
+    else if (!receiver.Pending().isEmpty())
         io.err << io.texts.receiveUnfinishedRecord.arg(receiver.Pending().size()) << Qt::endl;
+    const int status = receiver.Failed() || cutShort ? kExitFailed : kExitDone;
     if (receiver.Empty())
-        return receiver.Failed() ? kExitFailed : kExitDone;
+        return status;
     try {
         io.out << SaveLines(*options, receiver.LinesCrLf(), io.texts) << Qt::endl;
     } catch (const HxError& saveError) {
         io.err << saveError.text() << Qt::endl;
         return kExitFailed;
     }
-    return receiver.Failed() ? kExitFailed : kExitDone;
+    return status;
 }

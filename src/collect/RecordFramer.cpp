@@ -26,7 +26,7 @@ bool ReceiveEventFramer::Feed(QByteArrayView bytes)
             break;
         }
         if (*framing == UploadBytes::kEot) {
-            items_.push_back(FramedItem{true, {}});
+            items_.push_back(FramedItem{true, {}, pending_.size() + chunk_.size() + (framing - next)});
             chunk_.clear();
             endedByEot_ = true;
             return false;

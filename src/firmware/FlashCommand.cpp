@@ -122,7 +122,7 @@ public:
     FlashSession(const QByteArray& image, const FlashOptions& options, CommandIo& io)
         : io_(io),
           options_(options),
-          port_(kFirmwareReceiveBufferSize),
+          port_(kFirmwareReceiveBufferSize, io.texts),
           transfer_(image, FirmwareBlockCount(image.size()), io.texts),
           showBar_(WritesToTerminal(io.err))
     {
@@ -137,7 +137,7 @@ public:
         try {
             port_.Open();
         } catch (const HxError& error) {
-            io_.err << io_.texts.firmwarePortError.arg(io_.texts.portCheck, error.text()) << '\n';
+            io_.err << io_.texts.portFailed.arg(io_.texts.portCheck, error.text()) << '\n';
             io_.err.flush();
             return kExitFailed;
         }
@@ -222,7 +222,7 @@ private:
 
     void FailOnPort(const QString& reason)
     {
-        Finish(kExitFailed, io_.texts.firmwarePortError.arg(io_.texts.portCheck, reason));
+        Finish(kExitFailed, io_.texts.portFailed.arg(io_.texts.portCheck, reason));
     }
 
     void Finish(int status, const QString& lastLine)

@@ -44,6 +44,20 @@ struct Texts {
     // Port boxes, the same on both pages
     QString portLabel, connectInfo, baudRateLabel, dataBitsLabel, parityLabel, stopBitsLabel;
     QString portCheck;  // shown whenever a serial port cannot be set up or opened
+    QString portFailed; // %1 the port-check message, %2 the reason and remedy under it
+    // Why a port failed and what to do ("%1" is the device path)
+    QString portNoneChosen;
+    QString portNotFound;
+    QString portPermission;         // %2 the device's group
+    QString portPermissionNoGroup;
+    QString portInUse;
+    QString portInUseBy;            // %2 the program holding it
+    QString portNoAnswer;
+    QString portUnsupported;
+    QString portHungUp;
+    QString portWriteTimedOut;      // %2 milliseconds
+    QString portNotOpen;
+    QString portOtherReason;        // %2 the system's reason
     // The `ports` command ("%1" is filled in)
     QString portsUsage;
     QString portsExtraArgument;  // %1 the argument
@@ -100,6 +114,7 @@ struct Texts {
     QString receiveXlsxNeedsFile;
     QString receiveXlsxConflict;
     QString receiveUnfinishedRecord;     // %1 bytes left without a terminator
+    QString receiveEotInRecord;          // %1 bytes of the record an EOT cut short
 
     // Progress window
     QString progressCaption, progressPanelCaption;

@@ -45,6 +45,38 @@ Texts MakeEnglishTexts()
     t.parityLabel = QStringLiteral("Parity:");
     t.stopBitsLabel = QStringLiteral("StopBits:");
     t.portCheck = QStringLiteral("Scanner or Comport Check");
+    t.portFailed = QStringLiteral("%1\n%2");
+    t.portNoneChosen = QStringLiteral(
+        "No port is chosen. Pick the scanner's port in the list; when it is not there, plug the scanner in "
+        "(or bind a Bluetooth scanner to an RFCOMM device) and open the list again.");
+    t.portNotFound = QStringLiteral(
+        "%1 does not exist: the scanner or its USB cable is not plugged in, or a Bluetooth scanner is not bound "
+        "to an RFCOMM device (sudo rfcomm bind 0 <scanner's address>). Plug it in or bind it, then choose the "
+        "port again.");
+    t.portPermission = QStringLiteral(
+        "Your user may not open %1: it belongs to the group \"%2\". Add your user to that group with\n"
+        "    sudo usermod -aG %2 $USER\n"
+        "then log out and log in again.");
+    t.portPermissionNoGroup =
+        QStringLiteral("Your user may not open %1. Ask the administrator for read and write access to it.");
+    t.portInUse = QStringLiteral(
+        "%1 is in use by another program. Close that program (a terminal program, or another copy of this "
+        "one), then try again.");
+    t.portInUseBy = QStringLiteral("%1 is in use by another program: %2. Close that program, then try again.");
+    t.portNoAnswer = QStringLiteral(
+        "%1 does not answer: the scanner is switched off or out of range, or its cable is pulled. Switch it on, "
+        "bring it near, check the cable, then try again.");
+    t.portUnsupported = QStringLiteral(
+        "%1 refused the line settings, or is not a serial port. Check the port and its baud rate, data bits, "
+        "parity and stop bits.");
+    t.portHungUp = QStringLiteral(
+        "The connection on %1 was lost: the scanner was switched off, went out of range, or its cable was "
+        "pulled. Check the scanner, then open the port again.");
+    t.portWriteTimedOut = QStringLiteral(
+        "%1 did not send the data within %2 ms: the scanner does not take it. Check the scanner and its cable, "
+        "then try again.");
+    t.portNotOpen = QStringLiteral("%1 is not open. Open the port, then try again.");
+    t.portOtherReason = QStringLiteral("%1 cannot be used: %2");
     t.portsUsage = QStringLiteral("usage: ports");
     t.portsExtraArgument = QStringLiteral("ports takes no arguments: %1");
     t.settingNotText = QStringLiteral("The setting \"%1\" in %2 is not stored as a text.");
@@ -109,6 +141,9 @@ Texts MakeEnglishTexts()
     t.receiveXlsxNeedsFile = QStringLiteral("--save xlsx needs --xlsx FILE");
     t.receiveXlsxConflict = QStringLiteral("--xlsx FILE goes only with --save xlsx");
     t.receiveUnfinishedRecord = QStringLiteral("%1 bytes of an unfinished record (no terminator yet) were not saved");
+    t.receiveEotInRecord = QStringLiteral(
+        "The upload ended (EOT) inside a record: %1 bytes without a record end were not saved. Check that --end "
+        "is the record end the scanner sends (cr or etx).");
 
     t.progressCaption = QStringLiteral("Scan Data Save");
     t.progressPanelCaption = QStringLiteral("Data EXCEL Save");

@@ -50,6 +50,40 @@ Texts MakeKoreanTexts()
     t.parityLabel = QString::fromUtf8("패리티:");
     t.stopBitsLabel = QString::fromUtf8("중단 비트:");
     t.portCheck = QString::fromUtf8("스캐너 또는 Comport를 확인해주세요");
+    t.portFailed = QStringLiteral("%1\n%2");
+    t.portNoneChosen = QString::fromUtf8(
+        "통신포트가 선택되지 않았습니다. 목록에서 스캐너의 포트를 선택하세요. 목록에 없으면 스캐너를 "
+        "연결하거나 블루투스 스캐너를 RFCOMM 장치에 연결(바인딩)한 뒤 목록을 다시 여세요.");
+    t.portNotFound = QString::fromUtf8(
+        "%1 장치가 없습니다. 스캐너나 USB 케이블이 연결되어 있지 않거나, 블루투스 스캐너가 RFCOMM 장치에 "
+        "바인딩되어 있지 않습니다(sudo rfcomm bind 0 <스캐너 주소>). 연결하거나 바인딩한 뒤 포트를 다시 "
+        "선택하세요.");
+    t.portPermission = QString::fromUtf8(
+        "현재 사용자에게는 %1 장치를 열 권한이 없습니다. 이 장치는 \"%2\" 그룹에 속해 있습니다. 다음 명령으로 "
+        "사용자를 그 그룹에 추가한 뒤\n"
+        "    sudo usermod -aG %2 $USER\n"
+        "로그아웃했다가 다시 로그인하세요.");
+    t.portPermissionNoGroup = QString::fromUtf8(
+        "현재 사용자에게는 %1 장치를 열 권한이 없습니다. 관리자에게 이 장치의 읽기·쓰기 권한을 요청하세요.");
+    t.portInUse = QString::fromUtf8(
+        "다른 프로그램이 %1 포트를 사용하고 있습니다. 그 프로그램(터미널 프로그램이나 이 프로그램의 다른 "
+        "실행본)을 닫은 뒤 다시 시도하세요.");
+    t.portInUseBy = QString::fromUtf8("다른 프로그램이 %1 포트를 사용하고 있습니다: %2. 그 프로그램을 닫은 뒤 다시 "
+                                      "시도하세요.");
+    t.portNoAnswer = QString::fromUtf8(
+        "%1 장치가 응답하지 않습니다. 스캐너가 꺼져 있거나 통신 범위 밖에 있거나 케이블이 빠져 있습니다. "
+        "스캐너를 켜서 가까이 두고 케이블을 확인한 뒤 다시 시도하세요.");
+    t.portUnsupported = QString::fromUtf8(
+        "%1 장치가 통신 설정을 받아들이지 않거나 시리얼 포트가 아닙니다. 포트와 최대속도, 데이터 비트, "
+        "패리티, 중단 비트를 확인하세요.");
+    t.portHungUp = QString::fromUtf8(
+        "%1 연결이 끊어졌습니다. 스캐너가 꺼졌거나 통신 범위를 벗어났거나 케이블이 빠졌습니다. 스캐너를 "
+        "확인한 뒤 포트를 다시 여세요.");
+    t.portWriteTimedOut = QString::fromUtf8(
+        "%1 포트로 %2 ms 안에 데이터를 보내지 못했습니다. 스캐너가 데이터를 받지 않습니다. 스캐너와 케이블을 "
+        "확인한 뒤 다시 시도하세요.");
+    t.portNotOpen = QString::fromUtf8("%1 포트가 열려 있지 않습니다. 포트를 연 뒤 다시 시도하세요.");
+    t.portOtherReason = QString::fromUtf8("%1 포트를 사용할 수 없습니다: %2");
     t.portsUsage = QString::fromUtf8("사용법: ports");
     t.portsExtraArgument = QString::fromUtf8("ports 명령은 인수를 받지 않습니다: %1");
     t.settingNotText = QString::fromUtf8("%2의 설정 \"%1\"이(가) 문자열로 저장되어 있지 않습니다.");
@@ -114,6 +148,9 @@ Texts MakeKoreanTexts()
     t.receiveXlsxNeedsFile = QString::fromUtf8("--save xlsx에는 --xlsx 파일이 필요합니다");
     t.receiveXlsxConflict = QString::fromUtf8("--xlsx 파일은 --save xlsx와만 함께 쓸 수 있습니다");
     t.receiveUnfinishedRecord = QString::fromUtf8("끝나지 않은 레코드 %1바이트(종료 문자 없음)는 저장되지 않았습니다");
+    t.receiveEotInRecord = QString::fromUtf8(
+        "레코드 중간에서 업로드가 끝났습니다(EOT): 종료 문자가 없는 %1바이트는 저장되지 않았습니다. --end 가 "
+        "스캐너가 보내는 종료 문자(cr 또는 etx)와 같은지 확인하세요.");
 
     t.progressCaption = QString::fromUtf8("스캔내역저장");
     t.progressPanelCaption = QString::fromUtf8("데이터 EXCEL 저장");

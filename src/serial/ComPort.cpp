@@ -6,7 +6,9 @@
 #include <QDeadlineTimer>
 #include <QMetaObject>
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -38,6 +40,11 @@ bool IsDeviceFailure(QSerialPort::SerialPortError error)
 
 }  // namespace
 
+ComPort::ComPort(qint64 inputQueueSize, const Texts& texts, QObject* parent) : ComPort(inputQueueSize, parent)
+{
+    texts_ = &texts;
+}
+
 ComPort::ComPort(qint64 inputQueueSize, QObject* parent) : QObject(parent), inputQueueSize_(inputQueueSize)
 {
     connect(&port_, &QSerialPort::readyRead, this, &ComPort::OnReadyRead);
@@ -58,8 +65,11 @@ void ComPort::Open()
 {
     if (port_.isOpen())
         return;
-    if (settings_.portName.isEmpty())
-        throw HxError(Reason(QStringLiteral("no port chosen")));
+    if (settings_.portName.isEmpty()) {
+        PortFailure failure = DiagnoseOpenFailure(QString(), QSerialPort::NoError, 0);
+        failure.systemReason = QStringLiteral("no port chosen");
+        throw PortError(failure, Describe(failure));
+    }
     FlagScope opening(opening_);
     // Set while closed, these are applied by open(), which fails and leaves
     // the port closed when the driver refuses one of them.
@@ -70,8 +80,9 @@ void ComPort::Open()
     port_.setStopBits(settings_.stopBits);
     port_.setFlowControl(QSerialPort::NoFlowControl);
     port_.setReadBufferSize(inputQueueSize_);
+    errno = 0;
     if (!port_.open(QIODevice::ReadWrite))
-        throw HxError(Reason());
+        ThrowOpenFailure(errno);
     HoldLinesInactive();
     port_.clearError();
     deviceErrorReported_ = false;
@@ -83,18 +94,46 @@ void ComPort::Open()
 // them and has nothing to hold down, so that refusal is no failure.
 void ComPort::HoldLinesInactive()
 {
+    errno = 0;
     const bool dtr = port_.setDataTerminalReady(false);
-    if (!dtr && port_.error() != QSerialPort::UnsupportedOperationError) {
-        const QString reason = Reason();
-        port_.close();
-        throw HxError(reason);
-    }
+    if (!dtr && port_.error() != QSerialPort::UnsupportedOperationError)
+        ThrowOpenFailure(errno);
+    errno = 0;
     const bool rts = port_.setRequestToSend(false);
-    if (!rts && port_.error() != QSerialPort::UnsupportedOperationError) {
-        const QString reason = Reason();
+    if (!rts && port_.error() != QSerialPort::UnsupportedOperationError)
+        ThrowOpenFailure(errno);
+}
+
+// Leaves the port closed.
+void ComPort::ThrowOpenFailure(int systemError)
+{
+    PortFailure failure = DiagnoseOpenFailure(PortDevicePath(settings_.portName), port_.error(), systemError);
+    failure.systemReason = port_.errorString();
+    if (port_.isOpen())
         port_.close();
-        throw HxError(reason);
-    }
+    throw PortError(failure, Describe(failure));
+}
+
+PortFailure ComPort::FailureWhileOpen(int systemError, const QString& systemReason) const
+{
+    PortFailure failure = DiagnoseFailureWhileOpen(PortDevicePath(settings_.portName), port_.error(), systemError);
+    failure.systemReason = systemReason.isEmpty() ? port_.errorString() : systemReason;
+    return failure;
+}
+
+void ComPort::ThrowFailureWhileOpen(int systemError, const QString& systemReason)
+{
+    const PortFailure failure = FailureWhileOpen(systemError, systemReason);
+    throw PortError(failure, Describe(failure));
+}
+
+QString ComPort::Describe(const PortFailure& failure) const
+{
+    if (texts_)
+        return DescribePortFailure(failure, *texts_);
+    if (settings_.portName.isEmpty())
+        return failure.systemReason;
+    return QStringLiteral("%1: %2").arg(settings_.portName, failure.systemReason);
 }
 
 void ComPort::Close()
@@ -123,8 +162,12 @@ QByteArray ComPort::Read(qint64 maxCount)
 
 void ComPort::Write(const QByteArray& data)
 {
-    if (!port_.isOpen())
-        throw HxError(Reason(QStringLiteral("port not open")));
+    if (!port_.isOpen()) {
+        PortFailure failure =
+            DiagnoseFailureWhileOpen(PortDevicePath(settings_.portName), QSerialPort::NotOpenError, 0);
+        failure.systemReason = QStringLiteral("port not open");
+        throw PortError(failure, Describe(failure));
+    }
     if (data.isEmpty())
         return;
     {
@@ -139,8 +182,9 @@ void ComPort::WaitUntilWritten(const QByteArray& data)
     const milliseconds timeout = kWriteTimeoutPerByte * data.size() + kWriteTimeoutBase;
     const QDeadlineTimer deadline(timeout);
     port_.clearError();
+    errno = 0;
     if (port_.write(data) != data.size())
-        throw HxError(Reason());
+        ThrowFailureWhileOpen(errno);
     // waitForBytesWritten also reads what arrives meanwhile, and returns
     // early without an error when the read buffer is full; only a time-out
     // or an error of the port ends the wait.
@@ -150,17 +194,22 @@ void ComPort::WaitUntilWritten(const QByteArray& data)
                                port_.error() == QSerialPort::TimeoutError)) {
             // What did not go out must not go out later, after the failure.
             port_.clear(QSerialPort::Output);
-            throw HxError(Reason(QStringLiteral("write timed out after %1 ms").arg(timeout.count())));
+            PortFailure failure =
+                DiagnoseFailureWhileOpen(PortDevicePath(settings_.portName), QSerialPort::TimeoutError, 0);
+            failure.milliseconds = timeout.count();
+            failure.systemReason = QStringLiteral("write timed out after %1 ms").arg(timeout.count());
+            throw PortError(failure, Describe(failure));
         }
         if (port_.error() != QSerialPort::NoError) {
-            const QString reason = Reason();
+            const int systemError = errno;
+            const PortFailure failure = FailureWhileOpen(systemError, QString());
             port_.clear(QSerialPort::Output);
-            throw HxError(reason);
+            throw PortError(failure, Describe(failure));
         }
     }
-    QString reason;
-    if (!WaitUntilSent(port_, reason))
-        throw HxError(Reason(reason));
+    int systemError = 0;
+    if (!WaitUntilSent(port_, systemError))
+        ThrowFailureWhileOpen(systemError, QString::fromLocal8Bit(std::strerror(systemError)));
 }
 
 void ComPort::ClearBuffer(bool input, bool output)
@@ -215,6 +264,7 @@ void ComPort::PostPendingNotification()
 
 void ComPort::OnErrorOccurred(QSerialPort::SerialPortError error)
 {
+    const int systemError = errno;
     // Open and Write report their own failures by throwing.
     if (opening_ || writing_ || !port_.isOpen() || !IsDeviceFailure(error))
         return;
@@ -222,17 +272,5 @@ void ComPort::OnErrorOccurred(QSerialPort::SerialPortError error)
     if (deviceErrorReported_)
         return;
     deviceErrorReported_ = true;
-    emit DeviceError(Reason());
-}
-
-QString ComPort::Reason() const
-{
-    return Reason(port_.errorString());
-}
-
-QString ComPort::Reason(const QString& text) const
-{
-    if (settings_.portName.isEmpty())
-        return text;
-    return QStringLiteral("%1: %2").arg(settings_.portName, text);
+    emit DeviceError(Describe(FailureWhileOpen(systemError, QString())));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LineSettings.h"
+#include "PortError.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -8,11 +9,13 @@
 
 // A serial port with the fixed options of this program: no flow control, DTR
 // and RTS held inactive, reads that return what has arrived, and writes that
-// block until the bytes have left the port. Errors are thrown as HxError with
-// the reason.
+// block until the bytes have left the port. Errors are thrown as PortError,
+// whose text gives the reason and the remedy in the language of `texts`.
 class ComPort : public QObject {
     Q_OBJECT
 public:
+    ComPort(qint64 inputQueueSize, const Texts& texts, QObject* parent = nullptr);
+    // Without texts the reasons are the port layer's own words (English).
     explicit ComPort(qint64 inputQueueSize, QObject* parent = nullptr);
     ~ComPort() override;
 
@@ -32,7 +35,8 @@ public:
 signals:
     // Bytes have arrived; count is the number waiting (always above 0).
     void RxChar(int count);
-    // The device failed while open (cable pulled, device gone); the text says why.
+    // The device failed while open (cable pulled, device gone); the text says
+    // why and what to do, as a PortError's does.
     void DeviceError(const QString& reason);
 
 private:
@@ -43,10 +47,13 @@ private:
     bool Busy() const { return opening_ || writing_ || notifying_; }
     void HoldLinesInactive();
     void WaitUntilWritten(const QByteArray& data);
-    QString Reason() const;
-    QString Reason(const QString& text) const;
+    [[noreturn]] void ThrowOpenFailure(int systemError);
+    [[noreturn]] void ThrowFailureWhileOpen(int systemError, const QString& systemReason = QString());
+    PortFailure FailureWhileOpen(int systemError, const QString& systemReason) const;
+    QString Describe(const PortFailure& failure) const;
 
     QSerialPort port_;
+    const Texts* texts_ = nullptr;
     PortSettings settings_;
     qint64 inputQueueSize_;
     // A receive notification never runs inside another one or inside Open or

@@ -1,10 +1,9 @@
 #include "PortDrain.h"
 
 #include <cerrno>
-#include <cstring>
 #include <termios.h>
 
-bool WaitUntilSent(QSerialPort& port, QString& reason)
+bool WaitUntilSent(QSerialPort& port, int& systemError)
 {
     int result = 0;
     do {
@@ -12,6 +11,6 @@ bool WaitUntilSent(QSerialPort& port, QString& reason)
     } while (result == -1 && errno == EINTR);
     if (result == 0)
         return true;
-    reason = QString::fromLocal8Bit(std::strerror(errno));
+    systemError = errno;
     return false;
 }

@@ -200,6 +200,26 @@ TEST(ReceiveCommand, NothingReceivedWritesNothing)
     EXPECT_TRUE(QDir(data.path()).isEmpty());
 }
 
+// Records ended by a bare CR never end under --end cr: the EOT comes inside
+// one. What was received is saved, and the run fails so that scripts notice.
+TEST(ReceiveCommand, AnUploadEndingInsideARecordIsSavedAndFails)
+{
+    PtyPair pty;
+    ASSERT_TRUE(pty.Ready()) << "socat is needed for this test";
+    QTemporaryDir data;
+    ReceiveRun run(pty, {"--end", "cr", "--until-eot", "--data-dir", data.path()});
+    ASSERT_TRUE(run.PortOpen());
+
+    run.Send("A1\r\n" "B2\r" "C3\r\x04");
+    const QStringList output = run.Finish();
+    EXPECT_EQ(run.Process().exitCode(), 1);
+    EXPECT_EQ(output.mid(0, 2), (QStringList{"A1", "================="}));
+    EXPECT_EQ(output.size(), 3) << "the path of the day's file follows";
+    EXPECT_EQ(run.Process().readAllStandardError(),
+              "The upload ended (EOT) inside a record: 6 bytes without a record end were not saved. Check that "
+              "--end is the record end the scanner sends (cr or etx).\n");
+}
+
 TEST(ReceiveCommand, APortThatCannotOpenGivesThePortCheckMessage)
 {
     QProcess process;

@@ -19,12 +19,17 @@ FramedItem Record(const QByteArray& bytes)
     return FramedItem{false, bytes};
 }
 const FramedItem kSeparator{true, {}};
+FramedItem SeparatorCuttingShort(qsizetype unfinishedBytes)
+{
+    return FramedItem{true, {}, unfinishedBytes};
+}
 
 std::string Show(const std::vector<FramedItem>& items)
 {
     std::string text;
     for (const FramedItem& item : items)
-        text += item.separator ? std::string("<EOT> ") : "[" + item.record.toPercentEncoding().toStdString() + "] ";
+        text += item.separator ? "<EOT " + std::to_string(item.unfinishedBytes) + "> "
+                               : "[" + item.record.toPercentEncoding().toStdString() + "] ";
     return text;
 }
 
@@ -65,7 +70,9 @@ TEST(RecordFramer, FramesUploadsAsTheDataReceivePageDoes)
          {Record("A"), kSeparator}, ""},
         {"EOT before any record", {{kEtx, "\x04" "A\x03"}}, {kSeparator}, ""},
         {"EOT inside a record: this read's part is lost, earlier parts stay pending",
-         {{kEtx, "AB"}, {kEtx, "CD\x04" "EF\x03"}, {kEtx, "GH\x03"}}, {kSeparator, Record("ABGH")}, ""},
+         {{kEtx, "AB"}, {kEtx, "CD\x04" "EF\x03"}, {kEtx, "GH\x03"}}, {SeparatorCuttingShort(4), Record("ABGH")}, ""},
+        {"records ended by a bare CR under the CR choice are cut short by the EOT",
+         {{kLf, "A1\r"}, {kLf, "B2\r\x04"}}, {SeparatorCuttingShort(6)}, "A1\r"},
         {"EOT alone in an event keeps the state going", {{kEtx, "A\x03"}, {kEtx, "\x04"}, {kEtx, "B\x03"}},
          {Record("A"), kSeparator, Record("B")}, ""},
         {"terminator changed while a record is pending: cut at its first occurrence",
@@ -123,7 +130,7 @@ TEST(RecordFramer, EotInAnEarlyPassDropsTheRestOfTheEvent)
     QByteArray pending("P");
     std::vector<FramedItem> items;
     EXPECT_TRUE(FrameReceiveEvent(pending, kEtx, count, read, items));
-    EXPECT_EQ(items, (std::vector<FramedItem>{Record("PA"), kSeparator}));
+    EXPECT_EQ(items, (std::vector<FramedItem>{Record("PA"), SeparatorCuttingShort(1)}));
     EXPECT_TRUE(pending.isEmpty());
     EXPECT_TRUE(waiting.isEmpty()) << "the dropped bytes must be taken off the port";
 }

@@ -145,7 +145,8 @@ TEST_F(FlashCommandTest, FailuresEndWithStatus1AndSayWhy)
 
     run = RunFlash({image, QStringLiteral("--port"), missingPort});
     EXPECT_EQ(run.status, 1);
-    EXPECT_TRUE(run.err.startsWith(QStringLiteral("Scanner or Comport Check: "))) << run.err.toStdString();
+    EXPECT_EQ(run.err, QStringLiteral("Scanner or Comport Check\n") + EnglishTexts().portNotFound.arg(missingPort) +
+                           QLatin1Char('\n'));
 
     // A loader that never answers.
     PtyPeer silent;
@@ -167,7 +168,8 @@ TEST_F(FlashCommandTest, APortThatFailsMidwayEndsTheTransfer)
     const FlashRun run = RunFlash({WriteImage(PatternImage(300)), QStringLiteral("--port"), vanishing.Port(),
                                    QStringLiteral("--timeout"), QStringLiteral("20")});
     EXPECT_EQ(run.status, 1);
-    EXPECT_TRUE(run.err.startsWith(QStringLiteral("transmit request\nScanner or Comport Check: ")))
+    EXPECT_TRUE(run.err.startsWith(QStringLiteral("transmit request\nScanner or Comport Check\n") +
+                                   EnglishTexts().portHungUp.arg(vanishing.Port())))
         << run.err.toStdString();
 }
 

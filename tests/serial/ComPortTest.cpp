@@ -1,6 +1,7 @@
 #include "ComPort.h"
 #include "HxError.h"
 #include "PtyPair.h"
+#include "Texts.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -236,24 +237,25 @@ TEST_F(ComPortTest, OpenFailsWithTheReasonAndLeavesThePortClosed)
     struct Case {
         const char* name;
         PortSettings settings;
-        const char* reason;
+        PortProblem problem;
     };
     const Case cases[] = {
-        {"device missing", SettingsFor(dir.filePath("ttyGone")), "No such file or directory"},
-        {"no port chosen", SettingsFor(QString()), "no port chosen"},
-        {"rate 0 refused", SettingsFor(pair_->ProgramEnd(), 0), "Invalid baud rate value"},
-        {"negative rate refused", SettingsFor(pair_->ProgramEnd(), -9600), "Invalid baud rate value"},
+        {"device missing", SettingsFor(dir.filePath("ttyGone")), PortProblem::NotFound},
+        {"no port chosen", SettingsFor(QString()), PortProblem::NoPortChosen},
+        {"rate 0 refused", SettingsFor(pair_->ProgramEnd(), 0), PortProblem::Unsupported},
+        {"negative rate refused", SettingsFor(pair_->ProgramEnd(), -9600), PortProblem::Unsupported},
     };
-    ComPort port(1024);
+    ComPort port(1024, EnglishTexts());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         port.SetSettings(c.settings);
         try {
             port.Open();
             ADD_FAILURE() << "opened";
-        } catch (const HxError& error) {
-            EXPECT_TRUE(error.text().contains(QString::fromUtf8(c.reason))) << error.text().toStdString();
-            EXPECT_TRUE(error.text().startsWith(c.settings.portName)) << error.text().toStdString();
+        } catch (const PortError& error) {
+            EXPECT_EQ(error.failure().problem, c.problem);
+            EXPECT_EQ(error.failure().device, c.settings.portName);
+            EXPECT_EQ(error.text(), DescribePortFailure(error.failure(), EnglishTexts()));
         }
         EXPECT_FALSE(port.IsOpen());
     }
@@ -263,9 +265,25 @@ TEST_F(ComPortTest, OpenFailsWithTheReasonAndLeavesThePortClosed)
     EXPECT_TRUE(port.IsOpen());
 }
 
+// Without texts a port gives the port layer's words, as the window's ports do
+// until they are given the build's texts.
+TEST_F(ComPortTest, WithoutTextsTheReasonIsThePortLayers)
+{
+    QTemporaryDir dir;
+    ComPort port(1024);
+    port.SetSettings(SettingsFor(dir.filePath("ttyGone")));
+    try {
+        port.Open();
+        ADD_FAILURE() << "opened";
+    } catch (const PortError& error) {
+        EXPECT_EQ(error.text(), dir.filePath("ttyGone") + ": No such file or directory");
+        EXPECT_EQ(error.failure().problem, PortProblem::NotFound);
+    }
+}
+
 TEST_F(ComPortTest, VanishedDeviceIsReportedOnceAndWritesFail)
 {
-    ComPort port(102400);
+    ComPort port(102400, KoreanTexts());
     port.SetSettings(SettingsFor(pair_->ProgramEnd()));
     port.Open();
     QSignalSpy errors(&port, &ComPort::DeviceError);
@@ -275,11 +293,22 @@ TEST_F(ComPortTest, VanishedDeviceIsReportedOnceAndWritesFail)
     for (int i = 0; i < 20; ++i)
         QCoreApplication::processEvents();
     EXPECT_EQ(errors.size(), 1);
-    EXPECT_TRUE(errors.first().first().toString().startsWith(pair_->ProgramEnd()));
+    EXPECT_EQ(errors.first().first().toString(), KoreanTexts().portHungUp.arg(pair_->ProgramEnd()));
 
-    EXPECT_THROW(port.Write("x"), HxError);
+    try {
+        port.Write("x");
+        ADD_FAILURE() << "written";
+    } catch (const PortError& error) {
+        EXPECT_EQ(error.failure().problem, PortProblem::HungUp);
+    }
     port.Close();
     EXPECT_FALSE(port.IsOpen());
+    try {
+        port.Write("x");
+        ADD_FAILURE() << "written";
+    } catch (const PortError& error) {
+        EXPECT_EQ(error.text(), KoreanTexts().portNotOpen.arg(pair_->ProgramEnd()));
+    }
 }
 
 }  // namespace
