@@ -1,15 +1,10 @@
 #include "Workbook.h"
 
+#include "DurableFile.h"
 #include "HxError.h"
 
-#include <QCoreApplication>
 #include <QFile>
-#include <QRegularExpression>
 #include <xlsxwriter.h>
-
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 
 QString WorkbookSheetName(const QString& prefix, const QDate& date)
 {
@@ -18,20 +13,77 @@ QString WorkbookSheetName(const QString& prefix, const QDate& date)
 
 namespace {
 
-// Cells keep control characters in the form _xHHHH_, which spreadsheet
-// programs turn back into the character; the library writes that form but
-// leaves text that already looks like it alone, so such text would be read
-// back changed. Escaping its underscore as _x005F_ keeps it as received.
-QString EscapedForCell(const QString& line)
+// XML 1.0 carries tab and line feed among the control characters, and no
+// unpaired surrogate, U+FFFE or U+FFFF. A carriage return it carries, but its
+// readers turn it into a line feed. The library escapes some of these itself,
+// but a NUL cannot pass its C-string interface, it writes U+FFFE as it is (a
+// file no XML reader opens), and it leaves text that looks like an escape
+// alone; so every escape is made here, and the library sees none of these.
+bool UnfitForXml(char16_t c)
 {
-    if (!line.contains(QLatin1String("_x"), Qt::CaseInsensitive))
-        return line;
-    static const QRegularExpression escapeLike(QStringLiteral("_(x[0-9A-Fa-f]{4}_)"));
-    QString escaped = line;
-    return escaped.replace(escapeLike, QStringLiteral("_x005F_\\1"));
+    return (c < 0x20 && c != u'\t' && c != u'\n') || QChar::isSurrogate(c) || c == 0xFFFE || c == 0xFFFF;
+}
+
+bool IsHexDigit(QChar c)
+{
+    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+}
+
+// "_xHHHH_" starts at `at`: 7 characters, the lower-case x as the format has it.
+bool LooksLikeEscape(const QString& line, qsizetype at)
+{
+    if (at + 7 > line.size() || line[at] != u'_' || line[at + 1] != u'x' || line[at + 6] != u'_')
+        return false;
+    return IsHexDigit(line[at + 2]) && IsHexDigit(line[at + 3]) && IsHexDigit(line[at + 4]) &&
+           IsHexDigit(line[at + 5]);
+}
+
+bool IsSurrogatePairAt(const QString& line, qsizetype at)
+{
+    return line[at].isHighSurrogate() && at + 1 < line.size() && line[at + 1].isLowSurrogate();
+}
+
+// The position of the first character that needs an escape, or -1.
+qsizetype FirstToEscape(const QString& line)
+{
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const char16_t c = line[i].unicode();
+        if (IsSurrogatePairAt(line, i))
+            ++i;
+        else if (UnfitForXml(c) || (c == u'_' && LooksLikeEscape(line, i)))
+            return i;
+    }
+    return -1;
+}
+
+void AppendEscape(QString& cell, char16_t c)
+{
+    cell += QStringLiteral("_x") + QString::number(c, 16).rightJustified(4, QLatin1Char('0')).toUpper() +
+            QLatin1Char('_');
 }
 
 }  // namespace
+
+QString EscapedForCell(const QString& line)
+{
+    const qsizetype first = FirstToEscape(line);
+    if (first < 0)
+        return line;
+    QString cell = line.left(first);
+    cell.reserve(line.size() + 16);
+    for (qsizetype i = first; i < line.size(); ++i) {
+        const char16_t c = line[i].unicode();
+        if (IsSurrogatePairAt(line, i)) {
+            cell += line[i];
+            cell += line[++i];
+        } else if (UnfitForXml(c) || (c == u'_' && LooksLikeEscape(line, i))) {
+            AppendEscape(cell, c);
+        } else {
+            cell += line[i];
+        }
+    }
+    return cell;
+}
 
 WorkbookWriter::WorkbookWriter(const Texts& texts) : texts_(texts) {}
 
@@ -47,9 +99,7 @@ void WorkbookWriter::Discard()
     workbook_ = nullptr;
     sheet_ = nullptr;
     textFormat_ = nullptr;
-    if (!partialPath_.isEmpty())
-        QFile::remove(partialPath_);
-    partialPath_.clear();
+    file_.reset();
 }
 
 bool WorkbookWriter::Create(const QString& path, const QString& sheetName)
@@ -59,12 +109,17 @@ bool WorkbookWriter::Create(const QString& path, const QString& sheetName)
     sheetName_ = sheetName;
     sheets_ = 0;
     written_ = 0;
-    partialPath_ = QStringLiteral("%1.%2.partial").arg(path).arg(QCoreApplication::applicationPid());
+    // The library writes the file by its name: it gets the temporary one, and
+    // the durable replace puts it in place once the library has closed it.
+    file_ = std::make_unique<DurableFile>(path, texts_.collectWorkbookUnwritable, texts_);
+    file_->Begin();
     lxw_workbook_options options = {};
     options.constant_memory = LXW_TRUE;
-    workbook_ = workbook_new_opt(QFile::encodeName(partialPath_).constData(), &options);
-    if (!workbook_)
+    workbook_ = workbook_new_opt(QFile::encodeName(file_->TemporaryPath()).constData(), &options);
+    if (!workbook_) {
+        Discard();
         return false;
+    }
     textFormat_ = workbook_add_format(workbook_);
     if (!textFormat_) {
         Discard();
@@ -112,16 +167,11 @@ void WorkbookWriter::Save()
     workbook_ = nullptr;  // workbook_close frees it whatever the result
     const lxw_error result = workbook_close(workbook);
     if (result != LXW_NO_ERROR) {
-        Discard();
-        throw HxError(texts_.collectWorkbookUnwritable.arg(path_, QString::fromUtf8(lxw_strerror(result))));
+        const QString reason = QString::fromUtf8(lxw_strerror(result));
+        file_->Fail(reason);
     }
-    // rename() replaces an existing file in one step, as a save over it should.
-    if (std::rename(QFile::encodeName(partialPath_).constData(), QFile::encodeName(path_).constData()) != 0) {
-        const QString reason = QString::fromLocal8Bit(std::strerror(errno));
-        Discard();
-        throw HxError(texts_.collectWorkbookUnwritable.arg(path_, reason));
-    }
-    partialPath_.clear();
+    file_->Commit();
+    file_.reset();
 }
 
 void WriteWorkbook(const QString& path, const QString& sheetName, const QStringList& lines,

@@ -173,7 +173,7 @@ TEST(DailyFile, AWriteThatFailsHalfWayLeavesTheOldFileIntact)
         ADD_FAILURE() << "no error";
     } catch (const HxError& error) {
         EXPECT_TRUE(error.text().contains(path)) << error.text().toStdString();
-        EXPECT_TRUE(error.text().contains("File too large")) << error.text().toStdString();
+        EXPECT_TRUE(error.text().contains(texts.fileReasonTooLarge)) << error.text().toStdString();
     }
     EXPECT_EQ(ReadAll(path), old);
     EXPECT_EQ(QDir(QFileInfo(path).path()).entryList(QDir::Files), QStringList{"2010-07-23.txt"});
