@@ -1,10 +1,15 @@
 #include "Workbook.h"
 
 #include "DurableFile.h"
+#include "FileError.h"
 #include "HxError.h"
+#include "ZipDirectory.h"
 
 #include <QFile>
 #include <xlsxwriter.h>
+
+#include <cerrno>
+#include <cstdio>
 
 QString WorkbookSheetName(const QString& prefix, const QDate& date)
 {
@@ -97,7 +102,7 @@ void WorkbookWriter::Discard()
     if (workbook_)
         lxw_workbook_free(workbook_);
     workbook_ = nullptr;
-    sheet_ = nullptr;
+    sheets_.clear();
     textFormat_ = nullptr;
     file_.reset();
 }
@@ -107,7 +112,6 @@ bool WorkbookWriter::Create(const QString& path, const QString& sheetName)
     Discard();
     path_ = path;
     sheetName_ = sheetName;
-    sheets_ = 0;
     written_ = 0;
     // The library writes the file by its name: it gets the temporary one, and
     // the durable replace puts it in place once the library has closed it.
@@ -135,41 +139,97 @@ bool WorkbookWriter::Create(const QString& path, const QString& sheetName)
 
 bool WorkbookWriter::AddSheet()
 {
-    ++sheets_;
-    const QString name = sheets_ == 1 ? sheetName_ : QStringLiteral("%1 %2").arg(sheetName_).arg(sheets_);
-    sheet_ = workbook_add_worksheet(workbook_, name.toUtf8().constData());
-    if (!sheet_)
+    const int number = int(sheets_.size()) + 1;
+    const QString name = number == 1 ? sheetName_ : QStringLiteral("%1 %2").arg(sheetName_).arg(number);
+    lxw_worksheet* sheet = workbook_add_worksheet(workbook_, name.toUtf8().constData());
+    if (!sheet)
         return false;
+    sheets_.push_back(sheet);
     row_ = 0;
     // Only column A: a format for every column declares a sheet 16,384 columns
     // wide and writes five times slower.
-    return worksheet_set_column(sheet_, 0, 0, LXW_DEF_COL_WIDTH, textFormat_) == LXW_NO_ERROR;
+    return worksheet_set_column(sheet, 0, 0, LXW_DEF_COL_WIDTH, textFormat_) == LXW_NO_ERROR;
 }
 
 void WorkbookWriter::AddRow(const QString& line)
 {
     if (row_ == kSheetRows && !AddSheet())
         throw HxError(texts_.collectWorkbookUnwritable.arg(path_, texts_.excelCannotStart));
-    const lxw_error result = worksheet_write_string(sheet_, row_, 0, EscapedForCell(line).toUtf8().constData(), textFormat_);
+    lxw_worksheet* sheet = sheets_.back();
+    errno = 0;
+    const lxw_error result = worksheet_write_string(sheet, row_, 0, EscapedForCell(line).toUtf8().constData(), textFormat_);
     if (result == LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED)
         throw HxError(texts_.collectLineTooLongForCell.arg(written_ + 1).arg(line.size()));
     // The library skips a cell it cannot place and still closes the file
     // successfully, so every result counts.
     if (result != LXW_NO_ERROR)
         throw HxError(texts_.collectWorkbookUnwritable.arg(path_, QString::fromUtf8(lxw_strerror(result))));
+    CheckRowFile(sheet);
     ++row_;
     ++written_;
 }
 
+// The library keeps the rows of each sheet in a temporary file of its own (in
+// constant-memory mode), written without checking a single write, and closes
+// the workbook successfully with the rows that did not reach it missing. The
+// file's error flag is the only trace, so it is read after every row.
+void WorkbookWriter::CheckRowFile(lxw_worksheet* sheet)
+{
+    if (sheet->optimize_tmpfile && std::ferror(sheet->optimize_tmpfile)) {
+        const int systemError = errno;
+        throw HxError(texts_.collectWorkbookUnwritable.arg(
+            path_, systemError != 0 ? FileErrorReason(systemError, texts_) : texts_.collectWorkbookIncomplete));
+    }
+}
+
+// Each sheet of the file holds its rows from the row file and at least the
+// XML around them; a sheet shorter than that lost rows while the library
+// copied them (again without checking), which only the sizes in the zip's
+// directory reveal.
+void WorkbookWriter::VerifyWrittenSheets(const std::vector<qint64>& rowBytes)
+{
+    // The declaration, <worksheet> with its two namespaces, <dimension>,
+    // <sheetViews>, <sheetFormatPr>, <cols>, <sheetData>, <pageMargins> and
+    // the end tags: 516 bytes in a sheet without rows. The margin below that
+    // allows for another version of the library; a loss smaller than the
+    // difference (within the last 116 bytes of a sheet) goes unseen.
+    constexpr quint64 kLeastXmlAroundRows = 400;
+    const std::optional<std::map<QString, quint64>> sizes = ReadZipMemberSizes(file_->TemporaryPath());
+    if (!sizes)
+        file_->Fail(texts_.collectWorkbookIncomplete);
+    for (size_t i = 0; i < rowBytes.size(); ++i) {
+        const auto member = sizes->find(QStringLiteral("xl/worksheets/sheet%1.xml").arg(i + 1));
+        if (member == sizes->end() || member->second < quint64(rowBytes[i]) + kLeastXmlAroundRows)
+            file_->Fail(texts_.collectWorkbookIncomplete);
+    }
+}
+
 void WorkbookWriter::Save()
 {
+    // The last row of each sheet still waits in memory: out with it, and the
+    // row files flushed and checked, their sizes kept for the check below.
+    std::vector<qint64> rowBytes;
+    for (lxw_worksheet* sheet : sheets_) {
+        errno = 0;
+        lxw_worksheet_write_single_row(sheet);
+        if (sheet->optimize_tmpfile)
+            std::fflush(sheet->optimize_tmpfile);
+        CheckRowFile(sheet);
+        rowBytes.push_back(sheet->optimize_tmpfile ? qint64(ftello(sheet->optimize_tmpfile)) : 0);
+    }
     lxw_workbook* workbook = workbook_;
     workbook_ = nullptr;  // workbook_close frees it whatever the result
+    sheets_.clear();
+    errno = 0;
     const lxw_error result = workbook_close(workbook);
     if (result != LXW_NO_ERROR) {
-        const QString reason = QString::fromUtf8(lxw_strerror(result));
-        file_->Fail(reason);
+        // The library's own text names zip internals; the system's reason
+        // (a full disk) says what to do.
+        const int systemError = errno;
+        file_->Fail(systemError != 0 ? FileErrorReason(systemError, texts_)
+                                     : QString::fromUtf8(lxw_strerror(result)));
     }
+    VerifyWrittenSheets(rowBytes);
     file_->Commit();
     file_.reset();
 }

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class DurableFile;
 
@@ -55,14 +56,15 @@ public:
 private:
     bool AddSheet();
     void Discard();
+    void CheckRowFile(lxw_worksheet* sheet);
+    void VerifyWrittenSheets(const std::vector<qint64>& rowBytes);
 
     const Texts& texts_;
     QString path_, sheetName_;
     std::unique_ptr<DurableFile> file_;
     lxw_workbook* workbook_ = nullptr;
-    lxw_worksheet* sheet_ = nullptr;
+    std::vector<lxw_worksheet*> sheets_;  // the last one is being filled
     lxw_format* textFormat_ = nullptr;
-    int sheets_ = 0;
     int row_ = 0;        // next row of the current sheet
     qint64 written_ = 0; // rows added in all
 };

@@ -112,6 +112,9 @@ Texts MakeEnglishTexts()
     t.collectDailyFileUnwritable =
         QStringLiteral("Can not write the day's file %1: %2\nNothing was saved; the file is as it was before.");
     t.collectWorkbookUnwritable = QStringLiteral("Can not write the workbook %1: %2");
+    t.collectWorkbookIncomplete = QStringLiteral(
+        "the workbook came out incomplete, as its temporary files could not be written whole (most often the disk "
+        "of the temporary folder is full); free some space and try again");
     t.collectLineTooLongForCell = QStringLiteral(
         "Line %1 has %2 characters, more than a workbook cell holds (32767). Nothing was saved.");
     t.collectPortFailed = QStringLiteral("%1\n\n%2");

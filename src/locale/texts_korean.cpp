@@ -117,6 +117,9 @@ Texts MakeKoreanTexts()
     t.collectDailyFileUnwritable =
         QString::fromUtf8("일별 파일을 저장할 수 없습니다: %1 (%2)\n저장되지 않았으며 파일은 이전 상태 그대로입니다.");
     t.collectWorkbookUnwritable = QString::fromUtf8("엑셀 파일을 저장할 수 없습니다: %1 (%2)");
+    t.collectWorkbookIncomplete = QString::fromUtf8(
+        "임시 파일을 끝까지 쓰지 못해 엑셀 파일이 온전하게 만들어지지 않았습니다(대개 임시 폴더가 있는 디스크가 "
+        "가득 찬 경우입니다). 공간을 확보한 뒤 다시 시도하세요");
     t.collectLineTooLongForCell = QString::fromUtf8(
         "%1번째 줄이 %2자로, 엑셀 셀 하나에 들어가는 최대 길이(32767자)를 넘습니다. 저장되지 않았습니다.");
     t.collectPortFailed = QStringLiteral("%1\n\n%2");
