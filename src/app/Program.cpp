@@ -17,6 +17,7 @@
 #include <QLocale>
 #include <QTextStream>
 #include <QTranslator>
+#include <csignal>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -126,6 +127,10 @@ int UsageError(const QString& details, const QString& programName, const Texts& 
 
 int RunProgram(int argc, char** argv, const ProgramProfile& profile)
 {
+    // A file size limit (ulimit -f) would kill the program at the first write
+    // past it and lose what it was saving; ignored, that write fails with
+    // EFBIG and the writer reports it, keeping the old file.
+    std::signal(SIGXFSZ, SIG_IGN);
     if (argc <= 1)
         return RunWindow(argc, argv, profile);
 

@@ -1,5 +1,6 @@
 #include "SettingsStore.h"
 
+#include "DurableFile.h"
 #include "HxError.h"
 #include "Texts.h"
 
@@ -8,7 +9,6 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonParseError>
-#include <QSaveFile>
 #include <QSet>
 #include <cmath>
 #include <functional>
@@ -94,6 +94,67 @@ std::optional<qint32> AsInt32(const QJsonValue& value)
     return qint32(number);
 }
 
+// The keys of the store's layout and the type of each of their values.
+struct LayoutValue {
+    const QString& name;
+    bool integer;
+};
+struct LayoutKey {
+    const QString& path;
+    std::vector<LayoutValue> values;
+};
+
+const std::vector<LayoutKey>& Layout()
+{
+    using namespace SettingsValues;
+    static const std::vector<LayoutValue> line = {
+        {kPort, false}, {kBaudRate, false}, {kDataBits, false}, {kParity, false}, {kStopBits, false}};
+    static const std::vector<LayoutValue> printer = {{kPrinter, false}, {kXPos, true}, {kYPos, true}};
+    static const std::vector<LayoutKey> layout = {
+        {SettingsKeys::kFirmwareComport, line}, {SettingsKeys::kDataComport, line},
+        {SettingsKeys::kSnPrinter, printer},    {SettingsKeys::kBoxPrinter, printer},
+        {SettingsKeys::kSettingType, {{SettingsValues::kSettingType, true}}},
+    };
+    return layout;
+}
+
+// The first entry that stands where the layout wants another kind, described
+// for the report; nothing when every entry fits. Missing keys and values, and
+// members the layout does not name, are no damage.
+std::optional<QString> FindDamagedEntry(const QJsonObject& root, const Texts& texts)
+{
+    for (const LayoutKey& layoutKey : Layout()) {
+        const QStringList elements = SplitKeyPath(layoutKey.path);
+        QJsonObject key = root;
+        QStringList found;
+        bool present = true;
+        for (const QString& element : elements) {
+            const QString name = FindName(key, element);
+            if (name.isNull()) {
+                present = false;
+                break;
+            }
+            if (!key.value(name).isObject())
+                return texts.settingNotKey.arg(name, KeyPathText(found));
+            found << name;
+            key = key.value(name).toObject();
+        }
+        if (!present)
+            continue;
+        for (const LayoutValue& value : layoutKey.values) {
+            const QString name = FindName(key, value.name);
+            if (name.isNull())
+                continue;
+            const QJsonValue stored = key.value(name);
+            if (value.integer && !AsInt32(stored))
+                return texts.settingNotInteger.arg(name, KeyPathText(found));
+            if (!value.integer && !stored.isString())
+                return texts.settingNotText.arg(name, KeyPathText(found));
+        }
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 SettingsStore::SettingsStore(const QString& filePath, const Texts& texts) : filePath_(filePath), texts_(&texts) {}
@@ -117,7 +178,12 @@ void SettingsStore::CheckFile() const
     Load();
 }
 
-SettingsStore::Contents SettingsStore::Load() const
+void SettingsStore::CheckFileAndEntries() const
+{
+    Load(true);
+}
+
+SettingsStore::Contents SettingsStore::Load(bool reportDamagedEntries) const
 {
     QFile file(filePath_);
     if (!file.exists())
@@ -137,8 +203,18 @@ SettingsStore::Contents SettingsStore::Load() const
     const QJsonDocument document = QJsonDocument::fromJson(data, &error);
     const QString absolute = AbsolutePath(filePath_);
     if (error.error == QJsonParseError::NoError && document.isObject()) {
-        // Mended or replaced: a later damage is news again.
-        ReportedFiles().remove(absolute);
+        const std::optional<QString> damage = FindDamagedEntry(document.object(), Messages());
+        if (!damage) {
+            // Mended or replaced: a later damage is news again.
+            ReportedFiles().remove(absolute);
+            return {document.object(), false};
+        }
+        if (ReportedFiles().contains(absolute))
+            return {QJsonObject(), true};
+        if (reportDamagedEntries) {
+            ReportedFiles().insert(absolute);
+            throw SettingsEntryDamaged(Messages().settingsEntryDamaged.arg(filePath_, *damage, AsidePath(filePath_)));
+        }
         return {document.object(), false};
     }
     if (!ReportedFiles().contains(absolute)) {
@@ -154,29 +230,20 @@ SettingsStore::Contents SettingsStore::Load() const
 void SettingsStore::Save(const Contents& contents)
 {
     const QByteArray data = QJsonDocument(contents.root).toJson(QJsonDocument::Indented);
-    // When this fails, opening the file below gives the reason.
+    // When this fails, making the new file below gives the reason.
     QDir().mkpath(QFileInfo(filePath_).absolutePath());
 
-    QSaveFile file(filePath_);
-    if (!file.open(QIODevice::WriteOnly))
-        throw HxError(Messages().settingsCannotSave.arg(filePath_, file.errorString()));
-    // commit() does not notice a short write (a full disk, a file size
-    // limit) and would replace the old file with a cut one; flush() does.
-    if (file.write(data) != data.size() || !file.flush()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        throw HxError(Messages().settingsCannotSave.arg(filePath_, reason));
-    }
+    DurableFile file(filePath_, Messages().settingsCannotSave, Messages());
+    file.Begin();
+    file.write(data);
+    // The damaged file goes aside only for a new file that is whole.
+    file.Sync();
     if (contents.unparsable) {
         QFile damaged(filePath_);
-        if (damaged.exists() && !damaged.rename(AsidePath(filePath_))) {
-            const QString reason = damaged.errorString();
-            file.cancelWriting();
-            throw HxError(Messages().settingsCannotSave.arg(filePath_, reason));
-        }
+        if (damaged.exists() && !damaged.rename(AsidePath(filePath_)))
+            file.Fail(damaged.errorString());
     }
-    if (!file.commit())
-        throw HxError(Messages().settingsCannotSave.arg(filePath_, file.errorString()));
+    file.Commit();
 }
 
 bool SettingsStore::OpenKey(const QString& path)

@@ -37,6 +37,16 @@ public:
     using HxError::HxError;
 };
 
+// The report of a settings file that parses but has an entry of the wrong
+// kind where the keys above lay one out: a value where one of their keys
+// belongs (which makes the key impossible to create), or one of their values
+// stored with another type. It names the file and the entry; the file is then
+// handled exactly as one that cannot be parsed.
+class SettingsEntryDamaged : public SettingsFileUnparsable {
+public:
+    using SettingsFileUnparsable::SettingsFileUnparsable;
+};
+
 // One handle to the per-user settings store: a hierarchy of keys holding text
 // and 32-bit integer values, kept in one JSON file. Key and value names compare
 // without regard to letter case and keep the case they were created with.
@@ -47,7 +57,10 @@ public:
 // A file that cannot be parsed is reported once per run (the first operation
 // on it throws); afterwards it reads as an empty store, and the first write
 // moves it aside to "<file>.corrupt" (or "<file>.corrupt.2", ...) before
-// writing a new file, so that nothing stored is lost unseen.
+// writing a new file, so that nothing stored is lost unseen. A file with a
+// damaged entry is treated the same way once CheckFileAndEntries has reported
+// it; until then it is read as it stands, and a read of the entry names it.
+// Every write goes through DurableFile: a full disk leaves the old file whole.
 class SettingsStore {
 public:
     SettingsStore(const QString& filePath, const Texts& texts);
@@ -59,6 +72,10 @@ public:
     // Throws the report of a file that cannot be parsed, when it has not been
     // made yet in this run; does nothing otherwise.
     void CheckFile() const;
+    // The same, and also throws SettingsEntryDamaged, once per run, for a file
+    // with a damaged entry; from then on that file reads as empty and the
+    // next write moves it aside, as on a first start.
+    void CheckFileAndEntries() const;
 
     // Opens an existing key (absolute path); false when it does not exist.
     bool OpenKey(const QString& path);
@@ -77,9 +94,9 @@ public:
 private:
     struct Contents {
         QJsonObject root;
-        bool unparsable = false;  // already reported; moved aside at the next write
+        bool unparsable = false;  // or damaged; already reported; moved aside at the next write
     };
-    Contents Load() const;
+    Contents Load(bool reportDamagedEntries = false) const;
     void Save(const Contents& contents);
     QJsonValue ReadValue(const QString& name) const;
     void WriteValue(const QString& name, const QJsonValue& value);

@@ -117,9 +117,10 @@ void TfHX7300::RestoreSettings()
 {
     try {
         try {
-            SettingsStore(context_.settingsPath, T()).CheckFile();
+            SettingsStore(context_.settingsPath, T()).CheckFileAndEntries();
         } catch (const SettingsFileUnparsable& error) {
-            // Told once; the damaged file then reads as empty, as on a first start.
+            // Told once, a damaged entry as a damaged file: it then reads as
+            // empty, as on a first start, and is moved aside at the next write.
             context_.dialogs->ErrorReport(error.text());
         }
         SettingsStore store(context_.settingsPath, T());

@@ -1,14 +1,13 @@
 #include "DailyFile.h"
 
+#include "DurableFile.h"
 #include "HxError.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QStringEncoder>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 
 DailyFileForm DailyFileFormFor(QChar separator)
@@ -38,7 +37,8 @@ void MakeDailyFolders(const QString& dataFolder, const QDate& date)
     }
 }
 
-OldDailyLines::OldDailyLines(const QString& path, const Texts& texts) : file_(path), texts_(texts)
+OldDailyLines::OldDailyLines(const QString& path, const Texts& texts, const LockWait& wait)
+    : lock_(path, texts.collectDailyFileUnwritable, texts, wait), file_(path), texts_(texts)
 {
     exists_ = file_.exists();
     if (exists_ && !file_.open(QIODevice::ReadOnly))
@@ -161,21 +161,11 @@ namespace {
 // complete.
 void ReplaceDailyFile(const QString& path, const Texts& texts, const std::function<bool(QIODevice&)>& write)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw HxError(texts.collectDailyFileUnwritable.arg(path, file.errorString()));
-    if (!write(file)) {
-        // A short write (a full disk, a file size limit) sets no error of the
-        // device; the system's own reason is in errno then.
-        const int systemError = errno;
-        const QString reason = file.error() == QFileDevice::NoError && systemError != 0
-                                   ? QString::fromLocal8Bit(std::strerror(systemError))
-                                   : file.errorString();
-        file.cancelWriting();
-        throw HxError(texts.collectDailyFileUnwritable.arg(path, reason));
-    }
-    if (!file.commit())
-        throw HxError(texts.collectDailyFileUnwritable.arg(path, file.errorString()));
+    DurableFile file(path, texts.collectDailyFileUnwritable, texts);
+    file.Begin();
+    if (!write(file))
+        file.Fail(file.errorString());
+    file.Commit();
 }
 
 bool WriteAll(QIODevice& out, const QByteArray& bytes)
@@ -200,21 +190,22 @@ void WriteEncodedDailyFile(const QString& path, OldDailyLines& oldLines, const Q
 }
 
 QString AppendToDailyFile(const QString& dataFolder, const QDate& date, DailyFileForm form,
-                          const QStringList& lines, const Texts& texts, const LineDone& lineDone)
+                          const QStringList& lines, const Texts& texts, const LineDone& lineDone,
+                          const LockWait& wait)
 {
     MakeDailyFolders(dataFolder, date);
     const QString path = DailyFilePath(dataFolder, date, form);
-    OldDailyLines oldLines(path, texts);
+    OldDailyLines oldLines(path, texts, wait);
     WriteDailyFile(path, oldLines, lines, texts, lineDone);
     return path;
 }
 
 QString AppendEncodedToDailyFile(const QString& dataFolder, const QDate& date, DailyFileForm form,
-                                 const QByteArray& encodedLines, const Texts& texts)
+                                 const QByteArray& encodedLines, const Texts& texts, const LockWait& wait)
 {
     MakeDailyFolders(dataFolder, date);
     const QString path = DailyFilePath(dataFolder, date, form);
-    OldDailyLines oldLines(path, texts);
+    OldDailyLines oldLines(path, texts, wait);
     WriteEncodedDailyFile(path, oldLines, encodedLines, texts);
     return path;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FileLock.h"
 #include "Texts.h"
 
 #include <QByteArray>
@@ -29,14 +30,19 @@ void MakeDailyFolders(const QString& dataFolder, const QDate& date);
 // Called once after each new line has been added.
 using LineDone = std::function<void()>;
 
-// The lines a day's file holds before a save. The file is opened when this is
-// made, so that a file that cannot be read fails the save before anything is
-// written; its lines are copied into the new file as it is written, a block at
-// a time, so a large day costs no memory of its size.
+// The lines a day's file holds before a save, and the day's file locked for
+// that save. The lock is taken first and held until this is destroyed, so a
+// save by another program (or another saver of this one) into the same file
+// waits (`wait` is told) and then appends after this one: both keep their
+// lines. The file is opened when this is made, so that a file that cannot be
+// read fails the save before anything is written; its lines are copied into
+// the new file as it is written, a block at a time, so a large day costs no
+// memory of its size.
 class OldDailyLines {
 public:
-    // Throws HxError when the file exists but cannot be opened.
-    OldDailyLines(const QString& path, const Texts& texts);
+    // Throws HxError when the lock file cannot be made, the wait is given up,
+    // or the file exists but cannot be opened.
+    OldDailyLines(const QString& path, const Texts& texts, const LockWait& wait = {});
     // Writes the old lines with CR LF after every line (a file may end its
     // lines with CR LF, LF or CR, and the last one may have no end); the bytes
     // of the lines are kept as they are. False when a write fails; throws
@@ -44,6 +50,7 @@ public:
     bool CopyTo(QIODevice& out);
 
 private:
+    FileLock lock_;
     QFile file_;
     bool exists_ = false;
     const Texts& texts_;
@@ -56,10 +63,9 @@ QByteArray WithCrLfLineEnds(const QByteArray& content);
 // Writes each line as UTF-8 followed by CR LF. False when a write fails.
 bool WriteDailyLines(QIODevice& out, const QStringList& lines, const LineDone& lineDone);
 
-// Replaces the day's file with the old lines followed by the new ones. The
-// content goes to a new file in the same folder, which takes the old file's
-// place only once it is complete, so a failed write (a full disk) leaves the
-// old file as it was. Throws HxError naming the file and the reason.
+// Replaces the day's file with the old lines followed by the new ones, through
+// DurableFile: a failed write (a full disk) leaves the old file as it was.
+// Throws HxError naming the file and the reason.
 void WriteDailyFile(const QString& path, OldDailyLines& oldLines, const QStringList& lines, const Texts& texts,
                     const LineDone& lineDone);
 // The same with the new lines already encoded as the file holds them, each as
@@ -67,8 +73,10 @@ void WriteDailyFile(const QString& path, OldDailyLines& oldLines, const QStringL
 void WriteEncodedDailyFile(const QString& path, OldDailyLines& oldLines, const QByteArray& encodedLines,
                            const Texts& texts);
 
-// The whole save: folders, old lines, new lines. Returns the path written.
+// The whole save: folders, lock, old lines, new lines. Returns the path
+// written.
 QString AppendToDailyFile(const QString& dataFolder, const QDate& date, DailyFileForm form,
-                          const QStringList& lines, const Texts& texts, const LineDone& lineDone = {});
+                          const QStringList& lines, const Texts& texts, const LineDone& lineDone = {},
+                          const LockWait& wait = {});
 QString AppendEncodedToDailyFile(const QString& dataFolder, const QDate& date, DailyFileForm form,
-                                 const QByteArray& encodedLines, const Texts& texts);
+                                 const QByteArray& encodedLines, const Texts& texts, const LockWait& wait = {});

@@ -156,6 +156,7 @@ public:
         return lines;
     }
     const QByteArray& Pending() const { return pending_; }
+    bool PrintingStopped() const { return printingStopped_; }
 
 private:
     void Take(const std::vector<FramedItem>& items)
@@ -182,15 +183,25 @@ private:
 
     // The records of one event complete together; one write shows them all.
     // They are UTF-8 already, so they go to the stream's file as they are.
+    // Output that cannot be written (a pipe whose reader is gone, a closed
+    // terminal) stops the printing, never the run: the records are still
+    // kept for the save.
     void Print(const QByteArray& lines)
     {
+        if (printingStopped_)
+            return;
         io_.out.flush();
+        bool printed = true;
         if (auto* file = qobject_cast<QFileDevice*>(io_.out.device())) {
-            file->write(lines);
-            file->flush();
+            printed = file->write(lines) == lines.size() && file->flush();
         } else {
             io_.out << QString::fromUtf8(lines);
             io_.out.flush();
+            printed = io_.out.status() == QTextStream::Ok;
+        }
+        if (!printed) {
+            printingStopped_ = true;
+            io_.err << io_.texts.receivePrintingStopped << Qt::endl;
         }
     }
 
@@ -202,6 +213,7 @@ private:
     std::vector<QByteArray> events_;  // the lines of each receive event that brought any
     bool failed_ = false;
     qsizetype unfinishedAtEot_ = 0;  // the last EOT that cut a record short: its bytes
+    bool printingStopped_ = false;
 };
 
 QStringList SplitLines(const QByteArray& linesCrLf)
@@ -209,15 +221,17 @@ QStringList SplitLines(const QByteArray& linesCrLf)
     QStringList lines;
     qsizetype start = 0;
     // Records never hold a CR, so CR LF ends a line and nothing else does.
+    // DecodeReceived keeps a record's leading byte-order mark.
     for (qsizetype end = linesCrLf.indexOf("\r\n"); end >= 0; end = linesCrLf.indexOf("\r\n", start)) {
-        lines.append(QString::fromUtf8(linesCrLf.constData() + start, end - start));
+        lines.append(DecodeReceived(QByteArrayView(linesCrLf.constData() + start, end - start)));
         start = end + 2;
     }
     return lines;
 }
 
-QString SaveLines(const ReceiveOptions& options, const QByteArray& linesCrLf, const Texts& texts)
+QString SaveLines(const ReceiveOptions& options, const QByteArray& linesCrLf, CommandIo& io)
 {
+    const Texts& texts = io.texts;
     const QDate today = QDate::currentDate();
     if (options.save == ReceiveOptions::Save::Workbook) {
         WriteWorkbook(options.workbookPath, WorkbookSheetName(texts.sheetNamePrefix, today), SplitLines(linesCrLf),
@@ -227,7 +241,9 @@ QString SaveLines(const ReceiveOptions& options, const QByteArray& linesCrLf, co
     const QString folder = options.dataFolder.isEmpty() ? DefaultDataFolder() : options.dataFolder;
     const DailyFileForm form =
         options.save == ReceiveOptions::Save::Comma ? DailyFileForm::Comma : DailyFileForm::Text;
-    return AppendEncodedToDailyFile(folder, today, form, linesCrLf, texts);
+    LockWait wait;
+    wait.started = [&] { io.err << texts.collectDailyFileWaiting.arg(DailyFilePath(folder, today, form)) << Qt::endl; };
+    return AppendEncodedToDailyFile(folder, today, form, linesCrLf, texts, wait);
 }
 
 }  // namespace
@@ -270,7 +286,9 @@ int RunReceiveCommand(const QStringList& args, CommandIo& io)
     if (receiver.Empty())
         return status;
     try {
-        io.out << SaveLines(*options, receiver.LinesCrLf(), io.texts) << Qt::endl;
+        const QString path = SaveLines(*options, receiver.LinesCrLf(), io);
+        // Where the records went is worth telling even when printing stopped.
+        (receiver.PrintingStopped() ? io.err : io.out) << path << Qt::endl;
     } catch (const HxError& saveError) {
         io.err << saveError.text() << Qt::endl;
         return kExitFailed;

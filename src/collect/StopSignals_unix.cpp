@@ -10,7 +10,15 @@
 namespace {
 
 int wakePipe[2] = {-1, -1};
-struct sigaction previousInt, previousTerm;
+
+// The signals that stop a run, with the action each had before.
+struct StopSignal {
+    int number;
+    struct sigaction previous;
+    bool installed;
+};
+StopSignal stopSignals[] = {{SIGINT, {}, false}, {SIGTERM, {}, false}, {SIGHUP, {}, false}};
+struct sigaction previousPipe;
 
 void OnStopSignal(int signal)
 {
@@ -33,16 +41,27 @@ StopSignals::StopSignals(QObject* parent) : QObject(parent)
     action.sa_handler = OnStopSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    ::sigaction(SIGINT, &action, &previousInt);
-    ::sigaction(SIGTERM, &action, &previousTerm);
+    for (StopSignal& stop : stopSignals) {
+        ::sigaction(stop.number, nullptr, &stop.previous);
+        stop.installed = !(stop.number == SIGHUP && stop.previous.sa_handler == SIG_IGN);
+        if (stop.installed)
+            ::sigaction(stop.number, &action, nullptr);
+    }
+    struct sigaction ignore = {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    ::sigaction(SIGPIPE, &ignore, &previousPipe);
 }
 
 StopSignals::~StopSignals()
 {
     if (!notifier_)
         return;
-    ::sigaction(SIGINT, &previousInt, nullptr);
-    ::sigaction(SIGTERM, &previousTerm, nullptr);
+    for (StopSignal& stop : stopSignals) {
+        if (stop.installed)
+            ::sigaction(stop.number, &stop.previous, nullptr);
+    }
+    ::sigaction(SIGPIPE, &previousPipe, nullptr);
     delete notifier_;
     ::close(wakePipe[0]);
     ::close(wakePipe[1]);

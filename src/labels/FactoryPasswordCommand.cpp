@@ -1,6 +1,8 @@
 #include "FactoryPasswordCommand.h"
 
+#include "DurableFile.h"
 #include "FactorySettings.h"
+#include "HxError.h"
 #include "PasswordHash.h"
 
 #include <QDir>
@@ -9,7 +11,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
-#include <QSaveFile>
 #include <optional>
 #include <termios.h>
 #include <unistd.h>
@@ -105,17 +106,14 @@ std::optional<QJsonObject> ReadExistingFile(const QString& path, const Texts& te
 
 QString WriteFile(const QString& path, const QJsonObject& root, const Texts& texts)
 {
-    const bool isNew = !QFileInfo::exists(path);
     QDir().mkpath(QFileInfo(path).absolutePath());
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return texts.factoryFileCannotWrite.arg(path, file.errorString());
-    file.write(QJsonDocument(root).toJson(QJsonDocument::Indented));
-    if (!file.commit())
-        return texts.factoryFileCannotWrite.arg(path, file.errorString());
-    // Every user's program reads the file; only its owner may change it.
-    if (isNew)
-        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    try {
+        // Every user's program reads the file; only its owner may change it.
+        ReplaceFileDurably(path, QJsonDocument(root).toJson(QJsonDocument::Indented), texts.factoryFileCannotWrite,
+                           texts, 0644);
+    } catch (const HxError& error) {
+        return error.text();
+    }
     return {};
 }
 

@@ -1,6 +1,7 @@
 #include "LabelPrinting.h"
 
 #include "Code93.h"
+#include "DurableFile.h"
 #include "HxError.h"
 #include "Texts.h"
 
@@ -226,17 +227,22 @@ void PrintSerialLabelWith(QPrinter& printer, bool labelPaper, const SerialLabel&
 void WriteSerialLabelPdf(const QString& path, const SerialLabel& label, int dotsPerInch, const Texts& texts)
 {
     const BarcodeElements symbol = EncodeLabelBarcode(label.text, texts);
-    QPdfWriter writer(path);
-    writer.setResolution(dotsPerInch);
-    writer.setPageLayout(QPageLayout(LabelPageSize(kLabelWidthMm, kLabelLengthMm), QPageLayout::Portrait,
-                                     QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
-    writer.setTitle(label.text);
-    QPainter painter;
-    if (!painter.begin(&writer))
-        throw HxError(texts.labelCannotWritePdf.arg(path));
-    PaintSerialLabel(painter, label, symbol);
-    if (!painter.end())
-        throw HxError(texts.labelCannotWritePdf.arg(path));
+    DurableFile file(path, texts.labelCannotWritePdf, texts);
+    file.Begin();
+    {
+        QPdfWriter writer(&file);
+        writer.setResolution(dotsPerInch);
+        writer.setPageLayout(QPageLayout(LabelPageSize(kLabelWidthMm, kLabelLengthMm), QPageLayout::Portrait,
+                                         QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
+        writer.setTitle(label.text);
+        QPainter painter;
+        if (!painter.begin(&writer))
+            file.Fail(file.errorString());
+        PaintSerialLabel(painter, label, symbol);
+        if (!painter.end())
+            file.Fail(file.errorString());
+    }
+    file.Commit();
 }
 
 QImage RenderSerialLabel(const SerialLabel& label, int dotsPerInch, const Texts& texts)

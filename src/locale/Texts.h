@@ -69,6 +69,20 @@ struct Texts {
     QString settingsUnparsable;  // %1 file, %2 what is wrong, %3 where the file will be kept
     QString settingsCannotRead;  // %1 file, %2 reason
     QString settingsCannotSave;  // %1 file, %2 reason
+    QString settingNotKey;       // %1 name, %2 key path: a value where a key of the store belongs
+    QString settingsEntryDamaged;  // %1 file, %2 the entry (one of the sentences above), %3 where the file will be kept
+    // Why a file could not be written: the reason in the writers' messages,
+    // with what to do about it
+    QString fileReasonDiskFull;
+    QString fileReasonQuota;
+    QString fileReasonTooLarge;
+    QString fileReasonNoPermission;
+    QString fileReasonReadOnly;
+    QString fileReasonNoFolder;
+    QString fileReasonIsFolder;
+    QString fileReasonIo;
+    QString fileReasonSavedByOther;  // a save given up while another program held the file
+    QString fileReasonSystem;        // %1 the system's text, %2 its error number
 
     // Firmware page
     QString firmwareLabel, fileOpenButton, downloadButton, completeButton;
@@ -104,6 +118,7 @@ struct Texts {
     QString collectDailyFileUnreadable;  // %1 file, %2 reason
     QString collectDailyFileUnwritable;  // %1 file, %2 reason
     QString collectWorkbookUnwritable;   // %1 file, %2 reason
+    QString collectWorkbookIncomplete;   // the reason: rows lost in the library's temporary files
     QString collectLineTooLongForCell;   // %1 line number, %2 its length
     QString collectPortFailed;           // %1 the port-check message, %2 the port's reason
     QString receiveUsage;
@@ -115,6 +130,8 @@ struct Texts {
     QString receiveXlsxConflict;
     QString receiveUnfinishedRecord;     // %1 bytes left without a terminator
     QString receiveEotInRecord;          // %1 bytes of the record an EOT cut short
+    QString collectDailyFileWaiting;     // %1 file: another program is saving into it
+    QString receivePrintingStopped;      // standard output cannot be written any more
 
     // Progress window
     QString progressCaption, progressPanelCaption;
@@ -153,7 +170,7 @@ struct Texts {
     QString labelBadNumber;            // %1 option, %2 text given, %3 lowest, %4 highest
     QString labelPrinted;              // %1 label text, %2 printer
     QString labelPdfWritten;           // %1 label text, %2 file
-    QString labelCannotWritePdf;       // %1 file
+    QString labelCannotWritePdf;       // %1 file, %2 reason
 
     // Command line
     QString usage;             // --help; %1 the program's name

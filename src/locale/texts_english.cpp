@@ -88,6 +88,22 @@ Texts MakeEnglishTexts()
         "will be moved to %3 when settings are next saved.");
     t.settingsCannotRead = QStringLiteral("The settings file %1 cannot be opened: %2");
     t.settingsCannotSave = QStringLiteral("The settings could not be saved in %1: %2");
+    t.settingNotKey = QStringLiteral("The key \"%1\" in %2 is stored as a value.");
+    t.settingsEntryDamaged = QStringLiteral(
+        "The settings file %1 has a damaged entry: %2 The stored settings are not used; the file is kept and "
+        "will be moved to %3 when settings are next saved.");
+    t.fileReasonDiskFull = QStringLiteral("the disk is full; free some space and try again");
+    t.fileReasonQuota = QStringLiteral("the disk quota is used up; free some space and try again");
+    t.fileReasonTooLarge =
+        QStringLiteral("the file would grow past the largest size allowed (a file size limit or the file system's)");
+    t.fileReasonNoPermission =
+        QStringLiteral("no permission to write there; choose another folder or ask the administrator");
+    t.fileReasonReadOnly = QStringLiteral("the disk is read-only; choose another folder");
+    t.fileReasonNoFolder = QStringLiteral("the folder does not exist; choose another folder");
+    t.fileReasonIsFolder = QStringLiteral("a folder has that name; choose another name");
+    t.fileReasonIo = QStringLiteral("the disk reported an input/output error; check the disk and its cable");
+    t.fileReasonSavedByOther = QStringLiteral("another program is saving into it; try again when it has finished");
+    t.fileReasonSystem = QStringLiteral("%1 (system error %2)");
 
     t.firmwareLabel = QStringLiteral("Firmware :");
     t.fileOpenButton = QStringLiteral("file Open");
@@ -128,6 +144,9 @@ Texts MakeEnglishTexts()
     t.collectDailyFileUnwritable =
         QStringLiteral("Can not write the day's file %1: %2\nNothing was saved; the file is as it was before.");
     t.collectWorkbookUnwritable = QStringLiteral("Can not write the workbook %1: %2");
+    t.collectWorkbookIncomplete = QStringLiteral(
+        "the workbook came out incomplete, as its temporary files could not be written whole (most often the disk "
+        "of the temporary folder is full); free some space and try again");
     t.collectLineTooLongForCell = QStringLiteral(
         "Line %1 has %2 characters, more than a workbook cell holds (32767). Nothing was saved.");
     t.collectPortFailed = QStringLiteral("%1\n\n%2");
@@ -144,6 +163,11 @@ Texts MakeEnglishTexts()
     t.receiveEotInRecord = QStringLiteral(
         "The upload ended (EOT) inside a record: %1 bytes without a record end were not saved. Check that --end "
         "is the record end the scanner sends (cr or etx).");
+    t.collectDailyFileWaiting =
+        QStringLiteral("Another program is saving into %1; waiting until it has finished, then adding these lines.");
+    t.receivePrintingStopped = QStringLiteral(
+        "Printing stopped: standard output cannot be written any more. Receiving goes on, and the records are "
+        "saved at the end.");
 
     t.progressCaption = QStringLiteral("Scan Data Save");
     t.progressPanelCaption = QStringLiteral("Data EXCEL Save");
@@ -190,7 +214,7 @@ Texts MakeEnglishTexts()
     t.labelBadNumber = QStringLiteral("%1 %2: give a whole number from %3 to %4");
     t.labelPrinted = QStringLiteral("Label %1 printed on %2");
     t.labelPdfWritten = QStringLiteral("Label %1 written to %2");
-    t.labelCannotWritePdf = QStringLiteral("Cannot write %1");
+    t.labelCannotWritePdf = QStringLiteral("Cannot write %1: %2");
 
     t.usageErrorPrefix = QStringLiteral("usage error:");
     t.usage = QStringLiteral(

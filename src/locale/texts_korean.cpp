@@ -95,6 +95,22 @@ Texts MakeKoreanTexts()
         "다음에 설정을 저장할 때 %3(으)로 옮겨 보관합니다.");
     t.settingsCannotRead = QString::fromUtf8("설정 파일 %1을(를) 열 수 없습니다: %2");
     t.settingsCannotSave = QString::fromUtf8("설정을 %1에 저장할 수 없습니다: %2");
+    t.settingNotKey = QString::fromUtf8("%2의 키 \"%1\"이(가) 키가 아닌 값으로 저장되어 있습니다.");
+    t.settingsEntryDamaged = QString::fromUtf8(
+        "설정 파일 %1에 잘못된 항목이 있습니다: %2 저장된 설정은 쓰지 않으며, 파일은 그대로 두었다가 "
+        "다음에 설정을 저장할 때 %3(으)로 옮겨 보관합니다.");
+    t.fileReasonDiskFull = QString::fromUtf8("디스크가 가득 찼습니다. 공간을 확보한 뒤 다시 시도하세요");
+    t.fileReasonQuota = QString::fromUtf8("디스크 사용 한도를 다 썼습니다. 공간을 확보한 뒤 다시 시도하세요");
+    t.fileReasonTooLarge =
+        QString::fromUtf8("파일이 허용된 최대 크기(파일 크기 제한 또는 파일 시스템의 한도)를 넘게 됩니다");
+    t.fileReasonNoPermission =
+        QString::fromUtf8("그곳에 쓸 권한이 없습니다. 다른 폴더를 고르거나 관리자에게 문의하세요");
+    t.fileReasonReadOnly = QString::fromUtf8("읽기 전용 디스크입니다. 다른 폴더를 고르세요");
+    t.fileReasonNoFolder = QString::fromUtf8("폴더가 없습니다. 다른 폴더를 고르세요");
+    t.fileReasonIsFolder = QString::fromUtf8("같은 이름의 폴더가 있습니다. 다른 이름을 고르세요");
+    t.fileReasonIo = QString::fromUtf8("디스크 입출력 오류가 났습니다. 디스크와 연결 케이블을 확인하세요");
+    t.fileReasonSavedByOther = QString::fromUtf8("다른 프로그램이 저장하는 중입니다. 끝난 뒤 다시 시도하세요");
+    t.fileReasonSystem = QString::fromUtf8("%1 (시스템 오류 %2)");
 
     t.firmwareLabel = QString::fromUtf8("펌웨어 소스");
     t.fileOpenButton = QString::fromUtf8("파일불러오기");
@@ -135,6 +151,9 @@ Texts MakeKoreanTexts()
     t.collectDailyFileUnwritable =
         QString::fromUtf8("일별 파일을 저장할 수 없습니다: %1 (%2)\n저장되지 않았으며 파일은 이전 상태 그대로입니다.");
     t.collectWorkbookUnwritable = QString::fromUtf8("엑셀 파일을 저장할 수 없습니다: %1 (%2)");
+    t.collectWorkbookIncomplete = QString::fromUtf8(
+        "임시 파일을 끝까지 쓰지 못해 엑셀 파일이 온전하게 만들어지지 않았습니다(대개 임시 폴더가 있는 디스크가 "
+        "가득 찬 경우입니다). 공간을 확보한 뒤 다시 시도하세요");
     t.collectLineTooLongForCell = QString::fromUtf8(
         "%1번째 줄이 %2자로, 엑셀 셀 하나에 들어가는 최대 길이(32767자)를 넘습니다. 저장되지 않았습니다.");
     t.collectPortFailed = QStringLiteral("%1\n\n%2");
@@ -151,6 +170,10 @@ Texts MakeKoreanTexts()
     t.receiveEotInRecord = QString::fromUtf8(
         "레코드 중간에서 업로드가 끝났습니다(EOT): 종료 문자가 없는 %1바이트는 저장되지 않았습니다. --end 가 "
         "스캐너가 보내는 종료 문자(cr 또는 etx)와 같은지 확인하세요.");
+    t.collectDailyFileWaiting = QString::fromUtf8(
+        "다른 프로그램이 %1에 저장하는 중입니다. 끝날 때까지 기다린 뒤 이어서 저장합니다.");
+    t.receivePrintingStopped = QString::fromUtf8(
+        "표준 출력에 더 이상 쓸 수 없어 화면 출력을 멈춥니다. 수신은 계속되며, 받은 데이터는 끝에 저장됩니다.");
 
     t.progressCaption = QString::fromUtf8("스캔내역저장");
     t.progressPanelCaption = QString::fromUtf8("데이터 EXCEL 저장");
@@ -196,7 +219,7 @@ Texts MakeKoreanTexts()
     t.labelBadNumber = QString::fromUtf8("%1 %2: %3 부터 %4 까지의 정수를 지정하세요");
     t.labelPrinted = QString::fromUtf8("라벨 %1 을(를) %2 에 인쇄했습니다");
     t.labelPdfWritten = QString::fromUtf8("라벨 %1 을(를) %2 에 저장했습니다");
-    t.labelCannotWritePdf = QString::fromUtf8("%1 을(를) 쓸 수 없습니다");
+    t.labelCannotWritePdf = QString::fromUtf8("%1 을(를) 쓸 수 없습니다: %2");
 
     t.usageErrorPrefix = QString::fromUtf8("사용법 오류:");
     t.usage = QString::fromUtf8(

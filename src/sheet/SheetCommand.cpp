@@ -1,4 +1,6 @@
 #include "Commands.h"
+#include "DurableFile.h"
+#include "HxError.h"
 #include "SheetPainter.h"
 
 #include <QFileInfo>
@@ -7,7 +9,6 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 #include <algorithm>
 #include <functional>
 #include <map>
@@ -133,8 +134,9 @@ std::optional<UsageError> ParseArguments(const QStringList& args, SheetRequest& 
     return std::nullopt;
 }
 
-// The reason of a failed write, or nothing when the file was written whole.
-std::optional<QString> WritePng(const SheetRequest& request)
+// Both writers replace the file durably: on any failure the old file stays as
+// it was, and the error names the file and the reason.
+void WritePng(const SheetRequest& request, DurableFile& file)
 {
     QImage image(SheetPixelSize(request.dpi), QImage::Format_RGB32);
     image.fill(Qt::white);
@@ -145,23 +147,17 @@ std::optional<QString> WritePng(const SheetRequest& request)
         QPainter painter(&image);
         SheetPainter(painter, request.dpi).DrawSettingSheet(request.settings);
     }
-    QSaveFile file(request.output);
-    if (!file.open(QIODevice::WriteOnly))
-        return file.errorString();
+    file.Begin();
     if (!image.save(&file, "PNG"))
-        return file.errorString();
-    if (!file.commit())
-        return file.errorString();
-    return std::nullopt;
+        file.Fail(file.errorString());
+    file.Commit();
 }
 
 // The 96-ppi sheet at its true size: one PDF unit of the painter is 1/96 inch,
 // so every module is 1/96 inch wide, drawn as vector rectangles.
-std::optional<QString> WritePdf(const SheetRequest& request)
+void WritePdf(const SheetRequest& request, DurableFile& file)
 {
-    QSaveFile file(request.output);
-    if (!file.open(QIODevice::WriteOnly))
-        return file.errorString();
+    file.Begin();
     {
         QPdfWriter writer(&file);
         writer.setCreator(QStringLiteral("hx7300setup"));
@@ -172,14 +168,13 @@ std::optional<QString> WritePdf(const SheetRequest& request)
                                          QMarginsF(0, 0, 0, 0)));
         QPainter painter;
         if (!painter.begin(&writer))
-            return file.errorString();
+            file.Fail(file.errorString());
         painter.fillRect(QRect(QPoint(0, 0), kSheetDesignSize), Qt::white);
         SheetPainter(painter, kDesignPixelsPerInch).DrawSettingSheet(request.settings);
-        painter.end();
+        if (!painter.end())
+            file.Fail(file.errorString());
     }
-    if (!file.commit())
-        return file.errorString();
-    return std::nullopt;
+    file.Commit();
 }
 
 }  // namespace
@@ -195,9 +190,14 @@ int RunSheetCommand(const QStringList& args, CommandIo& io)
         io.err << io.texts.usageErrorPrefix << ' ' << error->details << '\n' << io.texts.sheetUsage << Qt::endl;
         return kExitUsage;
     }
-    const auto failure = IsPng(request.output) ? WritePng(request) : WritePdf(request);
-    if (failure) {
-        io.err << io.texts.sheetCannotWrite.arg(QFileInfo(request.output).absoluteFilePath(), *failure) << Qt::endl;
+    DurableFile file(QFileInfo(request.output).absoluteFilePath(), io.texts.sheetCannotWrite, io.texts);
+    try {
+        if (IsPng(request.output))
+            WritePng(request, file);
+        else
+            WritePdf(request, file);
+    } catch (const HxError& error) {
+        io.err << error.text() << Qt::endl;
         return kExitFailed;
     }
     return kExitDone;

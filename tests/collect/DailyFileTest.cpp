@@ -1,15 +1,15 @@
 #include "DailyFile.h"
 
+#include "FileSizeLimit.h"
 #include "HxError.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <future>
 #include <gtest/gtest.h>
-
-#include <csignal>
-#include <sys/resource.h>
+#include <thread>
 
 namespace {
 
@@ -137,29 +137,6 @@ TEST(DailyFile, FailuresNameTheFileAndChangeNothing)
     }
 }
 
-// A disk that fills up during the write: the file size limit makes every
-// write past it fail as a full disk would, in the middle of the new content.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &previous_);
-        rlimit limit = previous_;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &previous_);
-        std::signal(SIGXFSZ, previousHandler_);
-    }
-
-private:
-    rlimit previous_{};
-    void (*previousHandler_)(int) = nullptr;
-};
-
 TEST(DailyFile, AWriteThatFailsHalfWayLeavesTheOldFileIntact)
 {
     QTemporaryDir dir;
@@ -173,10 +150,40 @@ TEST(DailyFile, AWriteThatFailsHalfWayLeavesTheOldFileIntact)
         ADD_FAILURE() << "no error";
     } catch (const HxError& error) {
         EXPECT_TRUE(error.text().contains(path)) << error.text().toStdString();
-        EXPECT_TRUE(error.text().contains("File too large")) << error.text().toStdString();
+        EXPECT_TRUE(error.text().contains(texts.fileReasonTooLarge)) << error.text().toStdString();
     }
     EXPECT_EQ(ReadAll(path), old);
     EXPECT_EQ(QDir(QFileInfo(path).path()).entryList(QDir::Files), QStringList{"2010-07-23.txt"});
+}
+
+// Two savers into one day's file at the same moment: the second waits for
+// the first (told once) and appends after it; no line of either is lost.
+TEST(DailyFile, ASecondSaverWaitsAndAppendsAfterTheFirst)
+{
+    QTemporaryDir dir;
+    const QString path = DailyFilePath(dir.path(), kDay, DailyFileForm::Text);
+    WriteAll(path, "old\r\n");
+
+    std::promise<void> waiting;
+    int told = 0;
+    std::thread second;
+    {
+        OldDailyLines first(path, texts);
+        second = std::thread([&] {
+            LockWait wait;
+            wait.started = [&] {
+                if (told++ == 0)
+                    waiting.set_value();
+            };
+            AppendToDailyFile(dir.path(), kDay, DailyFileForm::Text, {"second 1", "second 2"}, texts, {}, wait);
+        });
+        waiting.get_future().wait();
+        WriteDailyFile(path, first, {"first 1", "first 2"}, texts, {});
+    }
+    second.join();
+    EXPECT_EQ(told, 1);
+    EXPECT_EQ(ReadAll(path), "old\r\nfirst 1\r\nfirst 2\r\nsecond 1\r\nsecond 2\r\n");
+    EXPECT_EQ(QDir(QFileInfo(path).path()).entryList(QDir::Files | QDir::Hidden), QStringList{"2010-07-23.txt"});
 }
 
 TEST(DailyFile, LineWriterStopsAtTheFirstFailedWrite)

@@ -1,6 +1,10 @@
 #include "ReceiveCommand.h"
 
+#include "DailyFile.h"
+#include "FileLock.h"
 #include "PtyPair.h"
+#include "ReceiveRun.h"
+#include "WorkbookReadBack.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -8,7 +12,12 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <csignal>
+#include <cstring>
 #include <gtest/gtest.h>
+#include <memory>
+
+using namespace workbook_test;
 
 namespace {
 
@@ -74,69 +83,6 @@ TEST(ReceiveOptions, ParsesTheCommandLine)
     }
 }
 
-// The English program's `receive`, run against one end of a socat pair while
-// the test plays the scanner on the other.
-class ReceiveRun {
-public:
-    ReceiveRun(const PtyPair& pty, const QStringList& options)
-    {
-        process_.start(QDir(qEnvironmentVariable("HX7300_BIN_DIR")).filePath("hx7300setup_eng"),
-                       QStringList{"receive", "--port", pty.ProgramEnd()} + options);
-        scanner_.setFileName(pty.TestEnd());
-        scanner_.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
-        portOpen_ = WaitUntilPortIsOpen(QFileInfo(pty.ProgramEnd()).canonicalFilePath());
-    }
-
-    bool PortOpen() const { return portOpen_; }
-    void Send(const QByteArray& bytes) { scanner_.write(bytes); }
-    QProcess& Process() { return process_; }
-
-    // Waits until standard output has shown `lines` lines.
-    QStringList WaitForLines(int lines)
-    {
-        const QDeadlineTimer deadline(20000);
-        while (output_.count('\n') < lines && !deadline.hasExpired() && process_.state() == QProcess::Running) {
-            process_.waitForReadyRead(100);
-            output_ += process_.readAllStandardOutput();
-        }
-        return Lines();
-    }
-    QStringList Finish()
-    {
-        process_.waitForFinished(20000);
-        output_ += process_.readAllStandardOutput();
-        return Lines();
-    }
-
-private:
-    // The program has opened the port once one of its descriptors leads to it:
-    // a byte sent before that would not reach it.
-    bool WaitUntilPortIsOpen(const QString& device)
-    {
-        const QDeadlineTimer deadline(20000);
-        while (!deadline.hasExpired() && process_.state() != QProcess::NotRunning) {
-            const QDir fds(QStringLiteral("/proc/%1/fd").arg(process_.processId()));
-            for (const QFileInfo& fd : fds.entryInfoList(QDir::System | QDir::NoDotAndDotDot)) {
-                if (fd.symLinkTarget() == device)
-                    return true;
-            }
-            process_.waitForFinished(20);
-        }
-        return false;
-    }
-    QStringList Lines() const
-    {
-        QStringList lines = QString::fromUtf8(output_).split('\n');
-        lines.removeLast();
-        return lines;
-    }
-
-    QProcess process_;
-    QFile scanner_;
-    QByteArray output_;
-    bool portOpen_ = false;
-};
-
 QByteArray ReadAll(const QString& path)
 {
     QFile file(path);
@@ -164,27 +110,121 @@ TEST(ReceiveCommand, PrintsRecordsAsTheyCompleteAndSavesTheDayAtEot)
     EXPECT_EQ(ReadAll(path), "\x02" "0012\r\n12345678901234567890\r\n\r\nsplit\xC2\xB5\r\n=================\r\n");
 }
 
+// Ctrl+C, SIGTERM and the hang-up of a closed terminal or SSH session end the
+// run as a normal stop: every completed record is saved.
 TEST(ReceiveCommand, AStopSignalSavesEveryCompletedRecord)
 {
+    for (const int stop : {SIGTERM, SIGHUP, SIGINT}) {
+        SCOPED_TRACE(strsignal(stop));
+        PtyPair pty;
+        ASSERT_TRUE(pty.Ready()) << "socat is needed for this test";
+        QTemporaryDir dir;
+        const QString workbook = dir.filePath("scans.xlsx");
+        ReceiveRun run(pty, {"--end", "cr", "--xlsx", workbook});
+        ASSERT_TRUE(run.PortOpen());
+
+        run.Send("A1\r\nB2\r\nunfinished");
+        ASSERT_EQ(run.WaitForLines(2), (QStringList{"A1", "B2"}));
+        ::kill(pid_t(run.Process().processId()), stop);
+        EXPECT_EQ(run.Finish(), (QStringList{"A1", "B2", workbook}));
+        EXPECT_EQ(run.Process().exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(run.Process().exitCode(), 0);
+        EXPECT_TRUE(run.StandardError().contains("10 bytes of an unfinished record"));
+        QProcess unzip;
+        unzip.start("unzip", {"-p", workbook, "xl/worksheets/sheet1.xml"});
+        unzip.waitForFinished();
+        const QByteArray sheet = unzip.readAllStandardOutput();
+        EXPECT_TRUE(sheet.contains("<t>A1</t>") && sheet.contains("<t>B2</t>")) << sheet.toStdString();
+    }
+}
+
+// Standard output is a pipe whose reader has gone (`| head -1`): printing
+// stops, receiving goes on, and the run saves everything at its end.
+TEST(ReceiveCommand, AClosedOutputStopsThePrintingNotTheRun)
+{
+    PtyPair pty;
+    ASSERT_TRUE(pty.Ready()) << "socat is needed for this test";
+    QTemporaryDir data;
+    QProcess head;
+    ReceiveRun run(pty, {"--until-eot", "--data-dir", data.path()},
+                   [&](QProcess& receive) { receive.setStandardOutputProcess(&head); });
+    head.start("head", {"-n", "1"});
+    ASSERT_TRUE(run.PortOpen());
+
+    run.Send("first\x03");
+    ASSERT_TRUE(head.waitForFinished(20000));
+    EXPECT_EQ(head.readAllStandardOutput(), "first\n");
+    run.Send("second\x03third\x03\x04");
+    run.Finish();
+    EXPECT_EQ(run.Process().exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(run.Process().exitCode(), 0);
+    const QString path = DailyFilePath(data.path(), QDate::currentDate(), DailyFileForm::Text);
+    EXPECT_EQ(ReadAll(path), "first\r\nsecond\r\nthird\r\n=================\r\n");
+    const QByteArray error = run.StandardError();
+    EXPECT_TRUE(error.contains(EnglishTexts().receivePrintingStopped.toUtf8())) << error.toStdString();
+    EXPECT_TRUE(error.contains(path.toUtf8())) << "where the records went is still told";
+}
+
+// Two runs (two scanners) end at the same moment and save into one day's
+// file: the test holds the day's lock until both wait for it, so they save
+// strictly together; both sets and the old lines are kept.
+TEST(ReceiveCommand, TwoRunsSavingAtOnceKeepBothSets)
+{
+    PtyPair ptyA, ptyB;
+    ASSERT_TRUE(ptyA.Ready() && ptyB.Ready()) << "socat is needed for this test";
+    QTemporaryDir data;
+    const QDate today = QDate::currentDate();
+    MakeDailyFolders(data.path(), today);
+    const QString path = DailyFilePath(data.path(), today, DailyFileForm::Text);
+    QFile old(path);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("old\r\n");
+    old.close();
+
+    auto held = std::make_unique<FileLock>(path, QStringLiteral("%1 %2"), EnglishTexts());
+    ReceiveRun a(ptyA, {"--until-eot", "--data-dir", data.path()});
+    ReceiveRun b(ptyB, {"--until-eot", "--data-dir", data.path()});
+    ASSERT_TRUE(a.PortOpen() && b.PortOpen());
+    a.Send("A1\x03" "A2\x03\x04");
+    b.Send("B1\x03" "B2\x03\x04");
+    const QByteArray waiting = EnglishTexts().collectDailyFileWaiting.arg(path).toUtf8();
+    EXPECT_TRUE(a.WaitForError(waiting));
+    EXPECT_TRUE(b.WaitForError(waiting));
+    held.reset();
+    a.Finish();
+    b.Finish();
+    EXPECT_EQ(a.Process().exitCode(), 0) << a.StandardError().toStdString();
+    EXPECT_EQ(b.Process().exitCode(), 0) << b.StandardError().toStdString();
+
+    const QByteArray setA = "A1\r\nA2\r\n=================\r\n", setB = "B1\r\nB2\r\n=================\r\n";
+    const QByteArray saved = ReadAll(path);
+    EXPECT_TRUE(saved == "old\r\n" + setA + setB || saved == "old\r\n" + setB + setA) << saved.toStdString();
+}
+
+// A record with a NUL byte or a leading byte-order mark reaches the workbook
+// whole, as it reaches the day's files.
+TEST(ReceiveCommand, WorkbookCellsHoldWholeRecords)
+{
+    if (OpenpyxlMissing())
+        GTEST_SKIP() << "python3-openpyxl is not installed: the workbook cannot be read back";
     PtyPair pty;
     ASSERT_TRUE(pty.Ready()) << "socat is needed for this test";
     QTemporaryDir dir;
     const QString workbook = dir.filePath("scans.xlsx");
-    ReceiveRun run(pty, {"--end", "cr", "--xlsx", workbook});
+    ReceiveRun run(pty, {"--until-eot", "--xlsx", workbook});
     ASSERT_TRUE(run.PortOpen());
+    static const char upload[] = "nul\0inside\x03\xEF\xBB\xBFmark first\x03_x0041_\x03\x04";
+    run.Send(QByteArray(upload, sizeof upload - 1));
+    run.Finish();
+    ASSERT_EQ(run.Process().exitCode(), 0) << run.StandardError().toStdString();
 
-    run.Send("A1\r\nB2\r\nunfinished");
-    ASSERT_EQ(run.WaitForLines(2), (QStringList{"A1", "B2"}));
-    run.Process().terminate();  // SIGTERM
-    EXPECT_EQ(run.Finish(), (QStringList{"A1", "B2", workbook}));
-    EXPECT_EQ(run.Process().exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(run.Process().exitCode(), 0);
-    EXPECT_TRUE(run.Process().readAllStandardError().contains("10 bytes of an unfinished record"));
-    QProcess unzip;
-    unzip.start("unzip", {"-p", workbook, "xl/worksheets/sheet1.xml"});
-    unzip.waitForFinished();
-    const QByteArray sheet = unzip.readAllStandardOutput();
-    EXPECT_TRUE(sheet.contains("<t>A1</t>") && sheet.contains("<t>B2</t>")) << sheet.toStdString();
+    const std::optional<QJsonObject> book = ReadBack(workbook);
+    ASSERT_TRUE(book);
+    QStringList cells;
+    for (const QJsonValue& cell : book->value("cells").toArray())
+        cells << Unescaped(cell.toObject().value("value").toString());
+    EXPECT_EQ(cells, (QStringList{QStringLiteral("nul") + QChar(0) + QStringLiteral("inside"),
+                                  QChar(0xFEFF) + QStringLiteral("mark first"), "_x0041_", "================="}));
 }
 
 TEST(ReceiveCommand, NothingReceivedWritesNothing)

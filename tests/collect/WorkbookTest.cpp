@@ -1,6 +1,9 @@
 #include "Workbook.h"
 
+#include "FileSizeLimit.h"
 #include "HxError.h"
+#include "WorkbookReadBack.h"
+#include "ZipDirectory.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,27 +14,12 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+using namespace workbook_test;
+
 namespace {
 
 const Texts& texts = EnglishTexts();
 const QString kSheet = WorkbookSheetName(EnglishTexts().sheetNamePrefix, QDate(2010, 7, 23));
-
-QString Python()
-{
-    return QFile::exists("/usr/bin/python3") ? QStringLiteral("/usr/bin/python3") : QStringLiteral("python3");
-}
-
-// The workbook as openpyxl reads it (see read_workbook.py).
-std::optional<QJsonObject> ReadBack(const QString& path)
-{
-    QProcess python;
-    python.start(Python(), {QStringLiteral(HX_COLLECT_TEST_DIR "/read_workbook.py"), path});
-    if (!python.waitForFinished(60000) || python.exitCode() != 0) {
-        ADD_FAILURE() << "openpyxl could not read the workbook: " << python.readAllStandardError().toStdString();
-        return std::nullopt;
-    }
-    return QJsonDocument::fromJson(python.readAllStandardOutput()).object();
-}
 
 QByteArray ZipEntry(const QString& zip, const QString& entry)
 {
@@ -41,31 +29,45 @@ QByteArray ZipEntry(const QString& zip, const QString& entry)
     return unzip.readAllStandardOutput();
 }
 
-bool OpenpyxlMissing()
-{
-    return QProcess::execute(Python(), {QStringLiteral("-c"), QStringLiteral("import openpyxl")}) != 0;
-}
-
 TEST(Workbook, SheetNameCarriesTheDate)
 {
     EXPECT_EQ(kSheet, "scan data (2010-07-23)");
     EXPECT_EQ(WorkbookSheetName(KoreanTexts().sheetNamePrefix, QDate(2010, 7, 23)), QString::fromUtf8("스캔내역 (2010-07-23)"));
 }
 
+// Every cell holds its whole line: what XML cannot carry is stored in the
+// format's escape form, which spreadsheet programs turn back into the
+// character (openpyxl shows the stored form, so the test undoes it).
 TEST(Workbook, OneTextCellPerLineInColumnA)
 {
     if (OpenpyxlMissing())
         GTEST_SKIP() << "python3-openpyxl is not installed: the workbook cannot be read back";
+    struct Case {
+        QString line;
+        QString stored;  // null: as the line
+    };
+    const QChar nul(0);
+    const Case cases[] = {
+        {"0012", {}},
+        {"12345678901234567890", {}},
+        {"", {}},
+        {"1E5", {}},
+        {"a,b", {}},
+        {QString::fromUtf8("스캔 \u00B5 \U0001F600"), {}},
+        {"=1+1", {}},
+        {"_x0041_", "_x005F_x0041_"},
+        {"_X0041_ _x004_ _xZZZZ_", {}},
+        {QString("\x02" "ABC"), "_x0002_ABC"},
+        {"nul" + QString(nul) + "inside" + QString(nul), "nul_x0000_inside_x0000_"},
+        {QString(QChar(0xFEFF)) + "mark first", {}},
+        {"cr\rtab\tlf\n\x1f\x7f", "cr_x000D_tab\tlf\n_x001F_\x7f"},
+        {QString(QChar(0xFFFE)) + QChar(0xFFFF) + QChar(0xD800) + "x" + QChar(0xDC00), "_xFFFE__xFFFF__xD800_x_xDC00_"},
+    };
+    QStringList lines;
+    for (const Case& c : cases)
+        lines << c.line;
     QTemporaryDir dir;
     const QString path = dir.filePath("scans.xlsx");
-    const QStringList lines = {"0012", "12345678901234567890", "", "1E5", "a,b",
-                               QString::fromUtf8("스캔 \u00B5"), "=1+1", "_x0041_", QString("\x02" "ABC")};
-    // Control characters are kept in the workbook's own escape form, which
-    // spreadsheet programs turn back into the character; openpyxl shows it as
-    // it is stored. Text that looks like that form has its underscore escaped.
-    QStringList expected = lines;
-    expected[7] = "_x005F_x0041_";
-    expected[8] = "_x0002_ABC";
     int rowsDone = 0;
     WriteWorkbook(path, kSheet, lines, texts, [&] { ++rowsDone; });
     EXPECT_EQ(rowsDone, lines.size());
@@ -78,18 +80,21 @@ TEST(Workbook, OneTextCellPerLineInColumnA)
     const QJsonArray cells = book->value("cells").toArray();
     ASSERT_EQ(cells.size(), lines.size());
     for (int row = 0; row < lines.size(); ++row) {
-        SCOPED_TRACE(lines[row].toStdString());
+        const Case& c = cases[row];
+        SCOPED_TRACE(c.line.toStdString());
         const QJsonObject cell = cells[row].toObject();
         EXPECT_EQ(cell.value("at").toString(), QStringLiteral("A%1").arg(row + 1));
         EXPECT_EQ(cell.value("format").toString(), "@");
-        if (lines[row].isEmpty()) {
+        if (c.line.isEmpty()) {
             EXPECT_TRUE(cell.value("value").isNull());
-        } else {
-            EXPECT_EQ(cell.value("value").toString(), expected[row]);
-            EXPECT_EQ(cell.value("type").toString(), "s");
+            continue;
         }
+        const QString stored = cell.value("value").toString();
+        EXPECT_EQ(stored, c.stored.isNull() ? c.line : c.stored);
+        EXPECT_EQ(Unescaped(stored), c.line);
+        EXPECT_EQ(cell.value("type").toString(), "s");
     }
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"scans.xlsx"});
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"scans.xlsx"});
 }
 
 TEST(Workbook, ReplacesAnExistingFile)
@@ -157,6 +162,79 @@ TEST(Workbook, RefusalsLeaveNoFileAndKeepTheOldOne)
         left.removeAll("scans.xlsx");
         EXPECT_TRUE(left.isEmpty()) << left.join(' ').toStdString();
     }
+}
+
+// The library keeps rows in temporary files that it writes without checking
+// and then closes the workbook as a success; a full disk there (here a file
+// size limit, which holds for those files too) must fail the save. Two
+// places: the file of rows while they are added, and the copy of the rows
+// into the sheet when the workbook is closed, which only the sheet's size in
+// the zip directory gives away.
+TEST(Workbook, RowsLostInTheLibrarysTemporaryFilesFailTheSave)
+{
+    QTemporaryDir dir;
+    const QStringList lines(20000, QStringLiteral("a row of some length, 0123456789"));
+    const QString reference = dir.filePath("reference.xlsx");
+    WriteWorkbook(reference, kSheet, lines, texts);
+    const auto sizes = ReadZipMemberSizes(reference);
+    ASSERT_TRUE(sizes && sizes->count("xl/worksheets/sheet1.xml"));
+    const quint64 sheetSize = sizes->at("xl/worksheets/sheet1.xml");
+    QFile::remove(reference);
+
+    struct Case {
+        const char* name;
+        rlim_t limit;
+        QString reason;
+    };
+    const Case cases[] = {
+        {"the rows do not fit", 64 * 1024, texts.fileReasonTooLarge},
+        {"the rows fit, their copy into the sheet not", rlim_t(sheetSize - 200), texts.collectWorkbookIncomplete},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath("scans.xlsx");
+        QFile old(path);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old workbook");
+        old.close();
+        QString error;
+        try {
+            const FileSizeLimit limit(c.limit);
+            WriteWorkbook(path, kSheet, lines, texts);
+        } catch (const HxError& e) {
+            error = e.text();
+        }
+        EXPECT_EQ(error, texts.collectWorkbookUnwritable.arg(path, c.reason));
+        ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+        EXPECT_EQ(old.readAll(), "old workbook");
+        old.close();
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"scans.xlsx"});
+    }
+}
+
+TEST(ZipDirectory, ReadsTheMembersOfAWorkbookAndRefusesOtherFiles)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("scans.xlsx");
+    WriteWorkbook(path, kSheet, {"A", "B"}, texts);
+    const auto sizes = ReadZipMemberSizes(path);
+    ASSERT_TRUE(sizes);
+    EXPECT_EQ(qsizetype(sizes->at("xl/worksheets/sheet1.xml")), ZipEntry(path, "xl/worksheets/sheet1.xml").size());
+    EXPECT_TRUE(sizes->count("xl/workbook.xml"));
+
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray whole = file.readAll();
+    file.close();
+    for (const QByteArray& damaged : {QByteArray(), QByteArray("not a zip file at all"), whole.left(whole.size() - 30)}) {
+        const QString other = dir.filePath("other.xlsx");
+        QFile out(other);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(damaged);
+        out.close();
+        EXPECT_FALSE(ReadZipMemberSizes(other)) << damaged.size();
+    }
+    EXPECT_FALSE(ReadZipMemberSizes(dir.filePath("missing.xlsx")));
 }
 
 }  // namespace

@@ -243,6 +243,80 @@ TEST_F(SettingsStoreTest, AFileThatCannotBeParsedIsReportedOnceAndKeptAside)
     EXPECT_EQ(ReadFile(Path() + ".corrupt.2"), array);
 }
 
+// An entry of the wrong kind where the store's keys lay one out is reported
+// once, with the file and the entry, and the file is then handled as one that
+// cannot be parsed: it reads as empty (every key can be made again, as on a
+// first start) and goes aside at the next write.
+TEST_F(SettingsStoreTest, AnEntryOfTheWrongKindIsReportedOnceAndTheFileKeptAside)
+{
+    const Texts& en = EnglishTexts();
+    const QString data = SettingsKeys::kDataComport;
+    const QString qv = "\\software\\Tarnwell\\QV7300";
+    struct Case {
+        const char* name;
+        QByteArray file;
+        QString entry;  // the sentence naming it
+    };
+    const Case cases[] = {
+        {"a text where the port key belongs", R"({"software":{"Tarnwell":{"QV7300":{"Data":{"Comport":"ttyS0"}}}}})",
+         en.settingNotKey.arg("Comport", qv + "\\Data")},
+        {"a list where a key above it belongs", R"({"Software":{"tarnwell":[]}})",
+         en.settingNotKey.arg("tarnwell", "\\Software")},
+        {"a number where a text belongs",
+         R"({"software":{"Tarnwell":{"QV7300":{"Data":{"Comport":{"PORT":"COM1","BAUDRATE":9600}}}}}})",
+         en.settingNotText.arg("BAUDRATE", data)},
+        {"a text where a whole number belongs",
+         R"({"software":{"Tarnwell":{"QV7300":{"Firmware":{"SNPrinter":{"XPOS":"12"}}}}}})",
+         en.settingNotInteger.arg("XPOS", SettingsKeys::kSnPrinter)},
+        {"a fraction where a whole number belongs",
+         R"({"software":{"Tarnwell":{"QV7300":{"Firmware":{"Gb":{"setgb":2.5}}}}}})",
+         en.settingNotInteger.arg("setgb", SettingsKeys::kSettingType)},
+        {"a key where a text belongs",
+         R"({"software":{"Tarnwell":{"QV7300":{"Firmware":{"BOXPrinter":{"PRINTER":{}}}}}}})",
+         en.settingNotText.arg("PRINTER", SettingsKeys::kBoxPrinter)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("QV7300.json");
+        WriteFile(path, c.file);
+        SettingsStore store(path, en);
+        store.CheckFile();  // parses: no report from the plain check
+        QString report;
+        try {
+            store.CheckFileAndEntries();
+        } catch (const SettingsEntryDamaged& damaged) {
+            report = damaged.text();
+        }
+        EXPECT_EQ(report, en.settingsEntryDamaged.arg(path, c.entry, path + ".corrupt"));
+        EXPECT_TRUE(ErrorOf([&] { store.CheckFileAndEntries(); }).isNull()) << "reported once";
+        EXPECT_FALSE(store.OpenKey(SettingsKeys::kSnPrinter));
+        EXPECT_FALSE(store.OpenKey(data));
+
+        store.CreateKey(data);
+        ASSERT_TRUE(store.OpenKey(data));
+        store.WriteString("PORT", "ttyUSB0");
+        EXPECT_EQ(ReadFile(path + ".corrupt"), c.file);
+        EXPECT_EQ(QJsonDocument::fromJson(ReadFile(path)).object(),
+                  QJsonDocument::fromJson(R"({"software":{"Tarnwell":{"QV7300":{"Data":{"Comport":{"PORT":"ttyUSB0"}}}}}})")
+                      .object());
+    }
+}
+
+// What the layout does not name, and what is missing, is no damage.
+TEST_F(SettingsStoreTest, OtherMembersAndMissingValuesAreNoDamage)
+{
+    WriteFile(Path(),
+              R"({"software":{"Tarnwell":{"QV7300":{"Firmware":{"SNPrinter":{"PRINTER":"Laser"},"Notes":[1]}},)"
+              R"("Other":true}}})");
+    SettingsStore store(Path(), EnglishTexts());
+    EXPECT_TRUE(ErrorOf([&] { store.CheckFileAndEntries(); }).isNull());
+    ASSERT_TRUE(store.OpenKey(SettingsKeys::kSnPrinter));
+    EXPECT_EQ(store.ReadString("PRINTER"), "Laser");
+    EXPECT_EQ(ErrorOf([&] { store.ReadInteger("XPOS"); }),
+              EnglishTexts().settingMissing.arg("XPOS", SettingsKeys::kSnPrinter));
+}
+
 TEST_F(SettingsStoreTest, AnEmptyFileIsAnEmptyStore)
 {
     WriteFile(Path(), "");

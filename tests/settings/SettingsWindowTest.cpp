@@ -223,24 +223,51 @@ TEST_F(SettingsWindowTest, PrintersAreChosenByNameWithoutLetterCase)
     EXPECT_EQ(KeyIn(stored, SettingsKeys::kBoxPrinter), PrinterValues("", 2147483647, -2147483647 - 1));
 }
 
-// A wrong value stops the restore where it is met: the Firmware page is
-// restored, the S/N printer half, and nothing after it.
-TEST_F(SettingsWindowTest, AValueOfTheWrongTypeIsReportedAndStopsTheRestore)
+// A value of the wrong type, or a value where a key belongs, is reported once
+// with the file and the entry; the window then starts as on a first start,
+// every port usable, and the file is moved aside at the next write.
+TEST_F(SettingsWindowTest, AnEntryOfTheWrongKindIsReportedAndTheWindowStartsAfresh)
 {
-    Store(StoreWith({
-        {SettingsKeys::kFirmwareComport, LineValues("COM5", "115200", "7", "Odd", "2")},
-        {SettingsKeys::kSnPrinter, PrinterValues("Office Laser", "12", 4)},
-        {SettingsKeys::kSettingType, {{"SetGB", 0}}},
-        {SettingsKeys::kDataComport, LineValues("COM1", "2400", "5", "Even", "1")},
-    }));
-    Started w(true, Path());
-    ASSERT_EQ(w.dialogs.errors.size(), 1);
-    EXPECT_EQ(w.dialogs.errors[0], KoreanTexts().settingNotInteger.arg("XPOS", SettingsKeys::kSnPrinter));
-    ExpectBoxes(FirmwarePage(w), {0, {"115200", "7", "Odd", "2"}});
-    EXPECT_EQ(w.Printers()->FSnPrinterName, "Office Laser");
-    EXPECT_EQ(SnPrinter(w), (PrinterBoxes{-1, 0, 0}));
-    EXPECT_EQ(w->rbType->ItemIndex(), 1);  // as designed, untouched
-    ExpectBoxes(DataPage(w), kFormTexts);
+    struct Case {
+        const char* name;
+        QByteArray json;
+        const char* entry;  // named in the report
+    };
+    const Case cases[] = {
+        {"text where an integer belongs",
+         StoreWith({
+             {SettingsKeys::kFirmwareComport, LineValues("COM5", "115200", "7", "Odd", "2")},
+             {SettingsKeys::kSnPrinter, PrinterValues("Office Laser", "12", 4)},
+             {SettingsKeys::kSettingType, {{"SetGB", 1}}},
+         }),
+         "XPOS"},
+        {"value where a key belongs", R"({"software":{"Tarnwell":{"QV7300":{"Data":{"Comport":"ttyS0"}}}}})",
+         "Comport"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Store(c.json);
+        {
+            Started w(true, Path());
+            ASSERT_EQ(w.dialogs.errors.size(), 1);
+            EXPECT_TRUE(w.dialogs.errors[0].contains(Path())) << w.dialogs.errors[0].toStdString();
+            EXPECT_TRUE(w.dialogs.errors[0].contains(c.entry)) << w.dialogs.errors[0].toStdString();
+            ExpectBoxes(FirmwarePage(w), kFormTexts);
+            EXPECT_EQ(SnPrinter(w), (PrinterBoxes{-1, 0, 0}));
+            EXPECT_EQ(w->rbType->ItemIndex(), 0);
+            ExpectBoxes(DataPage(w), kFormTexts);
+
+            // Opening the data port stores its settings again (the port itself is not there).
+            w.Receive().cmb_Port2->setCurrentIndex(0);
+            w.Receive().BitBtn3->click();
+            EXPECT_EQ(w.dialogs.errors.size(), 1) << w.dialogs.errors.join('\n').toStdString();
+            EXPECT_EQ(KeyIn(Stored(), SettingsKeys::kDataComport)["PORT"], "COM5");
+        }
+        QFile aside(Path() + ".corrupt");
+        ASSERT_TRUE(aside.open(QIODevice::ReadOnly));
+        EXPECT_EQ(aside.readAll(), c.json);
+        aside.remove();
+    }
 }
 
 TEST_F(SettingsWindowTest, ADamagedFileIsReportedOnceAndTheWindowStartsAfresh)

@@ -1,0 +1,242 @@
+#include "DurableFile.h"
+
+#include "FileError.h"
+#include "FileSizeLimit.h"
+#include "HxError.h"
+#include "Texts.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <cerrno>
+#include <cstring>
+#include <functional>
+#include <gtest/gtest.h>
+#include <optional>
+
+#include <sys/stat.h>
+
+namespace {
+
+const QString kFailure = QStringLiteral("cannot save %1: %2");
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+void WriteAll(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+unsigned ModeOf(const QString& path)
+{
+    struct stat info = {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? unsigned(info.st_mode & 07777) : 0;
+}
+
+// Everything in the folder, hidden files included: a temporary file left
+// behind shows here.
+QStringList Entries(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
+// The text of the error thrown by action, or a null text when none is thrown.
+QString ErrorOf(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (const HxError& error) {
+        return error.text();
+    }
+    return QString();
+}
+
+class UmaskFixed {
+public:
+    explicit UmaskFixed(mode_t mask) : previous_(::umask(mask)) {}
+    ~UmaskFixed() { ::umask(previous_); }
+
+private:
+    mode_t previous_;
+};
+
+TEST(DurableFile, ReplacesTheFileWholeKeepingItsPermissions)
+{
+    const UmaskFixed umask(022);
+    struct Case {
+        const char* name;
+        std::optional<unsigned> oldMode;  // nothing: no file yet
+        std::optional<unsigned> newFileMode;
+        unsigned expectedMode;
+    };
+    const Case cases[] = {
+        {"a new file: 0666 less the umask", std::nullopt, std::nullopt, 0644},
+        {"a new file with its mode given", std::nullopt, 0600, 0600},
+        {"an old file keeps its own mode", 0640, 0644, 0640},
+        {"an old file made executable stays so", 0755, std::nullopt, 0755},
+    };
+    const QByteArray content = QByteArray("new content\n").repeated(10000);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("file.json");
+        if (c.oldMode) {
+            WriteAll(path, "old");
+            ::chmod(QFile::encodeName(path).constData(), *c.oldMode);
+        }
+        ReplaceFileDurably(path, content, kFailure, EnglishTexts(), c.newFileMode);
+        EXPECT_EQ(ReadAll(path), content);
+        EXPECT_EQ(ModeOf(path), c.expectedMode);
+        EXPECT_EQ(Entries(dir.path()), QStringList{"file.json"});
+    }
+}
+
+TEST(DurableFile, ASymbolicLinkIsFollowedAndStays)
+{
+    QTemporaryDir dir;
+    QDir().mkpath(dir.filePath("real"));
+    const QString real = dir.filePath("real/settings.json");
+    const QString link = dir.filePath("settings.json");
+    WriteAll(real, "old");
+    ASSERT_TRUE(QFile::link(real, link));
+    ReplaceFileDurably(link, "new", kFailure, EnglishTexts());
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(ReadAll(real), "new");
+    EXPECT_EQ(Entries(dir.filePath("real")), QStringList{"settings.json"});
+}
+
+// The disk fills up in the middle of the new content: the old file keeps
+// every byte, nothing is left beside it, and the message says why in the
+// build's language.
+TEST(DurableFile, AWriteThatFailsHalfWayLeavesTheOldFileByteForByte)
+{
+    for (const Texts* texts : {&EnglishTexts(), &KoreanTexts()}) {
+        SCOPED_TRACE(texts->korean ? "Korean" : "English");
+        QTemporaryDir dir;
+        const QString path = dir.filePath("day.txt");
+        const QByteArray old = QByteArray("old line\r\n").repeated(500);
+        WriteAll(path, old);
+        QString error;
+        {
+            const FileSizeLimit limit(64 * 1024);
+            error = ErrorOf([&] { ReplaceFileDurably(path, QByteArray(200 * 1024, 'x'), kFailure, *texts); });
+        }
+        EXPECT_EQ(error, kFailure.arg(path, texts->fileReasonTooLarge));
+        EXPECT_EQ(ReadAll(path), old);
+        EXPECT_EQ(Entries(dir.path()), QStringList{"day.txt"});
+    }
+}
+
+TEST(DurableFile, RefusalsNameTheFileAndTheReason)
+{
+    const Texts& en = EnglishTexts();
+    struct Case {
+        const char* name;
+        const char* file;        // below the temporary folder
+        bool folderInTheWay;     // a folder stands where the file belongs
+        QString reason;
+    };
+    const Case cases[] = {
+        {"a folder that does not exist", "missing/out.png", false, en.fileReasonNoFolder},
+        {"a folder where the file belongs", "out.png", true, en.fileReasonIsFolder},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(c.file);
+        if (c.folderInTheWay)
+            QDir().mkpath(path);
+        EXPECT_EQ(ErrorOf([&] { ReplaceFileDurably(path, "new", kFailure, en); }), kFailure.arg(path, c.reason));
+        EXPECT_EQ(Entries(dir.path()), c.folderInTheWay ? QStringList{"out.png"} : QStringList());
+    }
+}
+
+// A writer that gives up (an encoder that fails, an error of its own) or is
+// abandoned leaves the old file; a failed write's reason wins over the
+// writer's, since it is the cause.
+TEST(DurableFile, AnUnfinishedReplaceChangesNothing)
+{
+    const Texts& en = EnglishTexts();
+    struct Case {
+        const char* name;
+        std::function<void(DurableFile&)> finish;
+        QString error;  // null: none expected
+    };
+    const Case cases[] = {
+        {"abandoned before the commit", [](DurableFile&) {}, QString()},
+        {"given up by the writer", [](DurableFile& f) { f.Fail("the encoder failed"); }, "the encoder failed"},
+        {"given up after a failed write",
+         [](DurableFile& f) {
+             const FileSizeLimit limit(1024);
+             f.write(QByteArray(4096, 'x'));
+             f.Fail("the encoder failed");
+         },
+         en.fileReasonTooLarge},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("sheet.png");
+        WriteAll(path, "old picture");
+        const QString error = ErrorOf([&] {
+            DurableFile file(path, kFailure, en);
+            file.Begin();
+            file.write("half a new picture");
+            c.finish(file);
+        });
+        EXPECT_EQ(error, c.error.isNull() ? QString() : kFailure.arg(path, c.error));
+        EXPECT_EQ(ReadAll(path), "old picture");
+        EXPECT_EQ(Entries(dir.path()), QStringList{"sheet.png"});
+    }
+}
+
+// The device takes writers that seek back to patch what they wrote.
+TEST(DurableFile, WritersMaySeek)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("out.bin");
+    DurableFile file(path, kFailure, EnglishTexts());
+    file.Begin();
+    file.write("0123456789");
+    ASSERT_TRUE(file.seek(2));
+    file.write("ab");
+    EXPECT_EQ(file.size(), 10);
+    file.Commit();
+    EXPECT_EQ(ReadAll(path), "01ab456789");
+}
+
+TEST(FileErrorReason, SaysWhyInTheBuildsLanguage)
+{
+    const Texts& en = EnglishTexts();
+    const Texts& ko = KoreanTexts();
+    struct Case {
+        int error;
+        QString english, korean;
+    };
+    const Case cases[] = {
+        {ENOSPC, en.fileReasonDiskFull, ko.fileReasonDiskFull},
+        {EDQUOT, en.fileReasonQuota, ko.fileReasonQuota},
+        {EFBIG, en.fileReasonTooLarge, ko.fileReasonTooLarge},
+        {EACCES, en.fileReasonNoPermission, ko.fileReasonNoPermission},
+        {EPERM, en.fileReasonNoPermission, ko.fileReasonNoPermission},
+        {EROFS, en.fileReasonReadOnly, ko.fileReasonReadOnly},
+        {ENOENT, en.fileReasonNoFolder, ko.fileReasonNoFolder},
+        {EIO, en.fileReasonIo, ko.fileReasonIo},
+        {EBUSY, en.fileReasonSystem.arg(QString::fromLocal8Bit(std::strerror(EBUSY))).arg(EBUSY),
+         ko.fileReasonSystem.arg(QString::fromLocal8Bit(std::strerror(EBUSY))).arg(EBUSY)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.error);
+        EXPECT_EQ(FileErrorReason(c.error, en), c.english);
+        EXPECT_EQ(FileErrorReason(c.error, ko), c.korean);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,75 @@
+#include "ReceiveRun.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFileInfo>
+
+ReceiveRun::ReceiveRun(const PtyPair& pty, const QStringList& options, const std::function<void(QProcess&)>& prepare)
+{
+    process_.setProgram(QDir(qEnvironmentVariable("HX7300_BIN_DIR")).filePath("hx7300setup_eng"));
+    process_.setArguments(QStringList{"receive", "--port", pty.ProgramEnd()} + options);
+    if (prepare)
+        prepare(process_);
+    process_.start();
+    scanner_.setFileName(pty.TestEnd());
+    scanner_.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    portOpen_ = WaitUntilPortIsOpen(QFileInfo(pty.ProgramEnd()).canonicalFilePath());
+}
+
+QStringList ReceiveRun::WaitForLines(int lines)
+{
+    const QDeadlineTimer deadline(20000);
+    while (output_.count('\n') < lines && !deadline.hasExpired() && process_.state() == QProcess::Running) {
+        process_.waitForReadyRead(100);
+        output_ += process_.readAllStandardOutput();
+    }
+    return Lines();
+}
+
+bool ReceiveRun::WaitForError(const QByteArray& text)
+{
+    const QDeadlineTimer deadline(20000);
+    process_.setReadChannel(QProcess::StandardError);
+    while (!error_.contains(text) && !deadline.hasExpired() && process_.state() == QProcess::Running) {
+        process_.waitForReadyRead(100);
+        error_ += process_.readAllStandardError();
+    }
+    process_.setReadChannel(QProcess::StandardOutput);
+    return error_.contains(text);
+}
+
+QStringList ReceiveRun::Finish()
+{
+    process_.waitForFinished(20000);
+    output_ += process_.readAllStandardOutput();
+    return Lines();
+}
+
+QByteArray ReceiveRun::StandardError()
+{
+    error_ += process_.readAllStandardError();
+    return error_;
+}
+
+// The program has opened the port once one of its descriptors leads to it:
+// a byte sent before that would not reach it.
+bool ReceiveRun::WaitUntilPortIsOpen(const QString& device)
+{
+    const QDeadlineTimer deadline(20000);
+    while (!deadline.hasExpired() && process_.state() != QProcess::NotRunning) {
+        const QDir fds(QStringLiteral("/proc/%1/fd").arg(process_.processId()));
+        for (const QFileInfo& fd : fds.entryInfoList(QDir::System | QDir::NoDotAndDotDot)) {
+            if (fd.symLinkTarget() == device)
+                return true;
+        }
+        process_.waitForFinished(20);
+    }
+    return false;
+}
+
+QStringList ReceiveRun::Lines() const
+{
+    QStringList lines = QString::fromUtf8(output_).split('\n');
+    lines.removeLast();
+    return lines;
+}
