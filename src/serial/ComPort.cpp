@@ -154,13 +154,17 @@ void ComPort::WaitUntilWritten(const QByteArray& data)
         }
         if (port_.error() != QSerialPort::NoError) {
             const QString reason = Reason();
+            // The wait also reads, so it may meet a hang-up after the last
+            // byte was already handed to the system.
+            if (port_.bytesToWrite() == 0)
+                throw PortDrainError(reason);
             port_.clear(QSerialPort::Output);
             throw HxError(reason);
         }
     }
     QString reason;
     if (!WaitUntilSent(port_, reason))
-        throw HxError(Reason(reason));
+        throw PortDrainError(Reason(reason));
 }
 
 void ComPort::ClearBuffer(bool input, bool output)
