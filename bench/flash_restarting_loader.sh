@@ -91,6 +91,9 @@ done
 printf 'runs: %d, exit 0: %d, failed: %d, received file whole: %d, ended by the loader hanging up: %d\n' \
     "$runs" "$exited_0" "$((runs - exited_0))" "$files_whole" "$hang_ups"
 if [ ${#history_options[@]} -gt 0 ]; then
-    printf 'flash history: %d rows\n' "$(( $(wc -l <"$work/data/flash-history.csv") - 1 ))"
+    # rx on a terminal purges its input after each ACK, so a block that
+    # arrives within that moment is lost and asked for again after 5 s.
+    awk -F, 'NR > 1 { rows++; resends += $8 } END { printf "flash history: %d rows, %d resent blocks\n", rows, resends }' \
+        "$work/data/flash-history.csv"
 fi
 [ "$exited_0" -eq "$runs" ] && [ "$files_whole" -eq "$runs" ]
