@@ -13,6 +13,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QTimer>
 #include <chrono>
 #include <cmath>
@@ -135,7 +136,8 @@ public:
           port_(kFirmwareReceiveBufferSize),
           transfer_(image, FirmwareBlockCount(image.size()), io.texts),
           history_(StartFlashHistoryRow(QDateTime::currentDateTime(), QCoreApplication::applicationName(),
-                                        options.line.portName, options.imagePath, image)),
+                                        options.line.portName, QFileInfo(options.imagePath).absoluteFilePath(),
+                                        image)),
           showBar_(WritesToTerminal(io.err))
     {
         duration_.start();
@@ -163,7 +165,7 @@ public:
             &port_, &ComPort::DeviceError, &port_, [this](const QString& reason) { OnHangUp(reason); },
             Qt::QueuedConnection);
         QObject::connect(&stopSignals_, &StopSignals::Raised, [this] {
-            Finish(kExitFailed, FlashResult::Stopped, io_.texts.flashStopped);
+            Finish(kExitFailed, FlashResult::Stopped, io_.texts.flashStopped, io_.texts.flashStopped);
         });
         silence_.setSingleShot(true);
         QObject::connect(&silence_, &QTimer::timeout, [this] { CheckSilence(); });

@@ -301,6 +301,9 @@ TEST_F(FlashCommandTest, EveryDownloadLeavesItsRowInTheHistory)
             QTimer::singleShot(200, [] { std::raise(SIGINT); });
         const FlashRun run = Flash(QStringList{imagePath, QStringLiteral("--port"), peer.Port()} + c.options);
         EXPECT_EQ(run.status, c.status) << run.err.toStdString();
+        if (c.status != 0) {
+            EXPECT_EQ(run.err, c.countersResultMessage.last() + QLatin1Char('\n'));
+        }
         expectedRows << (QStringList{QCoreApplication::applicationName(), peer.Port(), imagePath,
                                      QString::number(c.imageSize),
                                      QString::fromLatin1(QCryptographicHash::hash(image, QCryptographicHash::Sha256)
