@@ -85,7 +85,9 @@ for round in $(seq "$rounds"); do
         # read, or the line closed by the loader before it could be.
         printf 'round %d  %6d bytes  exit %d  file %-9s  %.2f s  %s | %s\n' "$round" "$size" "$status" "$file" \
             "$(echo "$end - $start" | bc -l)" "$(tail -n 2 "$work/err.txt" | head -n 1)" "$(tail -n 1 "$work/err.txt")"
-        [ "$(tail -n 2 "$work/err.txt" | head -n 1 | tr -dc '0-9' | head -c 1)" = "" ] && hang_ups=$((hang_ups + 1))
+        if [ "$status" -eq 0 ] && ! tail -n 2 "$work/err.txt" | head -n 1 | grep -q '^[0-9]'; then
+            hang_ups=$((hang_ups + 1))
+        fi
     done
 done
 printf 'runs: %d, exit 0: %d, failed: %d, received file whole: %d, ended by the loader hanging up: %d\n' \
