@@ -13,3 +13,14 @@ void SendFirmwareEot(ComPort& port)
     port.ClearBuffer(true, false);
     port.Write(QByteArray(1, FirmwareBytes::kEot));
 }
+
+void SendFirmwareEot(ComPort& port, FirmwareTransfer& transfer)
+{
+    try {
+        SendFirmwareEot(port);
+    } catch (const PortDrainError&) {
+        transfer.NoteEotWritten();
+        throw;
+    }
+    transfer.NoteEotWritten();
+}

@@ -3,6 +3,7 @@
 #include <QByteArray>
 
 class ComPort;
+class FirmwareTransfer;
 
 // What a download does with the firmware port beyond writing packets; the
 // Firmware page and the `flash` command share it.
@@ -16,3 +17,9 @@ QByteArray ReadFirmwareBatch(ComPort& port, int waiting);
 // bytes, and it leaves the output queue alone so that the EOT itself cannot
 // be (on Linux a purge of the output discards bytes not yet sent).
 void SendFirmwareEot(ComPort& port);
+
+// The same, and tells the transfer once the EOT has reached the line, so that
+// a hang-up from then on (during the EOT's own drain too) completes the
+// download. Throws HxError as ComPort::Write does; the owner then passes the
+// failure to FirmwareTransfer::HandleHangUp.
+void SendFirmwareEot(ComPort& port, FirmwareTransfer& transfer);

@@ -58,18 +58,41 @@ FirmwareActions FirmwareTransfer::HandleBatch(const QByteArray& received)
     FirmwareActions actions;
     for (const char byte : received) {
         if (byte == FirmwareBytes::kAck) {
+            ++answers_;
             HandleAck(actions);
             break;
         }
         if (byte == FirmwareBytes::kNak) {
+            ++answers_;
             HandleNak(actions);
             break;
         }
         if (blocksLeft_ < 0) {
+            ++answers_;
             HandleEnd(actions);
             break;
         }
+        // Only a log line: the byte is skipped like any other.
+        if (byte == FirmwareBytes::kCrcRequest)
+            HandleCrcRequest(actions);
     }
+    return actions;
+}
+
+std::optional<FirmwareActions> FirmwareTransfer::HandleHangUp()
+{
+    FirmwareActions actions;
+    if (completed_)
+        return actions;
+    if (blocksLeft_ > 0 || (blocksLeft_ == 0 && !eotWritten_))
+        return std::nullopt;
+    // The loader took the EOT (it restarts only then), so its lost ACK is
+    // counted, though without the log line of an ACK that was read.
+    if (blocksLeft_ == 0)
+        CountAck(actions);
+    actions.push_back(LogLine(texts_->firmwareLineClosedAfterLastBlock));
+    actions.push_back(Action(FirmwareAction::Kind::Refresh));
+    HandleEnd(actions);
     return actions;
 }
 
@@ -78,13 +101,7 @@ void FirmwareTransfer::HandleAck(FirmwareActions& actions)
     // An ACK after the EOT's own is not counted: the loader has nothing
     // further to acknowledge.
     if (blocksLeft_ >= 0) {
-        ++ackCount_;
-        blockOffset_ += kFirmwareBlockSize;
-        ++blockNumber_;
-        --blocksLeft_;
-        FirmwareAction count = Action(FirmwareAction::Kind::CountAck);
-        count.count = ackCount_;
-        actions.push_back(count);
+        CountAck(actions);
         actions.push_back(LogLine(QString::number(ackCount_) + texts_->packetSentSuffix));
     }
     actions.push_back(Action(FirmwareAction::Kind::Refresh));
@@ -94,22 +111,48 @@ void FirmwareTransfer::HandleAck(FirmwareActions& actions)
         actions.push_back(Action(FirmwareAction::Kind::SendEot));
 }
 
+void FirmwareTransfer::CountAck(FirmwareActions& actions)
+{
+    ++ackCount_;
+    blockOffset_ += kFirmwareBlockSize;
+    ++blockNumber_;
+    --blocksLeft_;
+    currentBlockSent_ = false;
+    FirmwareAction count = Action(FirmwareAction::Kind::CountAck);
+    count.count = ackCount_;
+    actions.push_back(count);
+}
+
 void FirmwareTransfer::HandleNak(FirmwareActions& actions)
 {
     actions.push_back(LogLine(texts_->transmitRequest));
-    if (blocksLeft_ > 0)
+    if (blocksLeft_ > 0) {
+        if (currentBlockSent_)
+            ++resends_;
         SendCurrentBlock(actions);
-    else if (blocksLeft_ == 0)
+    } else if (blocksLeft_ == 0) {
         // Every block is acknowledged (or there was none): the loader missed
         // the EOT, or is asking for the first block of an empty image.
         actions.push_back(Action(FirmwareAction::Kind::SendEot));
+    }
     // Once the EOT is acknowledged a NAK asks for nothing that exists.
 }
 
 void FirmwareTransfer::HandleEnd(FirmwareActions& actions)
 {
+    completed_ = true;
     actions.push_back(LogLine(texts_->firmwareComplete));
     actions.push_back(Action(FirmwareAction::Kind::Complete));
+}
+
+// Told once per download, and only before it has started: later a 'C' is
+// line noise, and after the EOT's ACK it is the loader's end signal.
+void FirmwareTransfer::HandleCrcRequest(FirmwareActions& actions)
+{
+    if (crcRequested_ || answers_ > 0)
+        return;
+    crcRequested_ = true;
+    actions.push_back(LogLine(texts_->firmwareLoaderAsksForCrc));
 }
 
 void FirmwareTransfer::SendCurrentBlock(FirmwareActions& actions)
@@ -117,6 +160,7 @@ void FirmwareTransfer::SendCurrentBlock(FirmwareActions& actions)
     // The number goes 255, 0, 1, ...: block 256 is block number 0.
     if (blockNumber_ > 255)
         blockNumber_ = 0;
+    currentBlockSent_ = true;
     FirmwareAction send = Action(FirmwareAction::Kind::SendPacket);
     send.packet = CurrentPacket();
     actions.push_back(send);

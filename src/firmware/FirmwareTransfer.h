@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <optional>
 #include <vector>
 
 // XMODEM in its checksum form, as the scanner's loader speaks it.
@@ -12,6 +13,8 @@ constexpr char kSoh = 0x01;
 constexpr char kEot = 0x04;
 constexpr char kAck = 0x06;
 constexpr char kNak = 0x15;
+// A receiver that wants XMODEM-CRC sends this letter instead of NAK.
+constexpr char kCrcRequest = 'C';
 }  // namespace FirmwareBytes
 
 constexpr int kFirmwareBlockSize = 128;
@@ -60,6 +63,15 @@ using FirmwareActions = std::vector<FirmwareAction>;
 // because the loader answers every packet once and anything after that answer
 // is line noise. Other bytes are skipped, except once the EOT is acknowledged:
 // then the first of them is the loader's signal that it is done.
+//
+// A loader that asks for the CRC form ('C') before the first NAK is told once
+// in the log that this sender speaks only the checksum form; the transfer
+// still starts on NAK.
+//
+// A loader restarts into its new firmware once it has taken the EOT, and may
+// drop the line before its ACK of the EOT can be read (on Linux a hang-up
+// discards unread input). So once every block is acknowledged and the EOT has
+// been written, a line that hangs up ends a good download.
 class FirmwareTransfer {
 public:
     // blockCount: the blocks to send; the image supplies their bytes, and
@@ -67,6 +79,18 @@ public:
     FirmwareTransfer(const QByteArray& image, qint32 blockCount, const Texts& texts);
 
     FirmwareActions HandleBatch(const QByteArray& received);
+
+    // The owner has written the EOT to the line (its drain may still fail).
+    void NoteEotWritten() { eotWritten_ = true; }
+
+    // The line hung up (a read or write error, a device error, end of file).
+    // Nothing when that fails the download: some block is not acknowledged, or
+    // the EOT was neither written nor acknowledged. Otherwise the actions that
+    // complete it: the EOT counted as acknowledged when its ACK was not seen,
+    // a log line saying that the scanner closed the line after the last
+    // block, the completion line and Complete; none when the download had
+    // completed already.
+    std::optional<FirmwareActions> HandleHangUp();
 
     // Blocks not yet acknowledged; 0 once the EOT is sent, -1 once its ACK is
     // counted.
@@ -76,6 +100,14 @@ public:
     qint32 AckCount() const { return ackCount_; }
     qint32 TotalPackets() const { return blockCount_ + 1; }  // the blocks and the EOT
     bool EotAcknowledged() const { return blocksLeft_ < 0; }
+    bool Completed() const { return completed_; }
+    // Packets sent again for a NAK (the EOT not included).
+    qint32 Resends() const { return resends_; }
+    // ACKs, NAKs and end signals acted on: what counts as an answer from the
+    // loader when waiting for one.
+    qint64 Answers() const { return answers_; }
+    // The loader has asked for the CRC form and not yet sent a NAK or ACK.
+    bool LoaderAsksForCrc() const { return crcRequested_ && answers_ == 0; }
 
     // The packet for the current block, as the next SendPacket carries it.
     QByteArray CurrentPacket() const;
@@ -84,6 +116,8 @@ private:
     void HandleAck(FirmwareActions& actions);
     void HandleNak(FirmwareActions& actions);
     void HandleEnd(FirmwareActions& actions);
+    void HandleCrcRequest(FirmwareActions& actions);
+    void CountAck(FirmwareActions& actions);
     void SendCurrentBlock(FirmwareActions& actions);
 
     QByteArray image_;
@@ -93,4 +127,11 @@ private:
     qint32 blockOffset_ = 1;
     qint32 blockNumber_ = 1;
     qint32 ackCount_ = 0;
+    qint32 resends_ = 0;
+    qint64 answers_ = 0;
+    // The current block has gone out at least once, so a NAK for it is a resend.
+    bool currentBlockSent_ = false;
+    bool crcRequested_ = false;
+    bool eotWritten_ = false;
+    bool completed_ = false;
 };

@@ -3,11 +3,17 @@
 #include "FirmwareImage.h"
 #include "FirmwarePort.h"
 #include "FirmwareTransfer.h"
+#include "FlashHistory.h"
 #include "HxError.h"
+#include "Paths.h"
+#include "StopSignals.h"
 
+#include <QCoreApplication>
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QTimer>
 #include <chrono>
 #include <cmath>
@@ -29,6 +35,7 @@ struct FlashOptions {
     // fallbacks as the page's.
     LineTexts line = DefaultLineTexts();
     double silenceSeconds = kDefaultSilenceSeconds;
+    QString dataFolder;  // where the flash history is kept; DefaultDataFolder() when not given
 };
 
 // A wrong command line; the text follows the usage-error prefix.
@@ -48,6 +55,8 @@ double ParseSilenceSeconds(const QString& text, const Texts& texts)
 // Where each option's value goes; null for an option that is not known.
 QString* OptionTarget(const QString& name, FlashOptions& options, QString& timeoutText)
 {
+    if (name == QLatin1String("--data-dir"))
+        return &options.dataFolder;
     if (name == QLatin1String("--port"))
         return &options.line.portName;
     if (name == QLatin1String("--baud"))
@@ -116,7 +125,8 @@ QString ProgressBarText(qint32 acknowledged, qint32 total)
 }
 
 // One download from the command line: the Firmware page's transfer, with the
-// log on standard error and an end as soon as the EOT is acknowledged.
+// log on standard error and an end as soon as the EOT is acknowledged. Every
+// run that gets as far as the port ends with its row in the flash history.
 class FlashSession {
 public:
     FlashSession(const QByteArray& image, const FlashOptions& options, CommandIo& io)
@@ -124,8 +134,12 @@ public:
           options_(options),
           port_(kFirmwareReceiveBufferSize, io.texts),
           transfer_(image, FirmwareBlockCount(image.size()), io.texts),
+          history_(StartFlashHistoryRow(QDateTime::currentDateTime(), QCoreApplication::applicationName(),
+                                        options.line.portName, QFileInfo(options.imagePath).absoluteFilePath(),
+                                        image)),
           showBar_(WritesToTerminal(io.err))
     {
+        duration_.start();
         output_.setSingleShot(true);
         output_.setInterval(kOutputDelay);
         QObject::connect(&output_, &QTimer::timeout, [this] { io_.err.flush(); });
@@ -137,7 +151,9 @@ public:
         try {
             port_.Open();
         } catch (const HxError& error) {
-            io_.err << io_.texts.portFailed.arg(io_.texts.portCheck, error.text()) << '\n';
+            const QString message = io_.texts.portFailed.arg(io_.texts.portCheck, error.text());
+            io_.err << message << '\n';
+            RecordHistory(FlashResult::Failed, message);
             io_.err.flush();
             return kExitFailed;
         }
@@ -145,11 +161,14 @@ public:
         // Queued: the port may report the failure from inside a read or a write
         // that OnReceived is still unwinding.
         QObject::connect(
-            &port_, &ComPort::DeviceError, &port_, [this](const QString& reason) { FailOnPort(reason); },
+            &port_, &ComPort::DeviceError, &port_, [this](const QString& reason) { OnHangUp(reason); },
             Qt::QueuedConnection);
+        QObject::connect(&stopSignals_, &StopSignals::Raised, [this] {
+            Finish(kExitFailed, FlashResult::Stopped, io_.texts.flashStopped, io_.texts.flashStopped);
+        });
         silence_.setSingleShot(true);
         QObject::connect(&silence_, &QTimer::timeout, [this] { CheckSilence(); });
-        sinceLastByte_.start();
+        sinceLastAnswer_.start();
         silence_.start(SilenceLimit());
         DrawBar();
         const int status = loop_.exec();
@@ -162,22 +181,48 @@ private:
     {
         if (finished_)
             return;
-        sinceLastByte_.restart();
+        const qint64 answersBefore = transfer_.Answers();
         try {
             const QByteArray batch = ReadFirmwareBatch(port_, count);
-            for (const FirmwareAction& action : transfer_.HandleBatch(batch)) {
-                if (finished_)
-                    return;
-                Perform(action);
-            }
+            const FirmwareActions actions = transfer_.HandleBatch(batch);
+            // Bytes the transfer skips (a loader's 'C' among them) are no
+            // answer: a loader that only asks for CRC must not hold the run
+            // for ever.
+            if (transfer_.Answers() != answersBefore)
+                sinceLastAnswer_.restart();
+            Perform(actions);
         } catch (const HxError& error) {
-            FailOnPort(error.text());
+            OnHangUp(error.text());
             return;
         }
         // The image is whole once the loader has acknowledged the EOT; only a
         // window waits for its last byte.
         if (transfer_.EotAcknowledged())
-            Finish(kExitDone, io_.texts.firmwareComplete);
+            Finish(kExitDone, FlashResult::Completed, QString(), io_.texts.firmwareComplete);
+    }
+
+    // Once every block is acknowledged and the EOT written, a line that goes
+    // away is the loader restarting into the new firmware.
+    void OnHangUp(const QString& reason)
+    {
+        if (finished_)
+            return;
+        if (const std::optional<FirmwareActions> actions = transfer_.HandleHangUp()) {
+            Perform(*actions);
+            Finish(kExitDone, FlashResult::Completed, QString());
+            return;
+        }
+        const QString message = io_.texts.portFailed.arg(io_.texts.portCheck, reason);
+        Finish(kExitFailed, FlashResult::Failed, message, message);
+    }
+
+    void Perform(const FirmwareActions& actions)
+    {
+        for (const FirmwareAction& action : actions) {
+            if (finished_)
+                return;
+            Perform(action);
+        }
     }
 
     std::chrono::milliseconds SilenceLimit() const
@@ -185,16 +230,18 @@ private:
         return std::chrono::milliseconds(std::llround(options_.silenceSeconds * 1000));
     }
 
-    // The timer is not restarted for every byte (8192 times a megabyte); when
-    // it fires early it waits out the rest of the silence.
+    // The timer is not restarted for every answer (8192 times a megabyte);
+    // when it fires early it waits out the rest of the silence.
     void CheckSilence()
     {
-        const std::chrono::milliseconds silent(sinceLastByte_.elapsed());
+        const std::chrono::milliseconds silent(sinceLastAnswer_.elapsed());
         if (silent < SilenceLimit()) {
             silence_.start(SilenceLimit() - silent);
             return;
         }
-        Finish(kExitFailed, io_.texts.flashSilence.arg(QString::number(options_.silenceSeconds)));
+        const QString& text = transfer_.LoaderAsksForCrc() ? io_.texts.flashSilenceCrc : io_.texts.flashSilence;
+        const QString message = text.arg(QString::number(options_.silenceSeconds));
+        Finish(kExitFailed, FlashResult::Failed, message, message);
     }
 
     void Perform(const FirmwareAction& action)
@@ -212,20 +259,16 @@ private:
             port_.Write(action.packet);
             break;
         case FirmwareAction::Kind::SendEot:
-            SendFirmwareEot(port_);
+            SendFirmwareEot(port_, transfer_);
             break;
         case FirmwareAction::Kind::Complete:
-            Finish(kExitDone, QString());
+            Finish(kExitDone, FlashResult::Completed, QString());
             break;
         }
     }
 
-    void FailOnPort(const QString& reason)
-    {
-        Finish(kExitFailed, io_.texts.portFailed.arg(io_.texts.portCheck, reason));
-    }
-
-    void Finish(int status, const QString& lastLine)
+    // message: what the history keeps; lastLine: what is printed last.
+    void Finish(int status, FlashResult result, const QString& message, const QString& lastLine = QString())
     {
         if (finished_)
             return;
@@ -236,8 +279,20 @@ private:
         if (showBar_)
             io_.err << '\n';
         output_.stop();
+        RecordHistory(result, message);
         io_.err.flush();
         loop_.exit(status);
+    }
+
+    // A history that cannot be written is told, and leaves the result alone.
+    void RecordHistory(FlashResult result, const QString& message)
+    {
+        EndFlashHistoryRow(history_, transfer_, result, message, duration_.elapsed() / 1000.0);
+        try {
+            AppendFlashHistoryRow(options_.dataFolder, history_, io_.texts);
+        } catch (const HxError& error) {
+            io_.err << error.text() << '\n';
+        }
     }
 
     void PrintLine(const QString& line)
@@ -262,8 +317,11 @@ private:
     FirmwareTransfer transfer_;
     QEventLoop loop_;
     QTimer silence_;
-    QElapsedTimer sinceLastByte_;
+    QElapsedTimer sinceLastAnswer_;
     QTimer output_;
+    StopSignals stopSignals_;
+    FlashHistoryRow history_;
+    QElapsedTimer duration_;
     bool showBar_;
     bool finished_ = false;
 };
@@ -288,6 +346,8 @@ int RunFlashCommand(const QStringList& args, CommandIo& io)
         io.err.flush();
         return kExitFailed;
     }
+    if (options.dataFolder.isEmpty())
+        options.dataFolder = DefaultDataFolder();
     FlashSession session(image, options, io);
     return session.Run();
 }

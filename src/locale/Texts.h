@@ -90,6 +90,8 @@ struct Texts {
     QString packetSentSuffix;  // after the count of an acknowledged packet
     QString transmitRequest;
     QString firmwareComplete;
+    QString firmwareLoaderAsksForCrc;          // log line at the first 'C' of a download
+    QString firmwareLineClosedAfterLastBlock;  // log line: the loader hung up after taking the EOT
     // Firmware image files and the `flash` command ("%1" etc. are filled in)
     QString firmwareCannotRead;   // %1 path, %2 reason
     QString firmwareIsFolder;     // the reason for a folder given as the image
@@ -102,6 +104,10 @@ struct Texts {
     QString flashUnknownArgument; // %1 the argument
     QString flashBadTimeout;      // %1 the text given
     QString flashSilence;         // %1 seconds without a byte from the loader
+    QString flashSilenceCrc;      // %1 seconds in which the loader sent only 'C'
+    QString flashStopped;         // the run was stopped by a signal (Ctrl+C)
+    // The flash history ("%1" etc. are filled in)
+    QString flashHistoryCannotWrite;  // %1 file, %2 reason
 
     // Data receive page
     QString receiveOpenButton, receiveCloseButton, displayClearButton, saveDataButton;

@@ -113,18 +113,32 @@ Texts MakeEnglishTexts()
     t.packetSentSuffix = QStringLiteral(" packet - transmit complete");
     t.transmitRequest = QStringLiteral("transmit request");
     t.firmwareComplete = QStringLiteral("firmware transmit complete");
+    t.firmwareLoaderAsksForCrc = QStringLiteral(
+        "The scanner's loader asks for XMODEM-CRC ('C'); this program sends checksum blocks and waits for the "
+        "loader's NAK");
+    t.firmwareLineClosedAfterLastBlock =
+        QStringLiteral("The scanner closed the line after the last block (it restarts with the new firmware)");
     t.firmwareCannotRead = QStringLiteral("Cannot read the firmware file \"%1\": %2");
     t.firmwareIsFolder = QStringLiteral("it is a folder");
     t.firmwareTooLarge = QStringLiteral("The firmware file \"%1\" is too large: %2 bytes (at most %3)");
     t.firmwarePortError = QStringLiteral("%1: %2");
     t.flashUsage = QStringLiteral(
-        "usage: flash IMAGE --port P [--baud B] [--data-bits D] [--parity P] [--stop-bits S] [--timeout SEC]");
+        "usage: flash IMAGE --port P [--baud B] [--data-bits D] [--parity P] [--stop-bits S] [--timeout SEC] "
+        "[--data-dir DIR]");
     t.flashMissingImage = QStringLiteral("flash needs the firmware image file");
     t.flashMissingPort = QStringLiteral("flash needs --port");
     t.flashMissingValue = QStringLiteral("%1 needs a value");
     t.flashUnknownArgument = QStringLiteral("unknown argument: %1");
     t.flashBadTimeout = QStringLiteral("--timeout needs a number of seconds above 0, not \"%1\"");
     t.flashSilence = QStringLiteral("No answer from the scanner for %1 seconds");
+    t.flashSilenceCrc = QStringLiteral(
+        "The scanner's loader asked only for XMODEM-CRC ('C') and sent no NAK for %1 seconds: this program sends "
+        "checksum blocks only. Set the loader to the checksum form and start again");
+    t.flashStopped = QStringLiteral("Download stopped before the end: the scanner's firmware is incomplete, "
+                                    "start the download again");
+    t.flashHistoryCannotWrite =
+        QStringLiteral("Cannot add the download to the flash history \"%1\": %2. The download itself is not "
+                       "affected; check that the folder is writable and has free space");
 
     t.receiveOpenButton = QStringLiteral("Port Open");
     t.receiveCloseButton = QStringLiteral("Port Close");
@@ -230,7 +244,7 @@ Texts MakeEnglishTexts()
         "      Writes the configuration sheet as a PNG picture (N pixels per inch,\n"
         "      default 96) or as a PDF of its true size.\n"
         "  flash IMAGE --port P [--baud B] [--data-bits D] [--parity P] [--stop-bits S]\n"
-        "        [--timeout SEC]\n"
+        "        [--timeout SEC] [--data-dir DIR]\n"
         "      Sends a firmware image to the scanner as the Firmware page does.\n"
         "  receive --port P [--baud B] [--data-bits D] [--parity P] [--stop-bits S]\n"
         "          [--end cr|etx] [--until-eot] [--save text|csv|xlsx] [--xlsx FILE]\n"

@@ -120,18 +120,32 @@ Texts MakeKoreanTexts()
     t.packetSentSuffix = QString::fromUtf8(" 번 패킷 - 송신 완료");
     t.transmitRequest = QString::fromUtf8("송신 요청");
     t.firmwareComplete = QString::fromUtf8("펌웨어 전송 완료");
+    t.firmwareLoaderAsksForCrc = QString::fromUtf8(
+        "스캐너 로더가 XMODEM-CRC 방식('C')을 요청합니다. 이 프로그램은 체크섬 블록을 보내므로 로더의 NAK를 "
+        "기다립니다");
+    t.firmwareLineClosedAfterLastBlock =
+        QString::fromUtf8("마지막 블록을 받은 뒤 스캐너가 연결을 끊었습니다 (새 펌웨어로 다시 시작합니다)");
     t.firmwareCannotRead = QString::fromUtf8("펌웨어 파일을 읽을 수 없습니다 \"%1\": %2");
     t.firmwareIsFolder = QString::fromUtf8("폴더입니다");
     t.firmwareTooLarge = QString::fromUtf8("펌웨어 파일이 너무 큽니다 \"%1\": %2 바이트 (최대 %3)");
     t.firmwarePortError = QStringLiteral("%1: %2");
     t.flashUsage = QString::fromUtf8(
-        "사용법: flash IMAGE --port P [--baud B] [--data-bits D] [--parity P] [--stop-bits S] [--timeout SEC]");
+        "사용법: flash IMAGE --port P [--baud B] [--data-bits D] [--parity P] [--stop-bits S] [--timeout SEC] "
+        "[--data-dir 폴더]");
     t.flashMissingImage = QString::fromUtf8("펌웨어 파일을 지정하세요");
     t.flashMissingPort = QString::fromUtf8("--port 로 통신포트를 지정하세요");
     t.flashMissingValue = QString::fromUtf8("%1 뒤에 값을 지정하세요");
     t.flashUnknownArgument = QString::fromUtf8("알 수 없는 인수: %1");
     t.flashBadTimeout = QString::fromUtf8("--timeout 에는 0보다 큰 초 수를 지정하세요 (\"%1\")");
     t.flashSilence = QString::fromUtf8("%1초 동안 스캐너의 응답이 없습니다");
+    t.flashSilenceCrc = QString::fromUtf8(
+        "스캐너 로더가 %1초 동안 XMODEM-CRC 방식('C')만 요청하고 NAK를 보내지 않았습니다. 이 프로그램은 체크섬 "
+        "블록만 보냅니다. 로더를 체크섬 방식으로 설정한 뒤 다시 시작하세요");
+    t.flashStopped = QString::fromUtf8("다운로드가 끝나기 전에 중지되었습니다. 스캐너의 펌웨어가 완전하지 않으니 "
+                                       "다운로드를 다시 시작하세요");
+    t.flashHistoryCannotWrite = QString::fromUtf8(
+        "다운로드 기록 \"%1\"에 이번 다운로드를 추가할 수 없습니다: %2. 다운로드 결과에는 영향이 없습니다. "
+        "폴더에 쓰기 권한과 빈 공간이 있는지 확인하세요");
 
     t.receiveOpenButton = QString::fromUtf8("데이터 수신");
     t.receiveCloseButton = QString::fromUtf8("수신완료");
@@ -235,7 +249,7 @@ Texts MakeKoreanTexts()
         "      설정 시트를 PNG 그림(인치당 N 픽셀, 기본 96) 또는 실제 크기의 PDF로\n"
         "      저장합니다.\n"
         "  flash IMAGE --port P [--baud B] [--data-bits D] [--parity P] [--stop-bits S]\n"
-        "        [--timeout SEC]\n"
+        "        [--timeout SEC] [--data-dir DIR]\n"
         "      Firmware 페이지와 같은 방식으로 펌웨어 이미지를 스캐너에 전송합니다.\n"
         "  receive --port P [--baud B] [--data-bits D] [--parity P] [--stop-bits S]\n"
         "          [--end cr|etx] [--until-eot] [--save text|csv|xlsx] [--xlsx FILE]\n"

@@ -203,13 +203,20 @@ void ComPort::WaitUntilWritten(const QByteArray& data)
         if (port_.error() != QSerialPort::NoError) {
             const int systemError = errno;
             const PortFailure failure = FailureWhileOpen(systemError, QString());
+            // The wait also reads, so it may meet a hang-up after the last
+            // byte was already handed to the system.
+            if (port_.bytesToWrite() == 0)
+                throw PortDrainError(failure, Describe(failure));
             port_.clear(QSerialPort::Output);
             throw PortError(failure, Describe(failure));
         }
     }
     int systemError = 0;
-    if (!WaitUntilSent(port_, systemError))
-        ThrowFailureWhileOpen(systemError, QString::fromLocal8Bit(std::strerror(systemError)));
+    if (!WaitUntilSent(port_, systemError)) {
+        const PortFailure failure =
+            FailureWhileOpen(systemError, QString::fromLocal8Bit(std::strerror(systemError)));
+        throw PortDrainError(failure, Describe(failure));
+    }
 }
 
 void ComPort::ClearBuffer(bool input, bool output)

@@ -1,11 +1,20 @@
 #pragma once
 
+#include "HxError.h"
 #include "LineSettings.h"
 #include "PortError.h"
 
 #include <QByteArray>
 #include <QObject>
 #include <QSerialPort>
+
+// A Write whose bytes reached the system but whose wait for them to leave the
+// port failed (the line hung up meanwhile): unlike any other failed Write, the
+// bytes may have gone out.
+class PortDrainError : public PortError {
+public:
+    using PortError::PortError;
+};
 
 // A serial port with the fixed options of this program: no flow control, DTR
 // and RTS held inactive, reads that return what has arrived, and writes that
@@ -29,7 +38,7 @@ public:
 
     qint64 Waiting() const;             // bytes received and not yet read
     QByteArray Read(qint64 maxCount);   // at most maxCount of the waiting bytes
-    void Write(const QByteArray& data); // blocks until written and drained
+    void Write(const QByteArray& data); // blocks until written and drained; see PortDrainError
     void ClearBuffer(bool input, bool output);
 
 signals:

@@ -8,10 +8,14 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <csignal>
 #include <fcntl.h>
 #include <pty.h>
 #include <unistd.h>
@@ -45,18 +49,27 @@ QByteArray PaddedToBlocks(const QByteArray& image)
 
 class FlashCommandTest : public testing::Test {
 protected:
-    QString WriteImage(const QByteArray& image)
+    // A run that keeps its flash history in the test's folder.
+    FlashRun Flash(QStringList args, const Texts& texts = EnglishTexts())
     {
-        const QString path = dir_.filePath(QStringLiteral("fw.bin"));
+        args << QStringLiteral("--data-dir") << DataFolder();
+        return RunFlash(args, texts);
+    }
+    QString DataFolder() const { return dir_.filePath(QStringLiteral("data")); }
+
+    QString WriteImage(const QByteArray& image, const char* name = "fw.bin")
+    {
+        const QString path = dir_.filePath(QString::fromLatin1(name));
         QFile file(path);
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(image);
         return path;
     }
 
-    void StartPeer(PtyPeer& peer, const QString& command = QString::fromLatin1(PtyPeer::kXmodemReceiver))
+    void StartPeer(PtyPeer& peer, const QString& command = QString::fromLatin1(PtyPeer::kXmodemReceiver),
+                   PtyPeer::Line line = PtyPeer::Line::Socket)
     {
-        if (!peer.Start(command))
+        if (!peer.Start(command, line))
             GTEST_SKIP() << "no pseudo-terminal peer: " << peer.Problem().toStdString();
     }
 
@@ -74,7 +87,7 @@ TEST_F(FlashCommandTest, ReceiverGetsTheImagePaddedToWholeBlocks)
         StartPeer(peer);
         if (HasFatalFailure() || IsSkipped())
             return;
-        const FlashRun run = RunFlash({WriteImage(image), QStringLiteral("--port"), peer.Port()});
+        const FlashRun run = Flash({WriteImage(image), QStringLiteral("--port"), peer.Port()});
         EXPECT_EQ(run.status, 0) << run.err.toStdString();
         ASSERT_TRUE(peer.WaitForEnd(kReceiverEndMilliseconds)) << peer.Log().toStdString();
         EXPECT_EQ(peer.Received(), PaddedToBlocks(image)) << peer.Log().toStdString();
@@ -88,9 +101,9 @@ TEST_F(FlashCommandTest, LogsThePageLinesOnStandardError)
     StartPeer(peer);
     if (IsSkipped())
         return;
-    const FlashRun run = RunFlash({WriteImage(PatternImage(300)), QStringLiteral("--port"), peer.Port(),
-                                   QStringLiteral("--baud"), QStringLiteral("115200")},
-                                  KoreanTexts());
+    const FlashRun run = Flash({WriteImage(PatternImage(300)), QStringLiteral("--port"), peer.Port(),
+                                QStringLiteral("--baud"), QStringLiteral("115200")},
+                               KoreanTexts());
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err.toStdString(),
               "송신 요청\n"
@@ -118,7 +131,10 @@ TEST_F(FlashCommandTest, DrawsAProgressBarOnATerminal)
     QTextStream outStream(&out);
     QTextStream errStream(&terminal);
     CommandIo io{EnglishTexts(), outStream, errStream};
-    EXPECT_EQ(RunFlashCommand({WriteImage(PatternImage(300)), QStringLiteral("--port"), peer.Port()}, io), 0);
+    EXPECT_EQ(RunFlashCommand({WriteImage(PatternImage(300)), QStringLiteral("--port"), peer.Port(),
+                               QStringLiteral("--data-dir"), DataFolder()},
+                              io),
+              0);
     terminal.close();
 
     QByteArray shown;
@@ -138,12 +154,12 @@ TEST_F(FlashCommandTest, FailuresEndWithStatus1AndSayWhy)
     const QString missingImage = dir_.filePath(QStringLiteral("missing.bin"));
     const QString missingPort = dir_.filePath(QStringLiteral("no-such-port"));
 
-    FlashRun run = RunFlash({missingImage, QStringLiteral("--port"), missingPort});
+    FlashRun run = Flash({missingImage, QStringLiteral("--port"), missingPort});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, QStringLiteral("Cannot read the firmware file \"%1\": No such file or directory\n")
                            .arg(missingImage));
 
-    run = RunFlash({image, QStringLiteral("--port"), missingPort});
+    run = Flash({image, QStringLiteral("--port"), missingPort});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, QStringLiteral("Scanner or Comport Check\n") + EnglishTexts().portNotFound.arg(missingPort) +
                            QLatin1Char('\n'));
@@ -153,7 +169,7 @@ TEST_F(FlashCommandTest, FailuresEndWithStatus1AndSayWhy)
     StartPeer(silent, QStringLiteral("exec sleep 30"));
     if (IsSkipped())
         return;
-    run = RunFlash({image, QStringLiteral("--port"), silent.Port(), QStringLiteral("--timeout=0.3")});
+    run = Flash({image, QStringLiteral("--port"), silent.Port(), QStringLiteral("--timeout=0.3")});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, QStringLiteral("No answer from the scanner for 0.3 seconds\n"));
 }
@@ -165,11 +181,175 @@ TEST_F(FlashCommandTest, APortThatFailsMidwayEndsTheTransfer)
     StartPeer(vanishing, QStringLiteral("printf '\\025'; head -c 132 >/dev/null"));
     if (IsSkipped())
         return;
-    const FlashRun run = RunFlash({WriteImage(PatternImage(300)), QStringLiteral("--port"), vanishing.Port(),
-                                   QStringLiteral("--timeout"), QStringLiteral("20")});
+    const FlashRun run = Flash({WriteImage(PatternImage(300)), QStringLiteral("--port"), vanishing.Port(),
+                                QStringLiteral("--timeout"), QStringLiteral("20")});
     EXPECT_EQ(run.status, 1);
     EXPECT_TRUE(run.err.startsWith(QStringLiteral("transmit request\nScanner or Comport Check\n") +
                                    EnglishTexts().portHungUp.arg(vanishing.Port())))
+        << run.err.toStdString();
+}
+
+// A loader that restarts into its new firmware once it has taken the EOT drops
+// the line at once, and its ACK of the EOT is then often lost: still a
+// success, with the image whole.
+TEST_F(FlashCommandTest, ALoaderThatRestartsAfterTheEotEndsAGoodDownload)
+{
+    for (const int size : {1, 128, 30000}) {
+        SCOPED_TRACE(size);
+        const QByteArray image = PatternImage(size);
+        PtyPeer peer;
+        StartPeer(peer, QString::fromLatin1(PtyPeer::kXmodemReceiver), PtyPeer::Line::Terminal);
+        if (HasFatalFailure() || IsSkipped())
+            return;
+        const FlashRun run = Flash({WriteImage(image), QStringLiteral("--port"), peer.Port()});
+        EXPECT_EQ(run.status, 0) << run.err.toStdString();
+        ASSERT_TRUE(peer.WaitForEnd(kReceiverEndMilliseconds)) << peer.Log().toStdString();
+        EXPECT_EQ(peer.Received(), PaddedToBlocks(image)) << peer.Log().toStdString();
+        EXPECT_TRUE(run.err.endsWith(QStringLiteral("firmware transmit complete\n"))) << run.err.toStdString();
+    }
+}
+
+// The same end without luck: the loader takes the EOT and hangs up unanswered.
+// A hang-up before the last block is acknowledged stays a failure (above).
+TEST_F(FlashCommandTest, AHangUpOnceTheEotIsWrittenIsTold)
+{
+    PtyPeer peer;
+    StartPeer(peer, QStringLiteral("printf '\\025'; head -c 132 >/dev/null; printf '\\006'; head -c 1 >/dev/null"));
+    if (IsSkipped())
+        return;
+    const FlashRun run = Flash({WriteImage(PatternImage(100)), QStringLiteral("--port"), peer.Port()});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err.toStdString(),
+              "transmit request\n"
+              "1 packet - transmit complete\n"
+              "The scanner closed the line after the last block (it restarts with the new firmware)\n"
+              "firmware transmit complete\n");
+}
+
+// A loader that keeps asking for XMODEM-CRC is told once, and its letters do
+// not count as answers.
+TEST_F(FlashCommandTest, ALoaderThatOnlyAsksForCrcIsNamedWhenTheTimeRunsOut)
+{
+    PtyPeer peer;
+    StartPeer(peer, QStringLiteral("while :; do printf C; sleep 0.2; done"));
+    if (IsSkipped())
+        return;
+    const FlashRun run = Flash({WriteImage(PatternImage(300)), QStringLiteral("--port"), peer.Port(),
+                                QStringLiteral("--timeout"), QStringLiteral("2")});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err.toStdString(),
+              "The scanner's loader asks for XMODEM-CRC ('C'); this program sends checksum blocks and waits for the "
+              "loader's NAK\n"
+              "The scanner's loader asked only for XMODEM-CRC ('C') and sent no NAK for 2 seconds: this program "
+              "sends checksum blocks only. Set the loader to the checksum form and start again\n");
+}
+
+// One RFC 4180 line into its fields.
+QStringList CsvFields(const QString& line)
+{
+    QStringList fields(QString{});
+    bool quoted = false;
+    for (int i = 0; i < line.size(); ++i) {
+        const QChar c = line[i];
+        if (quoted && c == QLatin1Char('"') && i + 1 < line.size() && line[i + 1] == QLatin1Char('"'))
+            fields.last() += line[++i];
+        else if (c == QLatin1Char('"'))
+            quoted = !quoted;
+        else if (c == QLatin1Char(',') && !quoted)
+            fields << QString();
+        else
+            fields.last() += c;
+    }
+    return fields;
+}
+
+struct HistoryCase {
+    const char* name;
+    QString loader;
+    int imageSize;
+    QStringList options;
+    bool stopByCtrlC;
+    int status;
+    QStringList countersResultMessage;  // packets, resends, result, message
+};
+
+TEST_F(FlashCommandTest, EveryDownloadLeavesItsRowInTheHistory)
+{
+    const HistoryCase cases[] = {
+        {"completed", QString::fromLatin1(PtyPeer::kXmodemReceiver), 300, {}, false, 0,
+         {"4", "0", "completed", ""}},
+        {"completed with resends: block 1 asked for three times", 
+         QStringLiteral("printf '\\025'; head -c 132 >/dev/null; printf '\\025'; head -c 132 >/dev/null; "
+                        "printf '\\025'; head -c 132 >/dev/null; printf '\\006'; head -c 1 >/dev/null; "
+                        "printf '\\006'; exec sleep 30"),
+         100, {}, false, 0, {"2", "2", "completed", ""}},
+        {"a loader that never answers", QStringLiteral("exec sleep 30"), 300, {QStringLiteral("--timeout=0.3")},
+         false, 1, {"0", "0", "failed", "No answer from the scanner for 0.3 seconds"}},
+        {"stopped with Ctrl+C", QStringLiteral("exec sleep 30"), 300, {}, true, 1,
+         {"0", "0", "stopped",
+          "Download stopped before the end: the scanner's firmware is incomplete, start the download again"}},
+    };
+    const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
+    QStringList expectedRows;
+    for (const HistoryCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        PtyPeer peer;
+        StartPeer(peer, c.loader);
+        if (HasFatalFailure() || IsSkipped())
+            return;
+        const QByteArray image = PatternImage(c.imageSize);
+        const QString imagePath = WriteImage(image, c.name);
+        if (c.stopByCtrlC)
+            QTimer::singleShot(200, [] { std::raise(SIGINT); });
+        const FlashRun run = Flash(QStringList{imagePath, QStringLiteral("--port"), peer.Port()} + c.options);
+        EXPECT_EQ(run.status, c.status) << run.err.toStdString();
+        if (c.status != 0) {
+            EXPECT_EQ(run.err, c.countersResultMessage.last() + QLatin1Char('\n'));
+        }
+        expectedRows << (QStringList{QCoreApplication::applicationName(), peer.Port(), imagePath,
+                                     QString::number(c.imageSize),
+                                     QString::fromLatin1(QCryptographicHash::hash(image, QCryptographicHash::Sha256)
+                                                             .toHex())} +
+                         c.countersResultMessage)
+                            .join(QLatin1Char('|'));
+    }
+
+    QFile history(QDir(DataFolder()).filePath(QStringLiteral("flash-history.csv")));
+    ASSERT_TRUE(history.open(QIODevice::ReadOnly));
+    QStringList lines = QString::fromUtf8(history.readAll()).split(QStringLiteral("\r\n"));
+    ASSERT_EQ(lines.takeLast(), QString());
+    ASSERT_EQ(lines.takeFirst(),
+              QStringLiteral("started,program,port,image,bytes,sha256,packets,resends,seconds,result,message"));
+    ASSERT_EQ(lines.size(), expectedRows.size()) << lines.join('\n').toStdString();
+    for (int i = 0; i < lines.size(); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        QStringList fields = CsvFields(lines[i]);
+        ASSERT_EQ(fields.size(), 11) << lines[i].toStdString();
+        const QDateTime started = QDateTime::fromString(fields.takeFirst(), Qt::ISODate);
+        EXPECT_TRUE(started >= before && started <= QDateTime::currentDateTime()) << lines[i].toStdString();
+        bool isNumber = false;
+        EXPECT_GE(fields.takeAt(7).toDouble(&isNumber), 0.0);
+        EXPECT_TRUE(isNumber);
+        EXPECT_EQ(fields.join(QLatin1Char('|')), expectedRows[i]);
+    }
+}
+
+// The download's own result stands; the operator is told about the history.
+TEST_F(FlashCommandTest, AHistoryThatCannotBeWrittenLeavesTheResultAlone)
+{
+    PtyPeer peer;
+    StartPeer(peer);
+    if (IsSkipped())
+        return;
+    const QString notAFolder = WriteImage(QByteArray("x"), "not-a-folder");
+    const FlashRun run = RunFlash({WriteImage(PatternImage(300)), QStringLiteral("--port"), peer.Port(),
+                                   QStringLiteral("--data-dir"), notAFolder});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_TRUE(run.err.endsWith(
+        QStringLiteral("firmware transmit complete\nCannot add the download to the flash history "
+                       "\"%1/flash-history.csv\": Not a directory. The download itself is not affected; check that "
+                       "the folder is writable and has free space\n")
+            .arg(notAFolder)))
         << run.err.toStdString();
 }
 
@@ -218,7 +398,8 @@ TEST_F(FlashCommandTest, EnglishProgramFlashesOverAPseudoTerminal)
         return;
     const QByteArray image = PatternImage(1000);
     QProcess flash;
-    flash.start(program, {QStringLiteral("flash"), WriteImage(image), QStringLiteral("--port"), peer.Port()});
+    flash.start(program, {QStringLiteral("flash"), WriteImage(image), QStringLiteral("--port"), peer.Port(),
+                          QStringLiteral("--data-dir"), DataFolder()});
     ASSERT_TRUE(flash.waitForFinished(kReceiverEndMilliseconds));
     EXPECT_EQ(flash.exitCode(), 0) << flash.readAllStandardError().toStdString();
     ASSERT_TRUE(peer.WaitForEnd(kReceiverEndMilliseconds));

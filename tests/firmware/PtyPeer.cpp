@@ -28,7 +28,7 @@ QString PtyPeer::Port() const
     return dir_.filePath(QStringLiteral("port"));
 }
 
-bool PtyPeer::Start(const QString& command)
+bool PtyPeer::Start(const QString& command, Line line)
 {
     for (const char* tool : {"socat", "rx"}) {
         if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty()) {
@@ -46,8 +46,10 @@ bool PtyPeer::Start(const QString& command)
     }
     script.close();
     socat_.setWorkingDirectory(dir_.path());
-    socat_.start(QStringLiteral("socat"),
-                 {QStringLiteral("pty,raw,echo=0,link=%1").arg(Port()), QStringLiteral("SYSTEM:sh peer.sh")});
+    QString program = QStringLiteral("SYSTEM:sh peer.sh");
+    if (line == Line::Terminal)
+        program += QStringLiteral(",pty,raw,echo=0");
+    socat_.start(QStringLiteral("socat"), {QStringLiteral("pty,raw,echo=0,link=%1").arg(Port()), program});
     // The link appears once socat has made the pseudo-terminal.
     const QDeadlineTimer deadline(kStartMilliseconds);
     while (!QFileInfo::exists(Port())) {

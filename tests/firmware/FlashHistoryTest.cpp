@@ -1,0 +1,200 @@
+#include "FirmwareTestSupport.h"
+#include "FirmwareTransfer.h"
+#include "FlashHistory.h"
+#include "HxError.h"
+
+#include <gtest/gtest.h>
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimeZone>
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+const QByteArray kHeader = "started,program,port,image,bytes,sha256,packets,resends,seconds,result,message\r\n";
+
+QDateTime At(int offsetSeconds)
+{
+    return QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9), QTimeZone(offsetSeconds));
+}
+
+FlashHistoryRow Row(const QString& message = QString(), FlashResult result = FlashResult::Failed)
+{
+    FlashHistoryRow row = StartFlashHistoryRow(At(9 * 3600), QStringLiteral("hx7300setup"),
+                                               QStringLiteral("ttyUSB0"), QStringLiteral("/fw/a.bin"),
+                                               QByteArray("abc"));
+    row.result = result;
+    row.message = message;
+    return row;
+}
+
+QByteArray ReadFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+const QByteArray kAbcHash = "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad";
+
+TEST(FlashHistory, RowsAreRfc4180WithTheTimeOffsetAndTheImageHash)
+{
+    struct {
+        const char* name;
+        FlashHistoryRow row;
+        QByteArray expected;
+    } const cases[] = {
+        {"completed, east of UTC", Row(QString(), FlashResult::Completed),
+         "2024-05-06T07:08:09+09:00,hx7300setup,ttyUSB0,/fw/a.bin,3," + kAbcHash + ",0,0,0.000,completed,\r\n"},
+        {"quotes, commas and line ends are quoted; Korean stays UTF-8",
+         Row(QString::fromUtf8("포트 \"ttyUSB0\": 끊김,\r\n다시"), FlashResult::Failed),
+         "2024-05-06T07:08:09+09:00,hx7300setup,ttyUSB0,/fw/a.bin,3," + kAbcHash + ",0,0,0.000,failed,\"" +
+             QString::fromUtf8("포트 \"\"ttyUSB0\"\": 끊김,\r\n다시").toUtf8() + "\"\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(FormatFlashHistoryRow(c.row), c.expected);
+    }
+
+    FlashHistoryRow west = Row(QStringLiteral("x"), FlashResult::Stopped);
+    west.started = At(-(3 * 3600 + 30 * 60));
+    west.image = QStringLiteral("C:\\fw,1.bin");
+    EXPECT_EQ(FormatFlashHistoryRow(west), "2024-05-06T07:08:09-03:30,hx7300setup,ttyUSB0,\"C:\\fw,1.bin\",3," +
+                                               kAbcHash + ",0,0,0.000,stopped,x\r\n");
+    EXPECT_EQ(FlashHistoryHeader(), kHeader);
+}
+
+TEST(FlashHistory, EndTakesTheTransferCounters)
+{
+    const QByteArray image = PatternImage(300);
+    FirmwareTransfer transfer(image, FirmwareBlockCount(image.size()), EnglishTexts());
+    for (const char* batch : {"\x15", "\x15", "\x06", "\x15"})
+        transfer.HandleBatch(QByteArray(batch));
+    FlashHistoryRow row = StartFlashHistoryRow(At(0), QStringLiteral("p"), QStringLiteral("port"),
+                                               QStringLiteral("fw.bin"), image);
+    EndFlashHistoryRow(row, transfer, FlashResult::Stopped, QStringLiteral("stopped"), 12.3456);
+    EXPECT_EQ(FormatFlashHistoryRow(row).split(',').mid(4).join(','),
+              "300," + QCryptographicHash::hash(image, QCryptographicHash::Sha256).toHex() +
+                  ",1,2,12.346,stopped,stopped\r\n");
+}
+
+class FlashHistoryFile : public testing::Test {
+protected:
+    QString Folder() const { return dir_.filePath(QStringLiteral("data/new")); }
+    QString Path() const { return FlashHistoryPath(Folder()); }
+
+    QTemporaryDir dir_;
+};
+
+TEST_F(FlashHistoryFile, TheFirstRowBringsTheFolderAndTheHeader)
+{
+    AppendFlashHistoryRow(Folder(), Row(QStringLiteral("one")), EnglishTexts());
+    AppendFlashHistoryRow(Folder(), Row(QStringLiteral("two")), EnglishTexts());
+    EXPECT_TRUE(Path().endsWith(QStringLiteral("/data/new/flash-history.csv")));
+    EXPECT_EQ(ReadFile(Path()), kHeader + FormatFlashHistoryRow(Row(QStringLiteral("one"))) +
+                                    FormatFlashHistoryRow(Row(QStringLiteral("two"))));
+}
+
+// A row cut short when the system went down must not swallow the next one.
+TEST_F(FlashHistoryFile, ARowCutShortIsClosedBeforeTheNext)
+{
+    QDir().mkpath(Folder());
+    QFile file(Path());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(kHeader + "2024-05-06T07:08:09+09:00,hx73");
+    file.close();
+    AppendFlashHistoryRow(Folder(), Row(), EnglishTexts());
+    EXPECT_EQ(ReadFile(Path()), kHeader + "2024-05-06T07:08:09+09:00,hx73\r\n" + FormatFlashHistoryRow(Row()));
+}
+
+TEST_F(FlashHistoryFile, AFailedAppendNamesTheFileAndLeavesNoPartOfTheRow)
+{
+    AppendFlashHistoryRow(Folder(), Row(), EnglishTexts());
+    const QByteArray before = ReadFile(Path());
+
+    // A file-size limit just past what is there: the long row does not fit.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{rlim_t(before.size() + 10), rlim_t(before.size() + 10)};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        try {
+            AppendFlashHistoryRow(Folder(), Row(QString(200, QLatin1Char('x'))), EnglishTexts());
+        } catch (const HxError& error) {
+            const bool named = error.text().startsWith(
+                QStringLiteral("Cannot add the download to the flash history \"%1\": File too large.").arg(Path()));
+            _exit(named ? 0 : 2);
+        }
+        _exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: no error, 2: the error did not name the file and reason";
+    EXPECT_EQ(ReadFile(Path()), before);
+
+    // A data folder that is a file.
+    const QString file = dir_.filePath(QStringLiteral("plain"));
+    QFile(file).open(QIODevice::WriteOnly);
+    try {
+        AppendFlashHistoryRow(file, Row(), EnglishTexts());
+        ADD_FAILURE() << "no error";
+    } catch (const HxError& error) {
+        EXPECT_EQ(error.text(), QStringLiteral("Cannot add the download to the flash history \"%1/flash-history.csv\": "
+                                               "Not a directory. The download itself is not affected; check that the "
+                                               "folder is writable and has free space")
+                                    .arg(file));
+    }
+}
+
+// Programs that append at the same moment, each finding the file new at
+// first: one header, and every row of 64 KiB whole and in one piece.
+TEST_F(FlashHistoryFile, ProgramsAppendingAtOnceNeverMixTheirRows)
+{
+    constexpr int kPrograms = 4;
+    constexpr int kRows = 25;
+    ASSERT_TRUE(QDir().mkpath(Folder()));
+    std::vector<pid_t> children;
+    for (int program = 0; program < kPrograms; ++program) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            const FlashHistoryRow row = Row(QString(65536, QLatin1Char('a' + program)));
+            QString reason;
+            for (int i = 0; i < kRows; ++i) {
+                if (!AppendRowDurably(Path(), kHeader, FormatFlashHistoryRow(row), reason))
+                    _exit(1);
+            }
+            _exit(0);
+        }
+        children.push_back(child);
+    }
+    for (const pid_t child : children) {
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+
+    const QByteArray content = ReadFile(Path());
+    ASSERT_TRUE(content.startsWith(kHeader));
+    QList<QByteArray> rows = content.mid(kHeader.size()).split('\n');
+    ASSERT_EQ(rows.takeLast(), QByteArray());
+    ASSERT_EQ(rows.size(), kPrograms * kRows);
+    int perProgram[kPrograms] = {};
+    for (const QByteArray& row : rows) {
+        const char letter = row.at(row.size() - 2);
+        ASSERT_TRUE(letter >= 'a' && letter < 'a' + kPrograms);
+        ASSERT_EQ(row + '\n', FormatFlashHistoryRow(Row(QString(65536, QLatin1Char(letter)))));
+        ++perProgram[letter - 'a'];
+    }
+    for (const int count : perProgram)
+        EXPECT_EQ(count, kRows);
+}
+
+}  // namespace
