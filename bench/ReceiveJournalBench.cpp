@@ -27,15 +27,24 @@ public:
         due_ = std::move(due);
     }
     void Disarm() override { due_ = nullptr; }
-    int FireWhenDue()
+    // The time the sync took: the receiver waits for it.
+    std::chrono::duration<double, std::milli> FireWhenDue()
     {
-        if (!due_ || std::chrono::steady_clock::now() < dueAt_)
-            return 0;
+        const auto start = std::chrono::steady_clock::now();
+        if (!due_ || start < dueAt_)
+            return {};
         std::function<void()> due = std::move(due_);
         due_ = nullptr;
         due();
-        return 1;
+        ++fired_;
+        return std::chrono::steady_clock::now() - start;
     }
+    int Fired() const { return fired_; }
+
+private:
+    int fired_ = 0;
+
+public:
 
 private:
     std::chrono::steady_clock::time_point dueAt_;
@@ -51,7 +60,6 @@ std::vector<std::vector<FramedItem>> Events(int recordsPerEvent)
             event.push_back(FramedItem{false, QByteArray("R") + QByteArray::number(j).rightJustified(10, '0')});
         events.push_back(std::move(event));
     }
-    events.back().push_back(FramedItem{true, {}});  // the EOT
     return events;
 }
 
@@ -60,6 +68,7 @@ void BM_JournalUpload(benchmark::State& state)
     const std::vector<std::vector<FramedItem>> events = Events(int(state.range(0)));
     QTemporaryDir dir;
     int syncs = 0;
+    std::chrono::duration<double, std::milli> waited{};
     qint64 bytes = 0;
     for (auto _ : state) {
         auto timer = std::make_unique<LoopSyncTimer>();
@@ -73,14 +82,20 @@ void BM_JournalUpload(benchmark::State& state)
         ReceiveJournal journal(std::move(setup), EnglishTexts());
         for (const std::vector<FramedItem>& event : events) {
             journal.Append(event);
-            syncs += loopTimer->FireWhenDue();
+            waited += loopTimer->FireWhenDue();
         }
+        // The EOT, synced in its event.
+        const auto eot = std::chrono::steady_clock::now();
+        journal.Append({FramedItem{true, {}}});
+        waited += std::chrono::steady_clock::now() - eot;
+        syncs += loopTimer->Fired() + 1;
         bytes += QFileInfo(journal.Path()).size();
         journal.Discard();
     }
     state.SetItemsProcessed(state.iterations() * kRecords);
     state.SetBytesProcessed(bytes);
-    state.counters["timer syncs per upload"] = double(syncs) / double(state.iterations());
+    state.counters["syncs per upload"] = double(syncs) / double(state.iterations());
+    state.counters["ms waiting for syncs per upload"] = waited.count() / double(state.iterations());
     state.counters["journal MB"] = double(bytes) / double(state.iterations()) / 1e6;
 }
 BENCHMARK(BM_JournalUpload)->Arg(1)->Arg(32)->Arg(341)->Unit(benchmark::kMillisecond)->Iterations(3);

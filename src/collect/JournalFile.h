@@ -22,6 +22,9 @@ public:
     // half-written append sits between two whole ones.
     bool Append(QByteArrayView bytes);
     bool Sync();  // the data on the disk (fdatasync)
+    // Starts writing the bytes from `offset` on to the disk without waiting
+    // for them, so that the next Sync() has less left to wait for.
+    void StartWriteback(qint64 offset);
     bool TruncateTo(qint64 size);
     void Close();
 

@@ -85,6 +85,13 @@ bool AppendFile::Sync()
     return ::fdatasync(fd_) == 0 || Fail(errno);
 }
 
+void AppendFile::StartWriteback(qint64 offset)
+{
+    // Only a hint: a failure shows in the next Sync().
+    if (fd_ >= 0 && offset < size_)
+        ::sync_file_range(fd_, offset, size_ - offset, SYNC_FILE_RANGE_WRITE);
+}
+
 bool AppendFile::TruncateTo(qint64 size)
 {
     if (fd_ < 0)

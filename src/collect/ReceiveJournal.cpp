@@ -200,6 +200,10 @@ bool ReceiveJournal::Append(const std::vector<FramedItem>& items)
     headerMissing_ = false;
     lineCount_ += static_cast<qint64>(items.size());
     unsynced_ = true;
+    if (file_.Size() - writebackFrom_ >= kWritebackStep) {
+        file_.StartWriteback(writebackFrom_);
+        writebackFrom_ = file_.Size();
+    }
     const bool endsUpload = std::any_of(items.begin(), items.end(), [](const FramedItem& item) { return item.separator; });
     if (endsUpload) {
         Sync();

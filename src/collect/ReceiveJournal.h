@@ -43,6 +43,9 @@ public:
     // A power cut loses at most the lines of the last 200 ms; an EOT is on
     // the disk before its receive event ends.
     static constexpr std::chrono::milliseconds kSyncDelay{200};
+    // During a fast upload the bytes are sent on to the disk every 1 MiB, so
+    // that the sync, which the receiver waits for, finds little left to do.
+    static constexpr qint64 kWritebackStep = 1 << 20;
 
     struct Setup {
         QString folder;
@@ -108,6 +111,7 @@ private:
     bool headerMissing_ = false;  // a reset cut the file but could not write the header
     qint64 lineCount_ = 0;
     bool unsynced_ = false;
+    qint64 writebackFrom_ = 0;  // the bytes before it are on their way to the disk
     bool syncArmed_ = false;
     bool failing_ = false;
 };

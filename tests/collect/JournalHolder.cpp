@@ -2,12 +2,14 @@
 // tests that kill it: journal_holder FOLDER SEED LINES [SAVE-FOLDER]
 // Journals LINES sample lines (a `receive` journal saving the day's comma
 // file below SAVE-FOLDER when given, a window's otherwise), in receive events
-// of 50 lines, prints "ready <journal path>" and waits. At the end of its
-// input it discards the journal, as a receiver does once everything is saved.
+// of 50 lines, prints "ready <journal path>" and runs its event loop. At the
+// end of its input it discards the journal, as a receiver does once
+// everything is saved.
 #include "JournalSampleLines.h"
 #include "ReceiveJournal.h"
 
 #include <QCoreApplication>
+#include <QSocketNotifier>
 #include <QTextStream>
 #include <algorithm>
 #include <cstdio>
@@ -35,9 +37,15 @@ int main(int argc, char** argv)
     }
     QTextStream(stdout) << "ready " << journal.Path() << Qt::endl;
 
-    char byte;
-    while (::read(STDIN_FILENO, &byte, 1) > 0) {
-    }
-    journal.Discard();
-    return 0;
+    // The event loop runs, as in a receiver, so the deferred sync comes too.
+    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+    QObject::connect(&input, &QSocketNotifier::activated, &app, [&] {
+        char buffer[256];
+        if (::read(STDIN_FILENO, buffer, sizeof buffer) <= 0) {
+            input.setEnabled(false);
+            journal.Discard();
+            app.quit();
+        }
+    });
+    return app.exec();
 }
