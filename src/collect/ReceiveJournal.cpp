@@ -112,9 +112,8 @@ void RemoveLoneLocks(const QDir& folder)
         const QString journal = folder.filePath(lockName.chopped(kLockSuffix.size()));
         if (QFileInfo::exists(journal))
             continue;
-        std::unique_ptr<QLockFile> lock = JournalLock(journal);
-        if (lock->tryLock(0) && !QFileInfo::exists(journal))
-            lock->unlock();
+        // Taken when its holder is gone, and let go (removed) at once.
+        JournalLock(journal)->tryLock(0);
     }
 }
 
@@ -135,7 +134,6 @@ ReceiveJournal::ReceiveJournal(Setup setup, const Texts& texts) : texts_(texts),
     header_.pid = QCoreApplication::applicationPid();
     header_.since = setup_.now();
     header_.save = setup_.save;
-    headerEntry_ = EncodeJournalHeader(header_);
     CreateFile();
 }
 
@@ -168,7 +166,7 @@ void ReceiveJournal::CreateFile()
         }
         if (!locked)
             throw HxError(texts_.journalCannotCreate.arg(path, qt_error_string(lockErrno ? lockErrno : EACCES)));
-        const bool written = file_.Create(path) && file_.Append(headerEntry_) && file_.Sync();
+        const bool written = file_.Create(path) && file_.Append(EncodeJournalHeader(header_)) && file_.Sync();
         QString reason = file_.ErrorText();
         if (written && SyncFolder(setup_.folder, &reason)) {
             path_ = path;
@@ -190,13 +188,11 @@ bool ReceiveJournal::Append(const std::vector<FramedItem>& items)
     QByteArray bytes;
     if (headerMissing_) {
         header_.since = setup_.now();
-        headerEntry_ = EncodeJournalHeader(header_);
-        bytes = headerEntry_;
+        bytes = EncodeJournalHeader(header_);
     }
     EncodeJournalLines(items, bytes);
     if (!file_.Append(bytes))
         return ReportWriteFailure(file_.ErrorText());
-    failing_ = false;
     headerMissing_ = false;
     lineCount_ += static_cast<qint64>(items.size());
     unsynced_ = true;
@@ -225,6 +221,7 @@ bool ReceiveJournal::Sync()
     if (!file_.Sync())
         return ReportWriteFailure(file_.ErrorText());
     unsynced_ = false;
+    failing_ = false;  // everything appended since the failure is on the disk
     return true;
 }
 
@@ -271,6 +268,7 @@ bool ReceiveJournal::RemoveFirst(qint64 count)
         TrySyncFolder(setup_.folder);
         DisarmSync();
         file_ = std::move(fresh);
+        writebackFrom_ = file_.Size();
         lineCount_ -= count;
         unsynced_ = false;
         return true;
@@ -296,9 +294,9 @@ bool ReceiveJournal::ResetToHeader(const QDateTime& since)
     if (!file_.TruncateTo(0))
         return ReportUpdateFailure(file_.ErrorText());
     lineCount_ = 0;
+    writebackFrom_ = 0;
     header_.since = since;
-    headerEntry_ = EncodeJournalHeader(header_);
-    if (!file_.Append(headerEntry_)) {
+    if (!file_.Append(EncodeJournalHeader(header_))) {
         headerMissing_ = true;  // written before the next lines
         return ReportUpdateFailure(file_.ErrorText());
     }

@@ -54,7 +54,9 @@ public:
         std::function<QDateTime()> now;         // the journal's "since"
         std::unique_ptr<JournalSyncTimer> syncTimer;  // none: MakeQtJournalSyncTimer()
         // Told, in the build's language, when the journal cannot be written
-        // or updated: once each time it starts failing, not for every line.
+        // (once each time it starts failing, not for every line) or updated.
+        // Called from within the journal's calls (Close() and the destructor
+        // included) and from its deferred sync on the event loop.
         std::function<void(const QString& message)> failed;
     };
 
@@ -70,6 +72,7 @@ public:
     // most kSyncDelay later. False when they could not be written (reported
     // through Setup::failed); the lines are then not journaled.
     bool Append(const std::vector<FramedItem>& items);
+    // Puts everything appended on the disk now. False when it cannot (reported).
     bool Sync();
 
     // The lines it holds: every line appended and not removed since.
@@ -107,7 +110,6 @@ private:
     std::unique_ptr<QLockFile> lock_;
     AppendFile file_;
     JournalHeader header_;
-    QByteArray headerEntry_;
     bool headerMissing_ = false;  // a reset cut the file but could not write the header
     qint64 lineCount_ = 0;
     bool unsynced_ = false;

@@ -310,6 +310,21 @@ TEST_F(JournalTest, FollowsTheListThroughSavesAndClears)
     EXPECT_TRUE(failures_.isEmpty()) << failures_.join('\n').toStdString();
 }
 
+TEST_F(JournalTest, AnUpdateThatFailsKeepsTheLinesAndSaysWhy)
+{
+    std::unique_ptr<ReceiveJournal> journal = Open();
+    const std::vector<FramedItem> lines = {Record("a"), Record("b")};
+    journal->Append(lines);
+    QDir().mkpath(journal->Path() + ".new");  // in the way of the new file
+
+    EXPECT_FALSE(journal->RemoveFirst(1));
+    EXPECT_EQ(journal->LineCount(), 2);
+    EXPECT_EQ(OnDisk(*journal), lines);
+    ASSERT_EQ(failures_.size(), 1);
+    EXPECT_TRUE(failures_[0].startsWith("Can not update the receive journal " + journal->Path() + ": "))
+        << failures_[0].toStdString();
+}
+
 TEST_F(JournalTest, EndingKeepsItOnlyWhileLinesAreUnsaved)
 {
     struct Case {
