@@ -34,6 +34,17 @@ constexpr std::array<quint32, 256> MakeCrcTable()
 
 constexpr std::array<quint32, 256> kCrcTable = MakeCrcTable();
 
+// CRC-32 (IEEE 802.3, as zlib's crc32) of the tag and the payload, so that
+// neither can change unnoticed (an empty record read as an upload's end).
+quint32 EntryCrc(char tag, QByteArrayView payload)
+{
+    const auto step = [](quint32 crc, char c) { return kCrcTable[(crc ^ static_cast<quint8>(c)) & 0xFF] ^ (crc >> 8); };
+    quint32 crc = step(0xFFFFFFFFu, tag);
+    for (char c : payload)
+        crc = step(crc, c);
+    return crc ^ 0xFFFFFFFFu;
+}
+
 const QStringList kKindNames = {QStringLiteral("window"), QStringLiteral("receive")};
 const QStringList kFormNames = {QStringLiteral("text"), QStringLiteral("csv"), QStringLiteral("xlsx")};
 const QStringList kEndNames = {QStringLiteral("cr"), QStringLiteral("etx")};
@@ -53,7 +64,7 @@ char* WriteEntry(char* out, char tag, QByteArrayView payload)
     while (digitCount > 0)
         *out++ = digits[--digitCount];
     *out++ = ' ';
-    const quint32 crc = JournalCrc32(payload);
+    const quint32 crc = EntryCrc(tag, payload);
     for (int shift = 4 * (kCrcDigits - 1); shift >= 0; shift -= 4)
         *out++ = "0123456789abcdef"[(crc >> shift) & 0xF];
     *out++ = '\n';
@@ -177,7 +188,7 @@ Step NextEntry(QByteArrayView bytes, qint64 dataEnd, qint64 at, Entry* entry)
     entry->tag = head->tag;
     entry->payload = bytes.sliced(payloadStart, head->length);
     entry->end = payloadStart + head->length + 1;
-    if (bytes[entry->end - 1] != '\n' || JournalCrc32(entry->payload) != head->crc)
+    if (bytes[entry->end - 1] != '\n' || EntryCrc(entry->tag, entry->payload) != head->crc)
         return entry->end == bytes.size() || entry->end > dataEnd ? Step::Torn : Step::Broken;
     return Step::Entry;
 }
@@ -227,14 +238,6 @@ std::optional<JournalHeader> ParseHeader(QByteArrayView payload)
 }
 
 }  // namespace
-
-quint32 JournalCrc32(QByteArrayView bytes)
-{
-    quint32 crc = 0xFFFFFFFFu;
-    for (char c : bytes)
-        crc = kCrcTable[(crc ^ static_cast<quint8>(c)) & 0xFF] ^ (crc >> 8);
-    return crc ^ 0xFFFFFFFFu;
-}
 
 QByteArray EncodeJournalHeader(const JournalHeader& header)
 {

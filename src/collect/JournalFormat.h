@@ -13,7 +13,7 @@
 // The receive journal on disk. A journal is a sequence of entries, each one
 // appended with a single write:
 //
-//     <tag> SP <payload length, decimal> SP <CRC-32 of the payload, 8 hex digits> LF <payload> LF
+//     <tag> SP <payload length, decimal> SP <CRC-32 of tag and payload, 8 hex digits> LF <payload> LF
 //
 //   H  the header, first and only once: a JSON object with "format" (1),
 //      "kind" ("window" or "receive"), "pid", "since" (when the journal last
@@ -84,6 +84,3 @@ void ForEachJournalLine(QByteArrayView bytes, const JournalReading& reading, con
 
 // The offset just after the first `count` lines of a journal read Whole.
 qint64 JournalLinesOffset(QByteArrayView bytes, const JournalReading& reading, qint64 count);
-
-// CRC-32 (IEEE 802.3, as zlib's crc32).
-quint32 JournalCrc32(QByteArrayView bytes);

@@ -15,12 +15,6 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
-// Failures show the lines, not their bytes in memory.
-void PrintTo(const FramedItem& item, std::ostream* out)
-{
-    *out << (item.separator ? std::string("<EOT>") : ("\"" + item.record.toPercentEncoding().toStdString() + "\""));
-}
-
 namespace {
 
 using Outcome = JournalReading::Outcome;
@@ -192,6 +186,29 @@ TEST(JournalFormat, TellsAnEmptyJournalFromADamagedOne)
         EXPECT_EQ(reading.headerRead, c.headerRead);
         if (c.outcome == Outcome::Damaged) {
             EXPECT_EQ(reading.damagedAt, c.damagedAt);
+        }
+    }
+}
+
+// Whatever single byte goes wrong, a journal read as whole gives the lines
+// as written, or the lines before the spoilt one: never a changed line.
+TEST(JournalFormat, NeverReadsAChangedLine)
+{
+    const std::vector<FramedItem> lines = {Record(""), kSeparator, Record("ab\ncd"), Record("0"), kSeparator,
+                                           Record(EveryByteValue().first(40))};
+    const QByteArray journal = EncodeJournalHeader(ReceiveHeader()) + Encoded(lines);
+    for (qsizetype at = 0; at < journal.size(); ++at) {
+        for (int mask = 1; mask < 256; ++mask) {
+            QByteArray spoilt = journal;
+            spoilt[at] = static_cast<char>(spoilt[at] ^ mask);
+            const JournalReading reading = ReadJournal(spoilt);
+            if (reading.outcome != Outcome::Whole)
+                continue;
+            SCOPED_TRACE(testing::Message() << "byte " << at << " ^ " << mask);
+            const std::vector<FramedItem> read = LinesOf(spoilt, reading);
+            ASSERT_LE(read.size(), lines.size());
+            EXPECT_EQ(read, std::vector<FramedItem>(lines.begin(), lines.begin() + std::ptrdiff_t(read.size())));
+            EXPECT_EQ(reading.header.save, ReceiveHeader().save);
         }
     }
 }
