@@ -21,7 +21,7 @@
 //      "save" ("text", "csv" or "xlsx"), "dataFolder", "workbook", "end"
 //      ("cr" or "etx");
 //   R  one received record: its bytes as framed (no terminator, no CR; any
-//      other byte value, LF included), so a record reads as a line of text;
+//      other byte value, LF included), so that records read as text lines;
 //   E  the separator line of an upload's end (EOT); no payload.
 //
 // The R and E entries are the journal's lines, in the order of the list.

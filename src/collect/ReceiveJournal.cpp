@@ -18,6 +18,9 @@ const QString kLockSuffix = QStringLiteral(".lock");
 const QString kRewriteSuffix = QStringLiteral(".new");
 const QString kDamagedSuffix = QStringLiteral(".damaged");
 
+// More than any header holds (its paths included).
+constexpr qint64 kHeaderReadSize = 64 * 1024;
+
 class QtJournalSyncTimer : public JournalSyncTimer {
 public:
     QtJournalSyncTimer()
@@ -426,15 +429,22 @@ JournalScan TakeOrphanJournals(const QString& folderPath, ReceiverKind kind, con
 
         QFile file(path);
         QByteArray bytes;
-        if (file.open(QIODevice::ReadOnly))
-            bytes = file.readAll();
+        bool otherKind = false;
+        if (file.open(QIODevice::ReadOnly)) {
+            // The header first: a large journal of the other kind is not read.
+            bytes = file.read(kHeaderReadSize);
+            const JournalReading start = ReadJournal(bytes);
+            otherKind = start.headerRead && start.header.kind != kind;
+            if (!otherKind && file.error() == QFileDevice::NoError)
+                bytes += file.readAll();
+        }
+        if (otherKind)
+            continue;
         if (!file.isOpen() || file.error() != QFileDevice::NoError) {
             scan.damaged.push_back(ReportDamaged(path, file.errorString(), texts));
             continue;
         }
-        JournalReading reading = ReadJournal(bytes);
-        if (reading.headerRead && reading.header.kind != kind)
-            continue;
+        const JournalReading reading = ReadJournal(bytes);
         switch (reading.outcome) {
         case JournalReading::Outcome::Empty:
             if (file.remove())
