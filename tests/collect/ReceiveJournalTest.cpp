@@ -218,6 +218,14 @@ struct SyncTimerState {
     std::optional<std::chrono::milliseconds> armed;
     std::function<void()> due;
     int armings = 0;
+
+    void Fire()
+    {
+        std::function<void()> fire = std::move(due);
+        due = nullptr;
+        armed.reset();
+        fire();
+    }
 };
 
 class FakeSyncTimer : public JournalSyncTimer {
@@ -285,7 +293,7 @@ TEST_F(JournalTest, WritesEachEventAtOnceAndSyncsItWithinTheDelay)
     // Later events before the sync do not put it off.
     journal->Append({Record("c")});
     EXPECT_EQ(timer_.armings, 1);
-    timer_.due();
+    timer_.Fire();
     journal->Append({Record("d")});
     EXPECT_EQ(timer_.armings, 2);
 
