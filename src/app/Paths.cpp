@@ -4,16 +4,22 @@
 #include <QDir>
 #include <QFileInfo>
 
+namespace {
+
+// The XDG base directory rules ignore a relative path.
+QString XdgBase(const QString& variable, const QString& homeFolder, const char* fallbackBelowHome)
+{
+    return QDir::isAbsolutePath(variable) ? variable : QDir(homeFolder).filePath(QLatin1String(fallbackBelowHome));
+}
+
+}  // namespace
+
 QString ChooseDataFolder(const QString& programFolder, bool programFolderWritable, const QString& xdgDataHome,
                          const QString& homeFolder)
 {
     if (!programFolder.isEmpty() && programFolderWritable)
         return programFolder;
-    // The XDG base directory rules ignore a relative path.
-    const QString dataHome = QDir::isAbsolutePath(xdgDataHome)
-                                 ? xdgDataHome
-                                 : QDir(homeFolder).filePath(QStringLiteral(".local/share"));
-    return QDir::cleanPath(dataHome + QStringLiteral("/Tarnwell/QV7300"));
+    return QDir::cleanPath(XdgBase(xdgDataHome, homeFolder, ".local/share") + QStringLiteral("/Tarnwell/QV7300"));
 }
 
 QString DefaultDataFolder()
@@ -22,4 +28,15 @@ QString DefaultDataFolder()
     const QFileInfo info(programFolder);
     return ChooseDataFolder(programFolder, info.isDir() && info.isWritable(), qEnvironmentVariable("XDG_DATA_HOME"),
                             QDir::homePath());
+}
+
+QString ChooseJournalFolder(const QString& xdgStateHome, const QString& homeFolder)
+{
+    return QDir::cleanPath(XdgBase(xdgStateHome, homeFolder, ".local/state") +
+                           QStringLiteral("/Tarnwell/QV7300/journal"));
+}
+
+QString DefaultJournalFolder()
+{
+    return ChooseJournalFolder(qEnvironmentVariable("XDG_STATE_HOME"), QDir::homePath());
 }

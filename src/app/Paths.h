@@ -11,3 +11,10 @@ QString DefaultDataFolder();
 // XDG default below homeFolder applies.
 QString ChooseDataFolder(const QString& programFolder, bool programFolderWritable, const QString& xdgDataHome,
                          const QString& homeFolder);
+
+// The folder of the receive journals: $XDG_STATE_HOME/Tarnwell/QV7300/journal.
+QString DefaultJournalFolder();
+
+// The rule behind DefaultJournalFolder: xdgStateHome counts only as an
+// absolute path; otherwise the XDG default ~/.local/state applies.
+QString ChooseJournalFolder(const QString& xdgStateHome, const QString& homeFolder);

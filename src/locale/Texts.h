@@ -138,6 +138,14 @@ struct Texts {
     QString receiveEotInRecord;          // %1 bytes of the record an EOT cut short
     QString collectDailyFileWaiting;     // %1 file: another program is saving into it
     QString receivePrintingStopped;      // standard output cannot be written any more
+    // The receive journal ("%1" etc. are filled in)
+    QString journalCannotCreate;         // %1 file or folder, %2 reason
+    QString journalCannotWrite;          // %1 file, %2 reason
+    QString journalCannotUpdate;         // %1 file, %2 reason
+    QString journalNotAsWritten;         // a reason: the file does not hold what was written to it
+    QString journalDamaged;              // %1 file, %2 what is wrong, %3 the name it is kept under
+    QString journalBadHeader;            // what is wrong: no readable header
+    QString journalBrokenEntry;          // what is wrong: %1 the byte where the broken entry starts
 
     // Progress window
     QString progressCaption, progressPanelCaption;

@@ -182,6 +182,21 @@ Texts MakeEnglishTexts()
     t.receivePrintingStopped = QStringLiteral(
         "Printing stopped: standard output cannot be written any more. Receiving goes on, and the records are "
         "saved at the end.");
+    t.journalCannotCreate = QStringLiteral(
+        "Can not create the receive journal %1: %2\nReceived lines are kept only in this program until they are "
+        "saved, and a crash or power cut would lose them. Check that the folder can be written.");
+    t.journalCannotWrite = QStringLiteral(
+        "Can not write the receive journal %1: %2\nLines received from now on are not safe from a crash or power "
+        "cut until they are saved. Free some disk space, then save the received lines.");
+    t.journalCannotUpdate = QStringLiteral(
+        "Can not update the receive journal %1: %2\nNothing is lost, but lines that are already saved may be "
+        "restored once more later.");
+    t.journalNotAsWritten = QStringLiteral("the file no longer holds what was written to it");
+    t.journalDamaged = QStringLiteral(
+        "The receive journal %1 can not be read whole (%2). Nothing was taken from it; it is kept as %3, where its "
+        "records can still be read as lines of text.");
+    t.journalBadHeader = QStringLiteral("its header is missing or unreadable");
+    t.journalBrokenEntry = QStringLiteral("the entry at byte %1 is broken");
 
     t.progressCaption = QStringLiteral("Scan Data Save");
     t.progressPanelCaption = QStringLiteral("Data EXCEL Save");

@@ -188,6 +188,21 @@ Texts MakeKoreanTexts()
         "다른 프로그램이 %1에 저장하는 중입니다. 끝날 때까지 기다린 뒤 이어서 저장합니다.");
     t.receivePrintingStopped = QString::fromUtf8(
         "표준 출력에 더 이상 쓸 수 없어 화면 출력을 멈춥니다. 수신은 계속되며, 받은 데이터는 끝에 저장됩니다.");
+    t.journalCannotCreate = QString::fromUtf8(
+        "수신 기록 파일을 만들 수 없습니다: %1 (%2)\n수신된 데이터는 저장할 때까지 이 프로그램 안에만 보관되므로, "
+        "프로그램이 비정상 종료되거나 전원이 꺼지면 잃게 됩니다. 폴더에 쓸 수 있는지 확인해주세요.");
+    t.journalCannotWrite = QString::fromUtf8(
+        "수신 기록 파일에 쓸 수 없습니다: %1 (%2)\n지금부터 수신되는 데이터는 저장하기 전까지 비정상 종료나 "
+        "정전으로부터 보호되지 않습니다. 디스크 공간을 확보한 뒤 수신된 데이터를 저장해주세요.");
+    t.journalCannotUpdate = QString::fromUtf8(
+        "수신 기록 파일을 갱신할 수 없습니다: %1 (%2)\n잃은 데이터는 없지만, 이미 저장한 데이터가 나중에 한 번 더 "
+        "복원될 수 있습니다.");
+    t.journalNotAsWritten = QString::fromUtf8("파일 내용이 기록한 내용과 다릅니다");
+    t.journalDamaged = QString::fromUtf8(
+        "수신 기록 파일 %1 을(를) 끝까지 읽을 수 없습니다 (%2). 아무 데이터도 가져오지 않았습니다. 파일은 %3 (으)로 "
+        "보관되어 있으며, 그 안의 기록은 텍스트 줄로 읽을 수 있습니다.");
+    t.journalBadHeader = QString::fromUtf8("파일 머리 정보가 없거나 읽을 수 없습니다");
+    t.journalBrokenEntry = QString::fromUtf8("%1 바이트 위치의 항목이 손상되었습니다");
 
     t.progressCaption = QString::fromUtf8("스캔내역저장");
     t.progressPanelCaption = QString::fromUtf8("데이터 EXCEL 저장");

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QString>
+
+// A file that grows by whole appends, each handed to the kernel at once (no
+// buffer of ours), so that what was appended survives the process being
+// killed; Sync() makes it survive a power cut too.
+class AppendFile {
+public:
+    AppendFile() = default;
+    AppendFile(AppendFile&& other) noexcept;
+    AppendFile& operator=(AppendFile&& other) noexcept;
+    AppendFile(const AppendFile&) = delete;
+    AppendFile& operator=(const AppendFile&) = delete;
+    ~AppendFile();
+
+    // Makes a new file (never an existing one), readable by its owner only.
+    bool Create(const QString& path);
+    // All or nothing: after a failed append the file is cut back to its size
+    // before it (or, if even that fails, before the next append), so that no
+    // half-written append sits between two whole ones.
+    bool Append(QByteArrayView bytes);
+    bool Sync();  // the data on the disk (fdatasync)
+    // Starts writing the bytes from `offset` on to the disk without waiting
+    // for them, so that the next Sync() has less left to wait for.
+    void StartWriteback(qint64 offset);
+    bool TruncateTo(qint64 size);
+    void Close();
+
+    bool IsOpen() const { return fd_ >= 0; }
+    qint64 Size() const { return size_; }
+    const QString& ErrorText() const { return error_; }
+
+private:
+    bool Fail(int error);
+
+    int fd_ = -1;
+    qint64 size_ = 0;
+    bool trimNeeded_ = false;
+    QString error_;
+};
+
+// Makes the folder's entries (files created, renamed or removed in it)
+// survive a power cut. On failure *error is the reason.
+bool SyncFolder(const QString& path, QString* error);
+
+// Puts `from` in the place of `to` in one step (rename(2)), replacing it.
+bool ReplaceFile(const QString& from, const QString& to, QString* error);

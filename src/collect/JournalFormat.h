@@ -1,0 +1,86 @@
+#pragma once
+
+#include "RecordFramer.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QDateTime>
+#include <QString>
+#include <functional>
+#include <optional>
+#include <vector>
+
+// The receive journal on disk. A journal is a sequence of entries, each one
+// appended with a single write:
+//
+//     <tag> SP <payload length, decimal> SP <CRC-32 of tag and payload, 8 hex digits> LF <payload> LF
+//
+//   H  the header, first and only once: a JSON object with "format" (1),
+//      "kind" ("window" or "receive"), "pid", "since" (when the journal last
+//      held no line, ISO 8601) and, for "receive", where its save goes:
+//      "save" ("text", "csv" or "xlsx"), "dataFolder", "workbook", "end"
+//      ("cr" or "etx");
+//   R  one received record: its bytes as framed (no terminator, no CR; any
+//      other byte value, LF included), so that records read as text lines;
+//   E  the separator line of an upload's end (EOT); no payload.
+//
+// The R and E entries are the journal's lines, in the order of the list.
+// Reading stops at the first entry that is not whole. When it is cut short
+// by the end of the file, or by zero bytes that run to the end (a power cut
+// can leave a file longer than the data that reached the disk), it is the
+// last write, torn, and is left out; otherwise the journal is damaged.
+
+enum class ReceiverKind { Window, Receive };
+
+// Where a `receive` run's save goes, so that a later run can complete it.
+struct ReceiveSaveTarget {
+    enum class Form { Text, Comma, Workbook };
+
+    Form form = Form::Text;
+    QString dataFolder;    // below it SaveData/YYYY/MM/...
+    QString workbookPath;  // for Form::Workbook
+    int endItem = 1;       // as RadioGroup6: 0 "CR" (line feed), 1 "ETX"
+
+    bool operator==(const ReceiveSaveTarget& other) const
+    {
+        return form == other.form && dataFolder == other.dataFolder && workbookPath == other.workbookPath &&
+               endItem == other.endItem;
+    }
+};
+
+struct JournalHeader {
+    ReceiverKind kind = ReceiverKind::Window;
+    qint64 pid = 0;
+    QDateTime since;                        // when the journal last held no line
+    std::optional<ReceiveSaveTarget> save;  // `receive` journals only
+};
+
+// One H entry.
+QByteArray EncodeJournalHeader(const JournalHeader& header);
+// Appends one R or E entry per item, in order.
+void EncodeJournalLines(const std::vector<FramedItem>& items, QByteArray& out);
+
+// What a journal's bytes hold.
+struct JournalReading {
+    enum class Outcome {
+        Whole,    // a header and lines (a torn last write left out)
+        Empty,    // not even a whole header: its receiver ended before writing one
+        Damaged,  // an entry that is not whole, with more data after it
+    };
+    Outcome outcome = Outcome::Empty;
+    bool headerRead = false;  // the header is valid (also in a journal damaged further on)
+    JournalHeader header;
+    qint64 headerEnd = 0;     // the size of the H entry
+    qint64 lineCount = 0;
+    qint64 linesEnd = 0;      // the end of the last whole entry
+    qint64 damagedAt = -1;    // Damaged: where the bad entry starts
+};
+
+JournalReading ReadJournal(QByteArrayView bytes);
+
+// Calls `line` for each line of a journal read Whole, in order.
+using JournalLineVisitor = std::function<void(bool separator, QByteArrayView record)>;
+void ForEachJournalLine(QByteArrayView bytes, const JournalReading& reading, const JournalLineVisitor& line);
+
+// The offset just after the first `count` lines of a journal read Whole.
+qint64 JournalLinesOffset(QByteArrayView bytes, const JournalReading& reading, qint64 count);

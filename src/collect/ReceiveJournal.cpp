@@ -1,0 +1,465 @@
+#include "ReceiveJournal.h"
+
+#include "HxError.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QTimer>
+#include <algorithm>
+#include <cerrno>
+
+namespace {
+
+const QString kJournalSuffix = QStringLiteral(".journal");
+const QString kLockSuffix = QStringLiteral(".lock");
+const QString kRewriteSuffix = QStringLiteral(".new");
+const QString kDamagedSuffix = QStringLiteral(".damaged");
+
+// More than any header holds (its paths included).
+constexpr qint64 kHeaderReadSize = 64 * 1024;
+
+class QtJournalSyncTimer : public JournalSyncTimer {
+public:
+    QtJournalSyncTimer()
+    {
+        timer_.setSingleShot(true);
+        timer_.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&timer_, &QTimer::timeout, &timer_, [this] {
+            std::function<void()> due = std::move(due_);
+            due_ = nullptr;
+            if (due)
+                due();
+        });
+    }
+    void Arm(std::chrono::milliseconds delay, std::function<void()> due) override
+    {
+        due_ = std::move(due);
+        timer_.start(delay);
+    }
+    void Disarm() override
+    {
+        timer_.stop();
+        due_ = nullptr;
+    }
+
+private:
+    QTimer timer_;
+    std::function<void()> due_;
+};
+
+QString KindName(ReceiverKind kind)
+{
+    return kind == ReceiverKind::Receive ? QStringLiteral("receive") : QStringLiteral("window");
+}
+
+// A lock that only a live holder keeps. QLockFile's default counts a lock
+// older than 30 s as stale, and then only the file system's own lock (flock)
+// would keep another receiver off a journal whose receiver runs for hours.
+std::unique_ptr<QLockFile> JournalLock(const QString& journalPath)
+{
+    auto lock = std::make_unique<QLockFile>(journalPath + kLockSuffix);
+    lock->setStaleLockTime(0);
+    return lock;
+}
+
+// Best effort: when it fails, a power cut at this moment can bring back a
+// removed journal, whose lines are then recovered once more; nothing is lost.
+void TrySyncFolder(const QString& folder)
+{
+    QString ignored;
+    SyncFolder(folder, &ignored);
+}
+
+QString FolderOf(const QString& path)
+{
+    return QFileInfo(path).absolutePath();
+}
+
+// Renames a damaged journal out of the way of every scan; the first free
+// name of <name>.damaged, <name>.damaged-2, ... Empty when it cannot.
+QString KeepDamaged(const QString& path)
+{
+    for (int attempt = 1; attempt <= 100; ++attempt) {
+        const QString target =
+            path + kDamagedSuffix + (attempt == 1 ? QString() : QStringLiteral("-%1").arg(attempt));
+        if (QFileInfo::exists(target))
+            continue;
+        if (!QFile::rename(path, target))
+            return QString();
+        TrySyncFolder(FolderOf(path));
+        return target;
+    }
+    return QString();
+}
+
+QString DamageReason(const JournalReading& reading, const Texts& texts)
+{
+    return reading.headerRead ? texts.journalBrokenEntry.arg(reading.damagedAt) : texts.journalBadHeader;
+}
+
+DamagedJournal ReportDamaged(const QString& path, const QString& reason, const Texts& texts)
+{
+    const QString keptAs = KeepDamaged(path);
+    const QString shownAs = keptAs.isEmpty() ? path : keptAs;
+    return DamagedJournal{path, shownAs, texts.journalDamaged.arg(path, reason, shownAs)};
+}
+
+// A lock left without its journal: its receiver ended between the two.
+void RemoveLoneLocks(const QDir& folder)
+{
+    const QStringList locks = folder.entryList({QStringLiteral("*") + kJournalSuffix + kLockSuffix}, QDir::Files);
+    for (const QString& lockName : locks) {
+        const QString journal = folder.filePath(lockName.chopped(kLockSuffix.size()));
+        if (QFileInfo::exists(journal))
+            continue;
+        // Taken when its holder is gone, and let go (removed) at once.
+        JournalLock(journal)->tryLock(0);
+    }
+}
+
+}  // namespace
+
+std::unique_ptr<JournalSyncTimer> MakeQtJournalSyncTimer()
+{
+    return std::make_unique<QtJournalSyncTimer>();
+}
+
+ReceiveJournal::ReceiveJournal(Setup setup, const Texts& texts) : texts_(texts), setup_(std::move(setup))
+{
+    if (!setup_.syncTimer)
+        setup_.syncTimer = MakeQtJournalSyncTimer();
+    if (!setup_.now)
+        setup_.now = [] { return QDateTime::currentDateTime(); };
+    header_.kind = setup_.kind;
+    header_.pid = QCoreApplication::applicationPid();
+    header_.since = setup_.now();
+    header_.save = setup_.save;
+    CreateFile();
+}
+
+ReceiveJournal::~ReceiveJournal()
+{
+    Close();
+}
+
+void ReceiveJournal::CreateFile()
+{
+    errno = 0;
+    if (!QDir().mkpath(setup_.folder))
+        throw HxError(texts_.journalCannotCreate.arg(setup_.folder, qt_error_string(errno ? errno : EACCES)));
+    const QDir folder(setup_.folder);
+    const QString stem = QStringLiteral("%1-%2-%3")
+                             .arg(KindName(header_.kind), header_.since.toString(QStringLiteral("yyyyMMdd-HHmmss")))
+                             .arg(header_.pid);
+    // Another name only when a journal of this name is left from a process
+    // that had the same id in the same second.
+    for (int attempt = 0;; ++attempt) {
+        const QString name = attempt == 0 ? stem : QStringLiteral("%1-%2").arg(stem).arg(attempt);
+        const QString path = folder.absoluteFilePath(name + kJournalSuffix);
+        std::unique_ptr<QLockFile> lock = JournalLock(path);
+        errno = 0;
+        const bool locked = lock->tryLock(0);
+        const int lockErrno = errno;
+        if ((!locked && lock->error() == QLockFile::LockFailedError) || (locked && QFileInfo::exists(path))) {
+            if (attempt < 100)
+                continue;
+        }
+        if (!locked)
+            throw HxError(texts_.journalCannotCreate.arg(path, qt_error_string(lockErrno ? lockErrno : EACCES)));
+        const bool written = file_.Create(path) && file_.Append(EncodeJournalHeader(header_)) && file_.Sync();
+        QString reason = file_.ErrorText();
+        if (written && SyncFolder(setup_.folder, &reason)) {
+            path_ = path;
+            lock_ = std::move(lock);
+            return;
+        }
+        file_.Close();
+        QFile::remove(path);
+        throw HxError(texts_.journalCannotCreate.arg(path, reason));
+    }
+}
+
+bool ReceiveJournal::Append(const std::vector<FramedItem>& items)
+{
+    if (items.empty())
+        return true;
+    if (!lock_)
+        return false;
+    QByteArray bytes;
+    if (headerMissing_) {
+        header_.since = setup_.now();
+        bytes = EncodeJournalHeader(header_);
+    }
+    EncodeJournalLines(items, bytes);
+    if (!file_.Append(bytes))
+        return ReportWriteFailure(file_.ErrorText());
+    headerMissing_ = false;
+    lineCount_ += static_cast<qint64>(items.size());
+    unsynced_ = true;
+    if (file_.Size() - writebackFrom_ >= kWritebackStep) {
+        file_.StartWriteback(writebackFrom_);
+        writebackFrom_ = file_.Size();
+    }
+    const bool endsUpload = std::any_of(items.begin(), items.end(), [](const FramedItem& item) { return item.separator; });
+    if (endsUpload) {
+        Sync();
+    } else if (!syncArmed_) {
+        syncArmed_ = true;
+        setup_.syncTimer->Arm(kSyncDelay, [this] {
+            syncArmed_ = false;
+            Sync();
+        });
+    }
+    return true;
+}
+
+bool ReceiveJournal::Sync()
+{
+    DisarmSync();
+    if (!unsynced_ || !file_.IsOpen())
+        return true;
+    if (!file_.Sync())
+        return ReportWriteFailure(file_.ErrorText());
+    unsynced_ = false;
+    failing_ = false;  // everything appended since the failure is on the disk
+    return true;
+}
+
+void ReceiveJournal::DisarmSync()
+{
+    if (syncArmed_)
+        setup_.syncTimer->Disarm();
+    syncArmed_ = false;
+}
+
+bool ReceiveJournal::RemoveFirst(qint64 count)
+{
+    if (!lock_)
+        return false;
+    count = std::clamp<qint64>(count, 0, lineCount_);
+    if (count == 0)
+        return true;
+    if (count == lineCount_)
+        return ResetToHeader(setup_.now());
+
+    // The lines that stay go to a new file, which then takes the journal's
+    // place in one step: a kill or power cut in between leaves either the old
+    // journal or the new one, whole.
+    QFile current(path_);
+    if (!current.open(QIODevice::ReadOnly))
+        return ReportUpdateFailure(current.errorString());
+    const QByteArray bytes = current.readAll();
+    if (current.error() != QFileDevice::NoError)
+        return ReportUpdateFailure(current.errorString());
+    const JournalReading reading = ReadJournal(bytes);
+    if (reading.outcome != JournalReading::Outcome::Whole || reading.lineCount != lineCount_ ||
+        reading.linesEnd != bytes.size())
+        return ReportUpdateFailure(texts_.journalNotAsWritten);
+    const qint64 cut = JournalLinesOffset(bytes, reading, count);
+
+    const QString newPath = path_ + kRewriteSuffix;
+    QFile::remove(newPath);
+    AppendFile fresh;
+    QString reason;
+    if (!fresh.Create(newPath) || !fresh.Append(bytes.first(reading.headerEnd) + bytes.sliced(cut)) ||
+        !fresh.Sync()) {
+        reason = fresh.ErrorText();
+    } else if (ReplaceFile(newPath, path_, &reason)) {
+        TrySyncFolder(setup_.folder);
+        DisarmSync();
+        file_ = std::move(fresh);
+        writebackFrom_ = file_.Size();
+        lineCount_ -= count;
+        unsynced_ = false;
+        return true;
+    }
+    fresh.Close();
+    QFile::remove(newPath);
+    return ReportUpdateFailure(reason);
+}
+
+bool ReceiveJournal::Clear()
+{
+    if (!lock_)
+        return false;
+    return lineCount_ == 0 || ResetToHeader(setup_.now());
+}
+
+// Cuts the journal back to a new header. A kill between the cut and the
+// header leaves an empty file, which holds nothing to lose and is removed by
+// the next scan.
+bool ReceiveJournal::ResetToHeader(const QDateTime& since)
+{
+    DisarmSync();
+    if (!file_.TruncateTo(0))
+        return ReportUpdateFailure(file_.ErrorText());
+    lineCount_ = 0;
+    writebackFrom_ = 0;
+    header_.since = since;
+    if (!file_.Append(EncodeJournalHeader(header_))) {
+        headerMissing_ = true;  // written before the next lines
+        return ReportUpdateFailure(file_.ErrorText());
+    }
+    headerMissing_ = false;
+    if (!file_.Sync())
+        return ReportUpdateFailure(file_.ErrorText());
+    unsynced_ = false;
+    return true;
+}
+
+bool ReceiveJournal::Adopt(OrphanJournal& orphan)
+{
+    if (!lock_)
+        return false;
+    // A fresh journal takes the orphan's "since", so that its lines are
+    // still said to be from when they came.
+    if (lineCount_ == 0 && orphan.Header().since.isValid() && orphan.Header().since < header_.since &&
+        !ResetToHeader(orphan.Header().since))
+        return false;
+    if (!Append(orphan.Items()) || !Sync())
+        return false;
+    try {
+        orphan.Remove(texts_);
+    } catch (const HxError& error) {
+        // Its lines are safe here; they would only be restored once more.
+        if (setup_.failed)
+            setup_.failed(error.text());
+    }
+    return true;
+}
+
+void ReceiveJournal::Close()
+{
+    if (!lock_)
+        return;
+    if (lineCount_ == 0) {
+        Discard();
+        return;
+    }
+    Sync();
+    DisarmSync();
+    file_.Close();
+    lock_.reset();
+}
+
+void ReceiveJournal::Discard()
+{
+    if (!lock_)
+        return;
+    DisarmSync();
+    file_.Close();
+    QFile journal(path_);
+    if (journal.remove())
+        TrySyncFolder(setup_.folder);
+    else if (QFileInfo::exists(path_))
+        ReportUpdateFailure(journal.errorString());
+    // Unlocked only now: until the file is gone, no other receiver may take it.
+    lock_.reset();
+}
+
+bool ReceiveJournal::ReportWriteFailure(const QString& reason)
+{
+    if (!failing_ && setup_.failed)
+        setup_.failed(texts_.journalCannotWrite.arg(path_, reason));
+    failing_ = true;
+    return false;
+}
+
+bool ReceiveJournal::ReportUpdateFailure(const QString& reason)
+{
+    if (setup_.failed)
+        setup_.failed(texts_.journalCannotUpdate.arg(path_, reason));
+    return false;
+}
+
+OrphanJournal::OrphanJournal(QString path, std::unique_ptr<QLockFile> lock, QByteArray bytes,
+                             JournalReading reading)
+    : path_(std::move(path)), lock_(std::move(lock)), bytes_(std::move(bytes)), reading_(reading)
+{
+}
+
+OrphanJournal::OrphanJournal(OrphanJournal&&) noexcept = default;
+OrphanJournal& OrphanJournal::operator=(OrphanJournal&&) noexcept = default;
+OrphanJournal::~OrphanJournal() = default;
+
+void OrphanJournal::ForEachLine(const JournalLineVisitor& line) const
+{
+    ForEachJournalLine(bytes_, reading_, line);
+}
+
+std::vector<FramedItem> OrphanJournal::Items() const
+{
+    std::vector<FramedItem> items;
+    items.reserve(static_cast<size_t>(reading_.lineCount));
+    ForEachLine([&items](bool separator, QByteArrayView record) {
+        items.push_back(FramedItem{separator, record.toByteArray()});
+    });
+    return items;
+}
+
+void OrphanJournal::Remove(const Texts& texts)
+{
+    if (!lock_)
+        return;
+    QFile journal(path_);
+    if (!journal.remove() && QFileInfo::exists(path_))
+        throw HxError(texts.journalCannotUpdate.arg(path_, journal.errorString()));
+    TrySyncFolder(FolderOf(path_));
+    lock_.reset();
+}
+
+JournalScan TakeOrphanJournals(const QString& folderPath, ReceiverKind kind, const Texts& texts)
+{
+    JournalScan scan;
+    const QDir folder(folderPath);
+    if (!folder.exists())
+        return scan;
+    RemoveLoneLocks(folder);
+    const QStringList names = folder.entryList({QStringLiteral("*") + kJournalSuffix}, QDir::Files, QDir::Name);
+    for (const QString& name : names) {
+        const QString path = folder.absoluteFilePath(name);
+        std::unique_ptr<QLockFile> lock = JournalLock(path);
+        if (!lock->tryLock(0))
+            continue;  // its receiver runs, or another receiver is recovering it
+        // A rewrite that did not get to replace the journal; the journal is whole without it.
+        QFile::remove(path + kRewriteSuffix);
+
+        QFile file(path);
+        QByteArray bytes;
+        bool otherKind = false;
+        if (file.open(QIODevice::ReadOnly)) {
+            // The header first: a large journal of the other kind is not read.
+            bytes = file.read(kHeaderReadSize);
+            const JournalReading start = ReadJournal(bytes);
+            otherKind = start.headerRead && start.header.kind != kind;
+            if (!otherKind && file.error() == QFileDevice::NoError)
+                bytes += file.readAll();
+        }
+        if (otherKind)
+            continue;
+        if (!file.isOpen() || file.error() != QFileDevice::NoError) {
+            scan.damaged.push_back(ReportDamaged(path, file.errorString(), texts));
+            continue;
+        }
+        const JournalReading reading = ReadJournal(bytes);
+        switch (reading.outcome) {
+        case JournalReading::Outcome::Empty:
+            if (file.remove())
+                TrySyncFolder(folderPath);
+            break;
+        case JournalReading::Outcome::Damaged:
+            scan.damaged.push_back(ReportDamaged(path, DamageReason(reading, texts), texts));
+            break;
+        case JournalReading::Outcome::Whole:
+            scan.orphans.emplace_back(path, std::move(lock), std::move(bytes), reading);
+            break;
+        }
+    }
+    std::stable_sort(scan.orphans.begin(), scan.orphans.end(), [](const OrphanJournal& a, const OrphanJournal& b) {
+        return a.Header().since < b.Header().since;
+    });
+    return scan;
+}

@@ -1,0 +1,588 @@
+#include "ReceiveJournal.h"
+
+#include "HxError.h"
+#include "JournalSampleLines.h"
+#include "Paths.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <csignal>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+namespace {
+
+using Outcome = JournalReading::Outcome;
+
+FramedItem Record(const QByteArray& bytes)
+{
+    return FramedItem{false, bytes};
+}
+
+const FramedItem kSeparator{true, {}};
+
+QByteArray EveryByteValue()
+{
+    QByteArray bytes;
+    for (int value = 0; value < 256; ++value)
+        bytes.append(static_cast<char>(value));
+    return bytes;
+}
+
+JournalHeader ReceiveHeader()
+{
+    JournalHeader header;
+    header.kind = ReceiverKind::Receive;
+    header.pid = 4242;
+    header.since = QDateTime(QDate(2024, 5, 1), QTime(14, 2, 3, 456), Qt::OffsetFromUTC, 9 * 3600);
+    header.save = ReceiveSaveTarget{ReceiveSaveTarget::Form::Workbook, QString::fromUtf8("/데이터/a\nb"),
+                                    QStringLiteral("/tmp/scans.xlsx"), 0};
+    return header;
+}
+
+QByteArray Encoded(const std::vector<FramedItem>& lines)
+{
+    QByteArray bytes;
+    EncodeJournalLines(lines, bytes);
+    return bytes;
+}
+
+std::vector<FramedItem> LinesOf(QByteArrayView bytes, const JournalReading& reading)
+{
+    std::vector<FramedItem> lines;
+    ForEachJournalLine(bytes, reading, [&lines](bool separator, QByteArrayView record) {
+        lines.push_back(FramedItem{separator, record.toByteArray()});
+    });
+    return lines;
+}
+
+std::vector<FramedItem> Concat(std::vector<FramedItem> a, const std::vector<FramedItem>& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+QByteArray ReadFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void WriteFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+TEST(JournalFolder, FollowsTheXdgStateRule)
+{
+    struct Case {
+        const char* xdgStateHome;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"/var/state/", "/var/state/Tarnwell/QV7300/journal"},
+        {"", "/home/op/.local/state/Tarnwell/QV7300/journal"},
+        {"relative/state", "/home/op/.local/state/Tarnwell/QV7300/journal"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ChooseJournalFolder(c.xdgStateHome, "/home/op"), c.expected) << c.xdgStateHome;
+}
+
+TEST(JournalFormat, KeepsEveryLineByteForByte)
+{
+    const std::vector<FramedItem> lines = {
+        Record(EveryByteValue()), Record(""), kSeparator, Record("line\nfeed"),
+        Record("R 3 00000000\nabc\n"),  // looks like an entry of its own
+        Record(QByteArray(100000, '\xFF')),
+    };
+    JournalHeader window;
+    window.pid = 1;
+    window.since = QDateTime(QDate(2024, 1, 2), QTime(3, 4, 5), Qt::UTC);
+    for (const JournalHeader& header : {window, ReceiveHeader()}) {
+        const QByteArray bytes = EncodeJournalHeader(header) + Encoded(lines);
+        const JournalReading reading = ReadJournal(bytes);
+        ASSERT_EQ(reading.outcome, Outcome::Whole);
+        EXPECT_EQ(reading.header.kind, header.kind);
+        EXPECT_EQ(reading.header.pid, header.pid);
+        EXPECT_EQ(reading.header.since, header.since);
+        EXPECT_EQ(reading.header.since.offsetFromUtc(), header.since.offsetFromUtc());
+        EXPECT_EQ(reading.header.save, header.save);
+        EXPECT_EQ(reading.lineCount, qint64(lines.size()));
+        EXPECT_EQ(LinesOf(bytes, reading), lines);
+    }
+}
+
+// A write cut anywhere: the lines whose entries are whole stay, the rest of
+// the last write is left out.
+TEST(JournalFormat, LeavesOutATornLastWrite)
+{
+    const std::vector<FramedItem> before = {Record("first"), kSeparator};
+    const std::vector<FramedItem> last = {Record("x\ny"), Record(""), kSeparator, Record(EveryByteValue())};
+    const QByteArray head = EncodeJournalHeader(ReceiveHeader()) + Encoded(before);
+    const QByteArray lastWrite = Encoded(last);
+    std::vector<qsizetype> entryEnds;  // within the last write
+    for (const FramedItem& item : last)
+        entryEnds.push_back((entryEnds.empty() ? 0 : entryEnds.back()) + Encoded({item}).size());
+
+    for (qsizetype cut = 0; cut < lastWrite.size(); ++cut) {
+        const size_t wholeEntries = std::count_if(entryEnds.begin(), entryEnds.end(), [cut](qsizetype end) { return end <= cut; });
+        const std::vector<FramedItem> expected =
+            Concat(before, std::vector<FramedItem>(last.begin(), last.begin() + std::ptrdiff_t(wholeEntries)));
+        for (const char* tail : {"cut", "zeros"}) {
+            // A power cut can leave the file longer than its data, the rest zeros.
+            const QByteArray bytes = head + lastWrite.first(cut) +
+                                     (tail[0] == 'z' ? QByteArray(lastWrite.size() - cut, '\0') : QByteArray());
+            const JournalReading reading = ReadJournal(bytes);
+            SCOPED_TRACE(testing::Message() << tail << " at " << cut);
+            ASSERT_EQ(reading.outcome, Outcome::Whole);
+            EXPECT_EQ(LinesOf(bytes, reading), expected);
+        }
+    }
+    QByteArray garbledLast = head + lastWrite;
+    garbledLast[garbledLast.size() - 5] ^= 0x20;
+    const JournalReading reading = ReadJournal(garbledLast);
+    ASSERT_EQ(reading.outcome, Outcome::Whole);
+    EXPECT_EQ(reading.lineCount, qint64(before.size() + last.size() - 1));
+}
+
+TEST(JournalFormat, TellsAnEmptyJournalFromADamagedOne)
+{
+    const QByteArray header = EncodeJournalHeader(ReceiveHeader());
+    const QByteArray lines = Encoded({Record("one"), Record("two"), Record("three")});
+    const qint64 secondLine = header.size() + Encoded({Record("one")}).size();
+    QByteArray flipped = header + lines;
+    flipped[secondLine + 14] ^= 0x01;  // "R 3 <crc>\ntwo\n": the w
+    QByteArray newerFormat = header;
+    newerFormat.replace("\"format\":1", "\"format\":2");
+
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        Outcome outcome;
+        bool headerRead;
+        qint64 damagedAt;
+    };
+    const Case cases[] = {
+        {"no bytes", "", Outcome::Empty, false, -1},
+        {"a torn header", header.first(header.size() / 2), Outcome::Empty, false, -1},
+        {"zeros only", QByteArray(4096, '\0'), Outcome::Empty, false, -1},
+        {"a broken line with lines after it", flipped, Outcome::Damaged, true, secondLine},
+        {"a second header", header + lines + header + lines, Outcome::Damaged, true, header.size() + lines.size()},
+        {"lines without a header", lines, Outcome::Damaged, false, 0},
+        {"a header of an unknown format", newerFormat + lines, Outcome::Damaged, false, 0},
+        {"not a journal", "hello\nworld\n", Outcome::Damaged, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const JournalReading reading = ReadJournal(c.bytes);
+        EXPECT_EQ(reading.outcome, c.outcome);
+        EXPECT_EQ(reading.headerRead, c.headerRead);
+        if (c.outcome == Outcome::Damaged) {
+            EXPECT_EQ(reading.damagedAt, c.damagedAt);
+        }
+    }
+}
+
+// Whatever single byte goes wrong, a journal read as whole gives the lines
+// as written, or the lines before the spoilt one: never a changed line.
+TEST(JournalFormat, NeverReadsAChangedLine)
+{
+    const std::vector<FramedItem> lines = {Record(""), kSeparator, Record("ab\ncd"), Record("0"), kSeparator,
+                                           Record(EveryByteValue().first(40))};
+    const QByteArray journal = EncodeJournalHeader(ReceiveHeader()) + Encoded(lines);
+    for (qsizetype at = 0; at < journal.size(); ++at) {
+        for (int mask = 1; mask < 256; ++mask) {
+            QByteArray spoilt = journal;
+            spoilt[at] = static_cast<char>(spoilt[at] ^ mask);
+            const JournalReading reading = ReadJournal(spoilt);
+            if (reading.outcome != Outcome::Whole)
+                continue;
+            SCOPED_TRACE(testing::Message() << "byte " << at << " ^ " << mask);
+            const std::vector<FramedItem> read = LinesOf(spoilt, reading);
+            ASSERT_LE(read.size(), lines.size());
+            EXPECT_EQ(read, std::vector<FramedItem>(lines.begin(), lines.begin() + std::ptrdiff_t(read.size())));
+            EXPECT_EQ(reading.header.save, ReceiveHeader().save);
+        }
+    }
+}
+
+// The deferred sync, fired by the test.
+struct SyncTimerState {
+    std::optional<std::chrono::milliseconds> armed;
+    std::function<void()> due;
+    int armings = 0;
+
+    void Fire()
+    {
+        std::function<void()> fire = std::move(due);
+        due = nullptr;
+        armed.reset();
+        fire();
+    }
+};
+
+class FakeSyncTimer : public JournalSyncTimer {
+public:
+    explicit FakeSyncTimer(SyncTimerState& state) : state_(state) {}
+    void Arm(std::chrono::milliseconds delay, std::function<void()> due) override
+    {
+        state_.armed = delay;
+        state_.due = std::move(due);
+        ++state_.armings;
+    }
+    void Disarm() override
+    {
+        state_.armed.reset();
+        state_.due = nullptr;
+    }
+
+private:
+    SyncTimerState& state_;
+};
+
+class JournalTest : public testing::Test {
+protected:
+    std::unique_ptr<ReceiveJournal> Open(ReceiverKind kind = ReceiverKind::Window)
+    {
+        ReceiveJournal::Setup setup;
+        setup.folder = Folder();
+        setup.kind = kind;
+        if (kind == ReceiverKind::Receive)
+            setup.save = ReceiveHeader().save;
+        setup.now = [this] { return now_; };
+        setup.syncTimer = std::make_unique<FakeSyncTimer>(timer_);
+        setup.failed = [this](const QString& message) { failures_.append(message); };
+        return std::make_unique<ReceiveJournal>(std::move(setup), EnglishTexts());
+    }
+    QString Folder() const { return dir_.filePath("state/journal"); }
+
+    // What a recovery would read from the journal's file now.
+    std::vector<FramedItem> OnDisk(const ReceiveJournal& journal, JournalReading* reading = nullptr) const
+    {
+        const QByteArray bytes = ReadFile(journal.Path());
+        const JournalReading read = ReadJournal(bytes);
+        EXPECT_EQ(read.outcome, Outcome::Whole);
+        EXPECT_EQ(read.linesEnd, bytes.size()) << "nothing torn in a journal that is written whole";
+        if (reading)
+            *reading = read;
+        return LinesOf(bytes, read);
+    }
+
+    QTemporaryDir dir_;
+    SyncTimerState timer_;
+    QDateTime now_ = QDateTime(QDate(2024, 5, 1), QTime(9, 0));
+    QStringList failures_;
+};
+
+TEST_F(JournalTest, WritesEachEventAtOnceAndSyncsItWithinTheDelay)
+{
+    std::unique_ptr<ReceiveJournal> journal = Open();
+    EXPECT_TRUE(QFileInfo(journal->Path()).fileName().startsWith("window-20240501-090000-"));
+    const std::vector<FramedItem> first = {Record("a"), Record("b")};
+    ASSERT_TRUE(journal->Append(first));
+    EXPECT_EQ(OnDisk(*journal), first);  // before the caller shows them
+    EXPECT_EQ(timer_.armed, ReceiveJournal::kSyncDelay);
+
+    // Later events before the sync do not put it off.
+    journal->Append({Record("c")});
+    EXPECT_EQ(timer_.armings, 1);
+    timer_.Fire();
+    journal->Append({Record("d")});
+    EXPECT_EQ(timer_.armings, 2);
+
+    // An upload's end is synced in its own event.
+    journal->Append({Record("e"), kSeparator});
+    EXPECT_FALSE(timer_.armed);
+    EXPECT_EQ(journal->LineCount(), 6);
+    EXPECT_EQ(OnDisk(*journal).size(), 6u);
+    EXPECT_TRUE(failures_.isEmpty()) << failures_.join('\n').toStdString();
+}
+
+TEST_F(JournalTest, FollowsTheListThroughSavesAndClears)
+{
+    std::unique_ptr<ReceiveJournal> journal = Open(ReceiverKind::Receive);
+    const std::vector<FramedItem> saved = {Record("1"), Record(EveryByteValue()), kSeparator};
+    const std::vector<FramedItem> meanwhile = {Record("arrived during the save")};
+    journal->Append(saved);
+    journal->Append(meanwhile);
+
+    ASSERT_TRUE(journal->RemoveFirst(qint64(saved.size())));
+    JournalReading reading;
+    EXPECT_EQ(OnDisk(*journal, &reading), meanwhile);
+    EXPECT_EQ(reading.header.save, ReceiveHeader().save);
+    EXPECT_EQ(reading.header.since, QDateTime(QDate(2024, 5, 1), QTime(9, 0)));
+    journal->Append({Record("later")});
+    EXPECT_EQ(OnDisk(*journal), Concat(meanwhile, {Record("later")}));
+    EXPECT_EQ(journal->LineCount(), 2);
+
+    // Emptied, it starts afresh: its lines are from the new "since" on.
+    now_ = now_.addSecs(3600);
+    ASSERT_TRUE(journal->Clear());
+    EXPECT_EQ(OnDisk(*journal, &reading), std::vector<FramedItem>{});
+    EXPECT_EQ(reading.header.since, now_);
+    EXPECT_EQ(reading.header.kind, ReceiverKind::Receive);
+    journal->Append({Record("x"), Record("y")});
+    ASSERT_TRUE(journal->RemoveFirst(5));  // more than it holds: all of them
+    EXPECT_EQ(journal->LineCount(), 0);
+    EXPECT_EQ(OnDisk(*journal), std::vector<FramedItem>{});
+    EXPECT_TRUE(failures_.isEmpty()) << failures_.join('\n').toStdString();
+}
+
+TEST_F(JournalTest, AnUpdateThatFailsKeepsTheLinesAndSaysWhy)
+{
+    std::unique_ptr<ReceiveJournal> journal = Open();
+    const std::vector<FramedItem> lines = {Record("a"), Record("b")};
+    journal->Append(lines);
+    QDir().mkpath(journal->Path() + ".new");  // in the way of the new file
+
+    EXPECT_FALSE(journal->RemoveFirst(1));
+    EXPECT_EQ(journal->LineCount(), 2);
+    EXPECT_EQ(OnDisk(*journal), lines);
+    ASSERT_EQ(failures_.size(), 1);
+    EXPECT_TRUE(failures_[0].startsWith("Can not update the receive journal " + journal->Path() + ": "))
+        << failures_[0].toStdString();
+}
+
+TEST_F(JournalTest, EndingKeepsItOnlyWhileLinesAreUnsaved)
+{
+    struct Case {
+        const char* name;
+        int appended;
+        int removed;
+        bool discard;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"never received", 0, 0, false, false},
+        {"everything saved", 3, 3, false, false},
+        {"a line unsaved", 3, 2, false, true},
+        {"a normal end after the save", 3, 0, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<ReceiveJournal> journal = Open();
+        const QString path = journal->Path();
+        for (int i = 0; i < c.appended; ++i)
+            journal->Append({Record(QByteArray::number(i))});
+        journal->RemoveFirst(c.removed);
+        if (c.discard)
+            journal->Discard();
+        journal.reset();
+        EXPECT_EQ(QFileInfo::exists(path), c.kept);
+        EXPECT_FALSE(QFileInfo::exists(path + ".lock"));
+        JournalScan scan = TakeOrphanJournals(Folder(), ReceiverKind::Window, EnglishTexts());
+        ASSERT_EQ(scan.orphans.size(), c.kept ? 1u : 0u);
+        if (c.kept) {
+            EXPECT_EQ(scan.orphans[0].Items(), std::vector<FramedItem>{Record("2")});
+            scan.orphans[0].Remove(EnglishTexts());
+        }
+    }
+}
+
+TEST_F(JournalTest, AdoptsAnOrphanBeforeRemovingIt)
+{
+    std::unique_ptr<ReceiveJournal> killed = Open();
+    killed->Append({Record("restored"), kSeparator});
+    const QString orphanPath = killed->Path();
+    killed->Close();
+
+    now_ = now_.addDays(1);
+    std::unique_ptr<ReceiveJournal> journal = Open();
+    JournalScan scan = TakeOrphanJournals(Folder(), ReceiverKind::Window, EnglishTexts());
+    ASSERT_EQ(scan.orphans.size(), 1u);
+    ASSERT_TRUE(journal->Adopt(scan.orphans[0]));
+    journal->Append({Record("new")});
+
+    JournalReading reading;
+    EXPECT_EQ(OnDisk(*journal, &reading), (std::vector<FramedItem>{Record("restored"), kSeparator, Record("new")}));
+    EXPECT_EQ(reading.header.since, QDateTime(QDate(2024, 5, 1), QTime(9, 0)));
+    EXPECT_FALSE(QFileInfo::exists(orphanPath));
+    EXPECT_TRUE(TakeOrphanJournals(Folder(), ReceiverKind::Window, EnglishTexts()).orphans.empty());
+}
+
+// A file-size limit plays the full disk: the failed write leaves no part of
+// itself behind, is reported once, and writing goes on once there is room.
+TEST_F(JournalTest, AFailedWriteIsReportedOnceAndLeavesTheJournalWhole)
+{
+    std::unique_ptr<ReceiveJournal> journal = Open();
+    journal->Append({Record("before")});
+    const qint64 size = QFileInfo(journal->Path()).size();
+
+    struct sigaction ignore {}, previous {};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGXFSZ, &ignore, &previous);
+    rlimit limit{}, saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    limit = saved;
+    limit.rlim_cur = rlim_t(size + 10);
+    setrlimit(RLIMIT_FSIZE, &limit);
+    const bool firstFailed = !journal->Append({Record(QByteArray(100, 'a'))});
+    const bool secondFailed = !journal->Append({Record(QByteArray(100, 'b'))});
+    setrlimit(RLIMIT_FSIZE, &saved);
+    sigaction(SIGXFSZ, &previous, nullptr);
+
+    EXPECT_TRUE(firstFailed && secondFailed);
+    ASSERT_EQ(failures_.size(), 1);
+    EXPECT_TRUE(failures_[0].startsWith("Can not write the receive journal " + journal->Path() + ": "))
+        << failures_[0].toStdString();
+    EXPECT_EQ(QFileInfo(journal->Path()).size(), size);
+    ASSERT_TRUE(journal->Append({Record("after")}));
+    EXPECT_EQ(OnDisk(*journal), (std::vector<FramedItem>{Record("before"), Record("after")}));
+    EXPECT_EQ(journal->LineCount(), 2);
+}
+
+TEST_F(JournalTest, AFolderThatCannotBeMadeSaysWhere)
+{
+    WriteFile(dir_.filePath("state"), "a file where the folder should be");
+    try {
+        Open();
+        FAIL() << "no error";
+    } catch (const HxError& error) {
+        EXPECT_TRUE(error.text().startsWith("Can not create the receive journal " + Folder() + ": "))
+            << error.text().toStdString();
+    }
+}
+
+// Journals left in the folder as a kill, a power cut or a fault leaves them.
+TEST_F(JournalTest, RecoversOrphansOfItsKindAndKeepsDamagedOnes)
+{
+    const std::vector<FramedItem> lines = {Record("a"), kSeparator, Record(EveryByteValue())};
+    const QByteArray receive = EncodeJournalHeader(ReceiveHeader()) + Encoded(lines);
+    JournalHeader windowHeader;
+    windowHeader.since = ReceiveHeader().since;
+    const QByteArray window = EncodeJournalHeader(windowHeader) + Encoded(lines);
+    QByteArray damaged = receive;
+    damaged[EncodeJournalHeader(ReceiveHeader()).size() + 6] = '!';  // in the first line's entry
+    const QByteArray torn = Encoded({Record("torn")}).chopped(2);
+
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        qint64 recoveredLines;  // -1: not taken
+        bool keptAsDamaged;
+        bool leftAlone;
+    };
+    const Case cases[] = {
+        {"whole", receive, 3, false, false},
+        {"a torn last entry", receive + torn, 3, false, false},
+        {"damaged", damaged, -1, true, false},
+        {"no readable header", Encoded({Record("x")}) + Encoded({Record("y")}), -1, true, false},
+        {"nothing written", "", -1, false, false},
+        {"the other kind", window, -1, false, true},
+        {"the other kind, damaged", window + "garbage\n" + Encoded(lines), -1, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(Folder()).removeRecursively();
+        QDir().mkpath(Folder());
+        const QString path = QDir(Folder()).filePath("receive-20240501-140203-4242.journal");
+        WriteFile(path, c.bytes);
+
+        JournalScan scan = TakeOrphanJournals(Folder(), ReceiverKind::Receive, EnglishTexts());
+        ASSERT_EQ(scan.orphans.size(), c.recoveredLines >= 0 ? 1u : 0u);
+        ASSERT_EQ(scan.damaged.size(), c.keptAsDamaged ? 1u : 0u);
+        if (c.recoveredLines >= 0) {
+            const OrphanJournal& orphan = scan.orphans[0];
+            EXPECT_EQ(orphan.Items(), lines);
+            EXPECT_EQ(orphan.Header().save, ReceiveHeader().save);
+            EXPECT_EQ(orphan.IgnoredBytes(), c.bytes.size() - receive.size());
+            scan.orphans[0].Remove(EnglishTexts());
+        }
+        if (c.keptAsDamaged) {
+            EXPECT_EQ(scan.damaged[0].keptAs, path + ".damaged");
+            EXPECT_EQ(ReadFile(path + ".damaged"), c.bytes);
+            EXPECT_TRUE(scan.damaged[0].message.startsWith("The receive journal " + path + " can not be read whole ("))
+                << scan.damaged[0].message.toStdString();
+            EXPECT_TRUE(scan.damaged[0].message.contains("kept as " + path + ".damaged"));
+        }
+        EXPECT_EQ(QFileInfo::exists(path), c.leftAlone);
+        EXPECT_EQ(QDir(Folder()).entryList({"*.lock"}, QDir::Files), QStringList());
+        const JournalScan again = TakeOrphanJournals(Folder(), ReceiverKind::Receive, EnglishTexts());
+        EXPECT_TRUE(again.orphans.empty() && again.damaged.empty());
+    }
+}
+
+// A receiver in a process of its own, killed like an operator's or the
+// system's kill -9.
+class Holder {
+public:
+    Holder(const QString& folder, int seed, int lines, const QString& saveFolder)
+    {
+        process_.start(HX_JOURNAL_HOLDER, {folder, QString::number(seed), QString::number(lines), saveFolder});
+        const QDeadlineTimer deadline(20000);
+        while (!output_.contains('\n') && process_.state() != QProcess::NotRunning && !deadline.hasExpired()) {
+            process_.waitForReadyRead(100);
+            output_ += process_.readAllStandardOutput();
+        }
+    }
+    ~Holder()
+    {
+        if (process_.state() != QProcess::NotRunning)
+            Kill();
+    }
+    // The path of its journal, once it holds every line.
+    QString JournalPath() const
+    {
+        return output_.startsWith("ready ") ? QString::fromUtf8(output_.mid(6).trimmed()) : QString();
+    }
+    void Kill()
+    {
+        ::kill(pid_t(process_.processId()), SIGKILL);
+        process_.waitForFinished(20000);
+    }
+    void End()
+    {
+        process_.closeWriteChannel();
+        process_.waitForFinished(20000);
+    }
+
+private:
+    QProcess process_;
+    QByteArray output_;
+};
+
+TEST_F(JournalTest, ALiveReceiversJournalIsNeverTakenAndAKilledOnesIs)
+{
+    Holder first(Folder(), 1, 500, dir_.filePath("first data"));
+    Holder second(Folder(), 2, 300, dir_.filePath("second data"));
+    ASSERT_FALSE(first.JournalPath().isEmpty());
+    ASSERT_FALSE(second.JournalPath().isEmpty());
+    EXPECT_NE(first.JournalPath(), second.JournalPath());
+
+    // Receivers run for hours: an old lock is still a live one.
+    for (const QString& journal : {first.JournalPath(), second.JournalPath()}) {
+        QFile lock(journal + ".lock");
+        ASSERT_TRUE(lock.open(QIODevice::ReadOnly));
+        ASSERT_TRUE(lock.setFileTime(QDateTime::currentDateTime().addSecs(-3 * 3600), QFileDevice::FileModificationTime));
+    }
+    JournalScan scan = TakeOrphanJournals(Folder(), ReceiverKind::Receive, EnglishTexts());
+    EXPECT_TRUE(scan.orphans.empty() && scan.damaged.empty());
+
+    first.Kill();
+    EXPECT_TRUE(TakeOrphanJournals(Folder(), ReceiverKind::Window, EnglishTexts()).orphans.empty());
+    scan = TakeOrphanJournals(Folder(), ReceiverKind::Receive, EnglishTexts());
+    ASSERT_EQ(scan.orphans.size(), 1u);
+    EXPECT_EQ(scan.orphans[0].Path(), first.JournalPath());
+    EXPECT_EQ(scan.orphans[0].Items(), SampleJournalLines(500, 1));
+    EXPECT_EQ(scan.orphans[0].Header().save->dataFolder, dir_.filePath("first data"));
+    EXPECT_EQ(scan.orphans[0].Header().save->form, ReceiveSaveTarget::Form::Comma);
+
+    // Held by the recovery under way, it is no orphan for another receiver.
+    EXPECT_TRUE(TakeOrphanJournals(Folder(), ReceiverKind::Receive, EnglishTexts()).orphans.empty());
+    scan.orphans[0].Remove(EnglishTexts());
+    EXPECT_FALSE(QFileInfo::exists(first.JournalPath()));
+    EXPECT_EQ(ReadJournal(ReadFile(second.JournalPath())).lineCount, 300);
+
+    second.End();
+    EXPECT_FALSE(QFileInfo::exists(second.JournalPath()));
+    EXPECT_EQ(QDir(Folder()).entryList(QDir::Files), QStringList());
+}
+
+}  // namespace
