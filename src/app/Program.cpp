@@ -1,5 +1,6 @@
 #include "Program.h"
 
+#include "CommandLine.h"
 #include "FactorySettings.h"
 #include "Fonts.h"
 #include "HxError.h"
@@ -116,10 +117,11 @@ int RunSubcommand(char** argv, const Subcommand& command, const QStringList& arg
     return kExitFailed;
 }
 
-int UsageError(const QString& details, const QString& programName, const Texts& texts)
+// A first argument that is no command: the commands are listed by --help.
+int ProgramUsageError(const UsageError& error, const QString& programName, const Texts& texts)
 {
     QTextStream err(stderr);
-    err << texts.usageErrorPrefix << ' ' << details << '\n' << texts.helpHint.arg(programName) << '\n';
+    err << texts.usageErrorPrefix << ' ' << error.detail << '\n' << texts.helpHint.arg(programName) << '\n';
     return kExitUsage;
 }
 
@@ -152,6 +154,6 @@ int RunProgram(int argc, char** argv, const ProgramProfile& profile)
     if (const auto command = FindSubcommand(first, profile))
         return RunSubcommand(argv, *command, args, texts);
     if (first.startsWith(QLatin1Char('-')))
-        return UsageError(texts.unknownOption.arg(first), programName, texts);
-    return UsageError(texts.unknownCommand.arg(first), programName, texts);
+        return ProgramUsageError({texts.unknownOption.arg(first)}, programName, texts);
+    return ProgramUsageError({texts.unknownCommand.arg(first)}, programName, texts);
 }

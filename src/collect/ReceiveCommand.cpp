@@ -1,6 +1,6 @@
 #include "ReceiveCommand.h"
 
-#include "Commands.h"
+#include "CommandLine.h"
 #include "ComPort.h"
 #include "DailyFile.h"
 #include "HxError.h"
@@ -14,17 +14,16 @@
 #include <QFileDevice>
 #include <algorithm>
 #include <climits>
-#include <map>
 
 namespace {
 
-bool TakeChoice(const QString& option, const QString& value, const QStringList& offered, const Texts& texts,
-                int* index, QString* error)
+// The index of the value among those offered.
+int TakeChoice(const QString& option, const QString& value, const QStringList& offered, const Texts& texts)
 {
-    *index = offered.indexOf(value);
-    if (*index < 0)
-        *error = texts.receiveBadChoice.arg(option, value, offered.join(QLatin1Char('|')));
-    return *index >= 0;
+    const int index = int(offered.indexOf(value));
+    if (index < 0)
+        throw UsageError{texts.receiveBadChoice.arg(option, value, offered.join(QLatin1Char('|')))};
+    return index;
 }
 
 // The saves that a run can end with, in the order of `--save`'s choices.
@@ -32,63 +31,40 @@ const QStringList kSaveChoices = {QStringLiteral("text"), QStringLiteral("csv"),
 
 }  // namespace
 
-std::optional<ReceiveOptions> ParseReceiveOptions(const QStringList& args, const Texts& texts, QString* error)
+ReceiveOptions ParseReceiveOptions(const QStringList& args, const Texts& texts)
 {
     ReceiveOptions options;
-    const std::map<QString, QString*> textOptions = {
-        {QStringLiteral("--port"), &options.line.portName},
-        {QStringLiteral("--baud"), &options.line.baudRate},
-        {QStringLiteral("--data-bits"), &options.line.dataBits},
-        {QStringLiteral("--parity"), &options.line.parity},
-        {QStringLiteral("--stop-bits"), &options.line.stopBits},
-        {QStringLiteral("--xlsx"), &options.workbookPath},
-        {QStringLiteral("--data-dir"), &options.dataFolder},
-    };
     bool saveGiven = false;
-    for (int i = 0; i < args.size(); ++i) {
-        const QString& option = args[i];
-        if (option == QLatin1String("--until-eot")) {
+    OptionReader reader(args, texts);
+    while (reader.More()) {
+        const QString arg = reader.Next();
+        if (!reader.IsOption()) {
+            reader.Unexpected();
+        } else if (TakeLineOption(reader, arg, options.line)) {
+        } else if (arg == QLatin1String("--until-eot")) {
+            reader.NoValue();
             options.untilEot = true;
-            continue;
-        }
-        const bool takesChoice = option == QLatin1String("--end") || option == QLatin1String("--save");
-        if (!takesChoice && textOptions.count(option) == 0) {
-            *error = texts.receiveUnknownArgument.arg(option);
-            return std::nullopt;
-        }
-        if (i + 1 >= args.size()) {
-            *error = texts.receiveMissingValue.arg(option);
-            return std::nullopt;
-        }
-        const QString value = args[++i];
-        int index = 0;
-        if (option == QLatin1String("--end")) {
-            if (!TakeChoice(option, value, {QStringLiteral("cr"), QStringLiteral("etx")}, texts, &index, error))
-                return std::nullopt;
-            options.endItem = index;
-        } else if (option == QLatin1String("--save")) {
-            if (!TakeChoice(option, value, kSaveChoices, texts, &index, error))
-                return std::nullopt;
-            options.save = static_cast<ReceiveOptions::Save>(index);
+        } else if (arg == QLatin1String("--end")) {
+            options.endItem = TakeChoice(arg, reader.Value(), {QStringLiteral("cr"), QStringLiteral("etx")}, texts);
+        } else if (arg == QLatin1String("--save")) {
+            options.save = static_cast<ReceiveOptions::Save>(TakeChoice(arg, reader.Value(), kSaveChoices, texts));
             saveGiven = true;
+        } else if (arg == QLatin1String("--xlsx")) {
+            options.workbookPath = reader.Value();
+        } else if (arg == QLatin1String("--data-dir")) {
+            options.dataFolder = reader.Value();
         } else {
-            *textOptions.at(option) = value;
+            reader.Unknown();
         }
     }
-    if (options.line.portName.isEmpty()) {
-        *error = texts.receiveMissingPort;
-        return std::nullopt;
-    }
+    if (options.line.portName.isEmpty())
+        throw UsageError{texts.receiveMissingPort};
     if (!options.workbookPath.isEmpty() && !saveGiven)
         options.save = ReceiveOptions::Save::Workbook;
-    if (options.save == ReceiveOptions::Save::Workbook && options.workbookPath.isEmpty()) {
-        *error = texts.receiveXlsxNeedsFile;
-        return std::nullopt;
-    }
-    if (options.save != ReceiveOptions::Save::Workbook && !options.workbookPath.isEmpty()) {
-        *error = texts.receiveXlsxConflict;
-        return std::nullopt;
-    }
+    if (options.save == ReceiveOptions::Save::Workbook && options.workbookPath.isEmpty())
+        throw UsageError{texts.receiveXlsxNeedsFile};
+    if (options.save != ReceiveOptions::Save::Workbook && !options.workbookPath.isEmpty())
+        throw UsageError{texts.receiveXlsxConflict};
     return options;
 }
 
@@ -250,12 +226,13 @@ QString SaveLines(const ReceiveOptions& options, const QByteArray& linesCrLf, Co
 
 int RunReceiveCommand(const QStringList& args, CommandIo& io)
 {
-    QString error;
-    const std::optional<ReceiveOptions> options = ParseReceiveOptions(args, io.texts, &error);
-    if (!options) {
-        io.err << io.texts.usageErrorPrefix << ' ' << error << '\n' << io.texts.receiveUsage << Qt::endl;
-        return kExitUsage;
-    }
+    std::optional<ReceiveOptions> options;
+    const int usage = RunWithUsage(io, io.texts.receiveUsage, [&] {
+        options = ParseReceiveOptions(args, io.texts);
+        return int(kExitDone);
+    });
+    if (!options)
+        return usage;  // a wrong command line, or the usage asked for
     // Installed before the port opens, so that an early Ctrl+C also ends the
     // run through the save rather than killing it.
     StopSignals stopSignals;

@@ -5,7 +5,6 @@
 
 #include <QString>
 #include <QStringList>
-#include <optional>
 
 // What `receive` was asked to do.
 struct ReceiveOptions {
@@ -19,6 +18,6 @@ struct ReceiveOptions {
     QString dataFolder;  // empty: the program's data folder
 };
 
-// The options after the command's name; nothing, with *error set to the
-// reason in the build's language, when they are not understood.
-std::optional<ReceiveOptions> ParseReceiveOptions(const QStringList& args, const Texts& texts, QString* error);
+// The options after the command's name; throws UsageError, its detail in the
+// build's language, when they are not understood.
+ReceiveOptions ParseReceiveOptions(const QStringList& args, const Texts& texts);

@@ -1,4 +1,4 @@
-#include "Commands.h"
+#include "CommandLine.h"
 #include "ComPort.h"
 #include "FirmwareImage.h"
 #include "FirmwarePort.h"
@@ -38,11 +38,6 @@ struct FlashOptions {
     QString dataFolder;  // where the flash history is kept; DefaultDataFolder() when not given
 };
 
-// A wrong command line; the text follows the usage-error prefix.
-struct UsageError {
-    QString detail;
-};
-
 double ParseSilenceSeconds(const QString& text, const Texts& texts)
 {
     bool ok = false;
@@ -52,60 +47,31 @@ double ParseSilenceSeconds(const QString& text, const Texts& texts)
     return seconds;
 }
 
-// Where each option's value goes; null for an option that is not known.
-QString* OptionTarget(const QString& name, FlashOptions& options, QString& timeoutText)
-{
-    if (name == QLatin1String("--data-dir"))
-        return &options.dataFolder;
-    if (name == QLatin1String("--port"))
-        return &options.line.portName;
-    if (name == QLatin1String("--baud"))
-        return &options.line.baudRate;
-    if (name == QLatin1String("--data-bits"))
-        return &options.line.dataBits;
-    if (name == QLatin1String("--parity"))
-        return &options.line.parity;
-    if (name == QLatin1String("--stop-bits"))
-        return &options.line.stopBits;
-    if (name == QLatin1String("--timeout"))
-        return &timeoutText;
-    return nullptr;
-}
-
 FlashOptions ParseFlashOptions(const QStringList& args, const Texts& texts)
 {
     FlashOptions options;
-    QString timeoutText;
-    bool timeoutGiven = false;
     bool imageGiven = false;
-    for (int i = 0; i < args.size(); ++i) {
-        const QString& arg = args[i];
-        if (!arg.startsWith(QLatin1String("--"))) {
+    OptionReader reader(args, texts);
+    while (reader.More()) {
+        const QString arg = reader.Next();
+        if (!reader.IsOption()) {
             if (imageGiven)
-                throw UsageError{texts.flashUnknownArgument.arg(arg)};
+                reader.Unexpected();
             options.imagePath = arg;
             imageGiven = true;
-            continue;
+        } else if (TakeLineOption(reader, arg, options.line)) {
+        } else if (arg == QLatin1String("--timeout")) {
+            options.silenceSeconds = ParseSilenceSeconds(reader.Value(), texts);
+        } else if (arg == QLatin1String("--data-dir")) {
+            options.dataFolder = reader.Value();
+        } else {
+            reader.Unknown();
         }
-        const int equals = arg.indexOf(QLatin1Char('='));
-        const QString name = equals < 0 ? arg : arg.left(equals);
-        QString* target = OptionTarget(name, options, timeoutText);
-        if (!target)
-            throw UsageError{texts.flashUnknownArgument.arg(arg)};
-        timeoutGiven = timeoutGiven || target == &timeoutText;
-        if (equals >= 0)
-            *target = arg.mid(equals + 1);
-        else if (i + 1 < args.size())
-            *target = args[++i];
-        else
-            throw UsageError{texts.flashMissingValue.arg(name)};
     }
-    if (!imageGiven || options.imagePath.isEmpty())
+    if (options.imagePath.isEmpty())
         throw UsageError{texts.flashMissingImage};
     if (options.line.portName.isEmpty())
         throw UsageError{texts.flashMissingPort};
-    if (timeoutGiven)
-        options.silenceSeconds = ParseSilenceSeconds(timeoutText, texts);
     return options;
 }
 
@@ -330,24 +296,19 @@ private:
 
 int RunFlashCommand(const QStringList& args, CommandIo& io)
 {
-    FlashOptions options;
-    try {
-        options = ParseFlashOptions(args, io.texts);
-    } catch (const UsageError& error) {
-        io.err << io.texts.usageErrorPrefix << ' ' << error.detail << '\n' << io.texts.flashUsage << '\n';
-        io.err.flush();
-        return kExitUsage;
-    }
-    QByteArray image;
-    try {
-        image = LoadFirmwareImage(options.imagePath, io.texts);
-    } catch (const HxError& error) {
-        io.err << error.text() << '\n';
-        io.err.flush();
-        return kExitFailed;
-    }
-    if (options.dataFolder.isEmpty())
-        options.dataFolder = DefaultDataFolder();
-    FlashSession session(image, options, io);
-    return session.Run();
+    return RunWithUsage(io, io.texts.flashUsage, [&] {
+        FlashOptions options = ParseFlashOptions(args, io.texts);
+        QByteArray image;
+        try {
+            image = LoadFirmwareImage(options.imagePath, io.texts);
+        } catch (const HxError& error) {
+            io.err << error.text() << '\n';
+            io.err.flush();
+            return int(kExitFailed);
+        }
+        if (options.dataFolder.isEmpty())
+            options.dataFolder = DefaultDataFolder();
+        FlashSession session(image, options, io);
+        return session.Run();
+    });
 }

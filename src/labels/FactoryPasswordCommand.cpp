@@ -1,5 +1,6 @@
 #include "FactoryPasswordCommand.h"
 
+#include "CommandLine.h"
 #include "DurableFile.h"
 #include "FactorySettings.h"
 #include "HxError.h"
@@ -66,10 +67,25 @@ std::optional<QString> AskHidden(QIODevice& input, CommandIo& io, const QString&
     return line;
 }
 
-int UsageError(CommandIo& io, const QString& detail)
+// The one argument: a weekday's key, sun to sat; its number, Sunday 1.
+int ReadWeekday(const QStringList& args, const Texts& texts)
 {
-    io.err << io.texts.usageErrorPrefix << ' ' << detail << '\n' << io.texts.factoryPasswordUsage << '\n';
-    return kExitUsage;
+    OptionReader reader(args, texts);
+    int day = 0;
+    while (reader.More()) {
+        const QString arg = reader.Next();
+        if (reader.IsOption())
+            reader.Unknown();
+        // A second word is most likely the password itself, which belongs on
+        // standard input, never on the command line.
+        const bool first = day == 0;
+        day = WeekdayFromKey(arg);
+        if (!first || day == 0)
+            throw UsageError{texts.factoryPasswordDayExpected};
+    }
+    if (day == 0)
+        throw UsageError{texts.factoryPasswordDayExpected};
+    return day;
 }
 
 int Failure(CommandIo& io, const QString& message)
@@ -133,11 +149,13 @@ QString StoreFactoryPassword(const QString& path, int dayOfWeek, const QString& 
 
 int RunFactoryPasswordCommand(const QStringList& args, CommandIo& io, QIODevice& input, bool interactive)
 {
-    if (args.size() != 1)
-        return UsageError(io, io.texts.factoryPasswordDayExpected);
-    const int day = WeekdayFromKey(args.first());
+    int day = 0;
+    const int usage = RunWithUsage(io, io.texts.factoryPasswordUsage, [&] {
+        day = ReadWeekday(args, io.texts);
+        return int(kExitDone);
+    });
     if (day == 0)
-        return UsageError(io, io.texts.factoryPasswordDayExpected);
+        return usage;  // a wrong command line, or the usage asked for
     const QString dayName = io.texts.weekdayNames.value(day - 1);
 
     const auto password = interactive ? AskHidden(input, io, io.texts.factoryPasswordPrompt.arg(dayName))

@@ -1,4 +1,4 @@
-#include "Commands.h"
+#include "CommandLine.h"
 
 #include "FactorySettings.h"
 #include "HxError.h"
@@ -23,70 +23,42 @@ struct LabelRequest {
     std::optional<qint32> x, y;
 };
 
-struct UsageProblem {
-    QString detail;
-};
-
-class ArgumentReader {
-public:
-    ArgumentReader(const QStringList& args, const Texts& texts) : args_(args), texts_(texts) {}
-
-    LabelRequest Read()
-    {
-        LabelRequest request;
-        bool haveText = false;
-        for (next_ = 0; next_ < args_.size();) {
-            const QString arg = args_.at(next_++);
-            if (arg == QLatin1String("--printer"))
-                request.printer = Value(arg);
-            else if (arg == QLatin1String("--pdf"))
-                request.pdf = Value(arg);
-            else if (arg == QLatin1String("--dpi"))
-                request.dpi = Number(arg, kMinDpi, kMaxDpi);
-            else if (arg == QLatin1String("--x"))
-                request.x = Number(arg, std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max());
-            else if (arg == QLatin1String("--y"))
-                request.y = Number(arg, std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max());
-            else if (arg.startsWith(QLatin1String("--")))
-                throw UsageProblem{texts_.labelUnknownOption.arg(arg)};
-            else if (haveText)
-                throw UsageProblem{texts_.labelExtraArgument.arg(arg)};
-            else {
-                request.text = arg;
-                haveText = true;
-            }
+LabelRequest ReadLabelRequest(const QStringList& args, const Texts& texts)
+{
+    constexpr qint64 kLowest = std::numeric_limits<qint32>::min();
+    constexpr qint64 kHighest = std::numeric_limits<qint32>::max();
+    LabelRequest request;
+    bool haveText = false;
+    OptionReader reader(args, texts);
+    while (reader.More()) {
+        const QString arg = reader.Next();
+        if (!reader.IsOption()) {
+            if (haveText)
+                throw UsageError{texts.labelExtraArgument.arg(arg)};
+            request.text = arg;
+            haveText = true;
+        } else if (arg == QLatin1String("--printer")) {
+            request.printer = reader.Value();
+        } else if (arg == QLatin1String("--pdf")) {
+            request.pdf = reader.Value();
+        } else if (arg == QLatin1String("--dpi")) {
+            request.dpi = int(reader.Number(kMinDpi, kMaxDpi));
+        } else if (arg == QLatin1String("--x")) {
+            request.x = qint32(reader.Number(kLowest, kHighest));
+        } else if (arg == QLatin1String("--y")) {
+            request.y = qint32(reader.Number(kLowest, kHighest));
+        } else {
+            reader.Unknown();
         }
-        if (!haveText)
-            throw UsageProblem{texts_.labelTextExpected};
-        if (request.printer && request.pdf)
-            throw UsageProblem{texts_.labelPrinterOrPdf};
-        if (request.dpi && !request.pdf)
-            throw UsageProblem{texts_.labelDpiWithoutPdf};
-        return request;
     }
-
-private:
-    QString Value(const QString& option)
-    {
-        if (next_ >= args_.size())
-            throw UsageProblem{texts_.labelMissingValue.arg(option)};
-        return args_.at(next_++);
-    }
-
-    qint32 Number(const QString& option, qint32 lowest, qint32 highest)
-    {
-        const QString text = Value(option);
-        bool ok = false;
-        const qint64 value = text.toLongLong(&ok);
-        if (!ok || value < lowest || value > highest)
-            throw UsageProblem{texts_.labelBadNumber.arg(option, text).arg(lowest).arg(highest)};
-        return qint32(value);
-    }
-
-    const QStringList& args_;
-    const Texts& texts_;
-    int next_ = 0;
-};
+    if (!haveText)
+        throw UsageError{texts.labelTextExpected};
+    if (request.printer && request.pdf)
+        throw UsageError{texts.labelPrinterOrPdf};
+    if (request.dpi && !request.pdf)
+        throw UsageError{texts.labelDpiWithoutPdf};
+    return request;
+}
 
 // The installed printer of that name, letter case aside; empty when none.
 QString InstalledPrinter(const QString& name)
@@ -159,17 +131,13 @@ int Run(LabelRequest request, CommandIo& io)
 
 int RunLabelCommand(const QStringList& args, CommandIo& io)
 {
-    LabelRequest request;
-    try {
-        request = ArgumentReader(args, io.texts).Read();
-    } catch (const UsageProblem& problem) {
-        io.err << io.texts.usageErrorPrefix << ' ' << problem.detail << '\n' << io.texts.labelUsage << '\n';
-        return kExitUsage;
-    }
-    try {
-        return Run(request, io);
-    } catch (const HxError& error) {
-        io.err << error.text() << '\n';
-        return kExitFailed;
-    }
+    return RunWithUsage(io, io.texts.labelUsage, [&] {
+        const LabelRequest request = ReadLabelRequest(args, io.texts);
+        try {
+            return Run(request, io);
+        } catch (const HxError& error) {
+            io.err << error.text() << '\n';
+            return int(kExitFailed);
+        }
+    });
 }

@@ -35,8 +35,6 @@ struct Texts {
     QString sheetMissingOutput;   // no output file named
     QString sheetExtraArgument;   // %1 a second output file or a stray word
     QString sheetBadSuffix;       // %1 the file: neither .png nor .pdf
-    QString sheetUnknownOption;   // %1 the option
-    QString sheetMissingValue;    // %1 the option
     QString sheetValueNotOffered; // %1 the option, %2 the value given, %3 the values offered
     QString sheetBadDpi;          // %1 the text given, %2 the largest resolution
     QString sheetCannotWrite;     // %1 the file, %2 the reason
@@ -100,8 +98,6 @@ struct Texts {
     QString flashUsage;
     QString flashMissingImage;
     QString flashMissingPort;
-    QString flashMissingValue;    // %1 the option
-    QString flashUnknownArgument; // %1 the argument
     QString flashBadTimeout;      // %1 the text given
     QString flashSilence;         // %1 seconds without a byte from the loader
     QString flashSilenceCrc;      // %1 seconds in which the loader sent only 'C'
@@ -129,8 +125,6 @@ struct Texts {
     QString collectPortFailed;           // %1 the port-check message, %2 the port's reason
     QString receiveUsage;
     QString receiveMissingPort;
-    QString receiveMissingValue;         // %1 the option
-    QString receiveUnknownArgument;      // %1 the argument
     QString receiveBadChoice;            // %1 the option, %2 the value given, %3 the values offered
     QString receiveXlsxNeedsFile;
     QString receiveXlsxConflict;
@@ -177,11 +171,8 @@ struct Texts {
     QString labelUsage;
     QString labelTextExpected;
     QString labelExtraArgument;        // %1 the argument
-    QString labelUnknownOption;        // %1 the option
-    QString labelMissingValue;         // %1 the option
     QString labelPrinterOrPdf;
     QString labelDpiWithoutPdf;
-    QString labelBadNumber;            // %1 option, %2 text given, %3 lowest, %4 highest
     QString labelPrinted;              // %1 label text, %2 printer
     QString labelPdfWritten;           // %1 label text, %2 file
     QString labelCannotWritePdf;       // %1 file, %2 reason
@@ -191,6 +182,10 @@ struct Texts {
     QString usageErrorPrefix;  // "<prefix> <details>"
     QString unknownCommand;    // %1 the word given
     QString unknownOption;     // %1 the option given
+    QString unexpectedArgument;  // %1 a word the command does not take
+    QString optionMissingValue;  // %1 the option
+    QString optionTakesNoValue;  // %1 the option, given with "=value"
+    QString optionBadNumber;     // %1 option, %2 text given, %3 lowest, %4 highest
     QString helpHint;          // after a usage error; %1 the program's name
     QString unexpectedError;   // an error that brings no text of its own
 };

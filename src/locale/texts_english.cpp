@@ -32,8 +32,6 @@ Texts MakeEnglishTexts()
     t.sheetMissingOutput = QStringLiteral("name the output file, OUT.png or OUT.pdf");
     t.sheetExtraArgument = QStringLiteral("only one output file can be written, not also %1");
     t.sheetBadSuffix = QStringLiteral("%1: the output file must end in .png or .pdf");
-    t.sheetUnknownOption = QStringLiteral("unknown option %1");
-    t.sheetMissingValue = QStringLiteral("%1 needs a value");
     t.sheetValueNotOffered = QStringLiteral("%1 %2: the page offers only %3");
     t.sheetBadDpi = QStringLiteral("--dpi %1: give a whole number of pixels per inch from 1 to %2");
     t.sheetCannotWrite = QStringLiteral("cannot write %1: %2");
@@ -127,8 +125,6 @@ Texts MakeEnglishTexts()
         "[--data-dir DIR]");
     t.flashMissingImage = QStringLiteral("flash needs the firmware image file");
     t.flashMissingPort = QStringLiteral("flash needs --port");
-    t.flashMissingValue = QStringLiteral("%1 needs a value");
-    t.flashUnknownArgument = QStringLiteral("unknown argument: %1");
     t.flashBadTimeout = QStringLiteral("--timeout needs a number of seconds above 0, not \"%1\"");
     t.flashSilence = QStringLiteral("No answer from the scanner for %1 seconds");
     t.flashSilenceCrc = QStringLiteral(
@@ -168,8 +164,6 @@ Texts MakeEnglishTexts()
         "usage: receive --port PORT [--baud B] [--data-bits D] [--parity P] [--stop-bits S] [--end cr|etx] "
         "[--until-eot] [--save text|csv|xlsx] [--xlsx FILE] [--data-dir DIR]");
     t.receiveMissingPort = QStringLiteral("--port PORT is required");
-    t.receiveMissingValue = QStringLiteral("%1 needs a value");
-    t.receiveUnknownArgument = QStringLiteral("unknown argument: %1");
     t.receiveBadChoice = QStringLiteral("%1 takes %3, not \"%2\"");
     t.receiveXlsxNeedsFile = QStringLiteral("--save xlsx needs --xlsx FILE");
     t.receiveXlsxConflict = QStringLiteral("--xlsx FILE goes only with --save xlsx");
@@ -236,11 +230,8 @@ Texts MakeEnglishTexts()
     t.labelUsage = QStringLiteral("usage: label TEXT [--printer NAME | --pdf FILE] [--dpi N] [--x X] [--y Y]");
     t.labelTextExpected = QStringLiteral("label needs the label text");
     t.labelExtraArgument = QStringLiteral("only one label text can be given, not also %1");
-    t.labelUnknownOption = QStringLiteral("unknown option %1");
-    t.labelMissingValue = QStringLiteral("%1 needs a value");
     t.labelPrinterOrPdf = QStringLiteral("--printer and --pdf cannot be used together");
     t.labelDpiWithoutPdf = QStringLiteral("--dpi applies only to --pdf");
-    t.labelBadNumber = QStringLiteral("%1 %2: give a whole number from %3 to %4");
     t.labelPrinted = QStringLiteral("Label %1 printed on %2");
     t.labelPdfWritten = QStringLiteral("Label %1 written to %2");
     t.labelCannotWritePdf = QStringLiteral("Cannot write %1: %2");
@@ -278,6 +269,10 @@ Texts MakeEnglishTexts()
         "Exit status: 0 done, 1 failed, 2 wrong usage.\n");
     t.unknownCommand = QStringLiteral("unknown command: %1");
     t.unknownOption = QStringLiteral("unknown option: %1");
+    t.unexpectedArgument = QStringLiteral("unexpected argument: %1");
+    t.optionMissingValue = QStringLiteral("%1 needs a value");
+    t.optionTakesNoValue = QStringLiteral("%1 takes no value");
+    t.optionBadNumber = QStringLiteral("%1 %2: give a whole number from %3 to %4");
     t.helpHint = QStringLiteral("See '%1 --help'.");
     t.unexpectedError = QStringLiteral("An unexpected error occurred.");
     return t;

@@ -37,8 +37,6 @@ Texts MakeKoreanTexts()
     t.sheetMissingOutput = QString::fromUtf8("출력 파일(OUT.png 또는 OUT.pdf)을 지정해 주세요");
     t.sheetExtraArgument = QString::fromUtf8("출력 파일은 하나만 쓸 수 있습니다: %1");
     t.sheetBadSuffix = QString::fromUtf8("%1: 출력 파일 이름은 .png 또는 .pdf 로 끝나야 합니다");
-    t.sheetUnknownOption = QString::fromUtf8("알 수 없는 옵션 %1");
-    t.sheetMissingValue = QString::fromUtf8("%1 에 값이 필요합니다");
     t.sheetValueNotOffered = QString::fromUtf8("%1 %2: 화면에서 고를 수 있는 값은 %3 뿐입니다");
     t.sheetBadDpi = QString::fromUtf8("--dpi %1: 인치당 픽셀 수를 1 부터 %2 까지의 정수로 지정해 주세요");
     t.sheetCannotWrite = QString::fromUtf8("%1 을(를) 쓸 수 없습니다: %2");
@@ -134,8 +132,6 @@ Texts MakeKoreanTexts()
         "[--data-dir 폴더]");
     t.flashMissingImage = QString::fromUtf8("펌웨어 파일을 지정하세요");
     t.flashMissingPort = QString::fromUtf8("--port 로 통신포트를 지정하세요");
-    t.flashMissingValue = QString::fromUtf8("%1 뒤에 값을 지정하세요");
-    t.flashUnknownArgument = QString::fromUtf8("알 수 없는 인수: %1");
     t.flashBadTimeout = QString::fromUtf8("--timeout 에는 0보다 큰 초 수를 지정하세요 (\"%1\")");
     t.flashSilence = QString::fromUtf8("%1초 동안 스캐너의 응답이 없습니다");
     t.flashSilenceCrc = QString::fromUtf8(
@@ -175,8 +171,6 @@ Texts MakeKoreanTexts()
         "사용법: receive --port 포트 [--baud 속도] [--data-bits 비트] [--parity 패리티] [--stop-bits 정지비트] "
         "[--end cr|etx] [--until-eot] [--save text|csv|xlsx] [--xlsx 파일] [--data-dir 폴더]");
     t.receiveMissingPort = QString::fromUtf8("--port 포트를 지정해야 합니다");
-    t.receiveMissingValue = QString::fromUtf8("%1 뒤에 값이 필요합니다");
-    t.receiveUnknownArgument = QString::fromUtf8("알 수 없는 인수: %1");
     t.receiveBadChoice = QString::fromUtf8("%1에는 %3 중 하나를 써야 합니다 (입력: \"%2\")");
     t.receiveXlsxNeedsFile = QString::fromUtf8("--save xlsx에는 --xlsx 파일이 필요합니다");
     t.receiveXlsxConflict = QString::fromUtf8("--xlsx 파일은 --save xlsx와만 함께 쓸 수 있습니다");
@@ -241,11 +235,8 @@ Texts MakeKoreanTexts()
     t.labelUsage = QString::fromUtf8("사용법: label TEXT [--printer NAME | --pdf FILE] [--dpi N] [--x X] [--y Y]");
     t.labelTextExpected = QString::fromUtf8("라벨 문자열을 지정하세요");
     t.labelExtraArgument = QString::fromUtf8("라벨 문자열은 하나만 지정할 수 있습니다: %1");
-    t.labelUnknownOption = QString::fromUtf8("알 수 없는 옵션 %1");
-    t.labelMissingValue = QString::fromUtf8("%1 뒤에 값을 지정하세요");
     t.labelPrinterOrPdf = QString::fromUtf8("--printer 와 --pdf 는 함께 쓸 수 없습니다");
     t.labelDpiWithoutPdf = QString::fromUtf8("--dpi 는 --pdf 와 함께만 쓸 수 있습니다");
-    t.labelBadNumber = QString::fromUtf8("%1 %2: %3 부터 %4 까지의 정수를 지정하세요");
     t.labelPrinted = QString::fromUtf8("라벨 %1 을(를) %2 에 인쇄했습니다");
     t.labelPdfWritten = QString::fromUtf8("라벨 %1 을(를) %2 에 저장했습니다");
     t.labelCannotWritePdf = QString::fromUtf8("%1 을(를) 쓸 수 없습니다: %2");
@@ -285,6 +276,10 @@ Texts MakeKoreanTexts()
         "종료 코드: 0 완료, 1 실패, 2 사용법 오류.\n");
     t.unknownCommand = QString::fromUtf8("알 수 없는 명령: %1");
     t.unknownOption = QString::fromUtf8("알 수 없는 옵션: %1");
+    t.unexpectedArgument = QString::fromUtf8("필요 없는 인수: %1");
+    t.optionMissingValue = QString::fromUtf8("%1 뒤에 값을 지정하세요");
+    t.optionTakesNoValue = QString::fromUtf8("%1 에는 값을 붙이지 않습니다");
+    t.optionBadNumber = QString::fromUtf8("%1 %2: %3 부터 %4 까지의 정수를 지정하세요");
     t.helpHint = QString::fromUtf8("'%1 --help'로 사용법을 확인하세요.");
     t.unexpectedError = QString::fromUtf8("예기치 않은 오류가 발생했습니다.");
     return t;

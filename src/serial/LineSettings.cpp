@@ -1,5 +1,7 @@
 #include "LineSettings.h"
 
+#include "CommandLine.h"
+
 #include <array>
 #include <limits>
 #include <optional>
@@ -124,4 +126,19 @@ PortSettings ApplyPortSettings(const LineTexts& texts)
 LineTexts DefaultLineTexts()
 {
     return {QString(), QStringLiteral("9600"), QStringLiteral("8"), QStringLiteral("None"), QStringLiteral("1")};
+}
+
+bool TakeLineOption(OptionReader& reader, const QString& option, LineTexts& texts)
+{
+    const std::pair<const char*, QString LineTexts::*> options[] = {
+        {"--port", &LineTexts::portName},   {"--baud", &LineTexts::baudRate}, {"--data-bits", &LineTexts::dataBits},
+        {"--parity", &LineTexts::parity}, {"--stop-bits", &LineTexts::stopBits},
+    };
+    for (const auto& [name, field] : options) {
+        if (option == QLatin1String(name)) {
+            texts.*field = reader.Value();
+            return true;
+        }
+    }
+    return false;
 }

@@ -16,6 +16,13 @@ struct LineTexts {
 // `flash` and `receive`: no port, 9600 baud, 8 data bits, no parity, 1 stop bit.
 LineTexts DefaultLineTexts();
 
+class OptionReader;
+
+// The line options of `flash` and `receive` (--port, --baud, --data-bits,
+// --parity, --stop-bits), taking the texts of the pages' boxes: when `option`
+// is one of them its value goes into `texts` and the answer is true.
+bool TakeLineOption(OptionReader& reader, const QString& option, LineTexts& texts);
+
 // What a closed port is set to before it is opened.
 struct PortSettings {
     QString portName;

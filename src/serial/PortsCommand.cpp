@@ -1,15 +1,17 @@
-#include "Commands.h"
+#include "CommandLine.h"
 #include "PortMap.h"
 
 int RunPortsCommand(const QStringList& args, CommandIo& io)
 {
-    if (!args.isEmpty()) {
-        io.err << io.texts.usageErrorPrefix << ' ' << io.texts.portsExtraArgument.arg(args.first()) << '\n'
-               << io.texts.portsUsage << Qt::endl;
-        return kExitUsage;
-    }
-    for (const QString& entry : SystemPortEntries())
-        io.out << entry << '\n';
-    io.out.flush();
-    return kExitDone;
+    return RunWithUsage(io, io.texts.portsUsage, [&] {
+        OptionReader reader(args, io.texts);
+        if (reader.More()) {
+            reader.Next();  // --help is the one argument taken
+            throw UsageError{io.texts.portsExtraArgument.arg(args.first())};
+        }
+        for (const QString& entry : SystemPortEntries())
+            io.out << entry << '\n';
+        io.out.flush();
+        return int(kExitDone);
+    });
 }

@@ -1,4 +1,4 @@
-#include "Commands.h"
+#include "CommandLine.h"
 #include "DurableFile.h"
 #include "HxError.h"
 #include "SheetPainter.h"
@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <functional>
 #include <map>
-#include <optional>
 #include <vector>
 
 namespace {
@@ -25,11 +24,6 @@ struct SheetRequest {
     QString output;
     int dpi = kDefaultDpi;
     SheetSettings settings = StartSheetSettings(QDate::currentDate());
-};
-
-// A usage error: the text after the build's usage-error prefix.
-struct UsageError {
-    QString details;
 };
 
 std::vector<int> Range(int first, int last, int step)
@@ -71,67 +65,54 @@ QString OfferedText(const std::vector<int>& offered)
     return texts.join(QStringLiteral(", "));
 }
 
-std::optional<UsageError> ApplyChoice(const QString& option, const QString& value, SheetRequest& request,
-                                      const Texts& texts)
+void ApplyChoice(const QString& option, const QString& value, SheetRequest& request, const Texts& texts)
 {
     const ChoiceOption& choice = ChoiceOptions().at(option);
     bool ok = false;
     const int number = value.toInt(&ok, 10);
     if (!ok || std::find(choice.offered.begin(), choice.offered.end(), number) == choice.offered.end())
-        return UsageError{texts.sheetValueNotOffered.arg(option, value, OfferedText(choice.offered))};
+        throw UsageError{texts.sheetValueNotOffered.arg(option, value, OfferedText(choice.offered))};
     choice.apply(request.settings, number);
-    return std::nullopt;
-}
-
-std::optional<UsageError> ApplyOption(const QString& option, const QString& value, SheetRequest& request,
-                                      const Texts& texts)
-{
-    if (option == QLatin1String("--dpi")) {
-        bool ok = false;
-        request.dpi = value.toInt(&ok, 10);
-        if (!ok || request.dpi < 1 || request.dpi > kLargestDpi)
-            return UsageError{texts.sheetBadDpi.arg(value).arg(kLargestDpi)};
-        return std::nullopt;
-    }
-    if (option == QLatin1String("--free-text")) {
-        // The field turns every typed letter into a capital; so does the option.
-        request.settings.FreeText = value.toUpper();
-        return std::nullopt;
-    }
-    return ApplyChoice(option, value, request, texts);
-}
-
-bool IsOption(const QString& option)
-{
-    return option == QLatin1String("--dpi") || option == QLatin1String("--free-text") ||
-           ChoiceOptions().count(option) > 0;
 }
 
 bool IsPng(const QString& path) { return path.endsWith(QLatin1String(".png"), Qt::CaseInsensitive); }
 bool IsPdf(const QString& path) { return path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive); }
 
-std::optional<UsageError> ParseArguments(const QStringList& args, SheetRequest& request, const Texts& texts)
+void TakeOutput(const QString& path, SheetRequest& request, const Texts& texts)
 {
-    for (int i = 0; i < args.size(); ++i) {
-        const QString& arg = args[i];
-        if (arg.startsWith(QLatin1Char('-')) && arg.size() > 1) {
-            if (!IsOption(arg))
-                return UsageError{texts.sheetUnknownOption.arg(arg)};
-            if (i + 1 >= args.size())
-                return UsageError{texts.sheetMissingValue.arg(arg)};
-            if (auto error = ApplyOption(arg, args[++i], request, texts))
-                return error;
-            continue;
+    if (!request.output.isEmpty())
+        throw UsageError{texts.sheetExtraArgument.arg(path)};
+    if (!IsPng(path) && !IsPdf(path))
+        throw UsageError{texts.sheetBadSuffix.arg(path)};
+    request.output = path;
+}
+
+SheetRequest ParseArguments(const QStringList& args, const Texts& texts)
+{
+    SheetRequest request;
+    OptionReader reader(args, texts);
+    while (reader.More()) {
+        const QString arg = reader.Next();
+        if (!reader.IsOption()) {
+            TakeOutput(arg, request, texts);
+        } else if (arg == QLatin1String("--dpi")) {
+            const QString value = reader.Value();
+            bool ok = false;
+            request.dpi = value.toInt(&ok, 10);
+            if (!ok || request.dpi < 1 || request.dpi > kLargestDpi)
+                throw UsageError{texts.sheetBadDpi.arg(value).arg(kLargestDpi)};
+        } else if (arg == QLatin1String("--free-text")) {
+            // The field turns every typed letter into a capital; so does the option.
+            request.settings.FreeText = reader.Value().toUpper();
+        } else if (ChoiceOptions().count(arg) > 0) {
+            ApplyChoice(arg, reader.Value(), request, texts);
+        } else {
+            reader.Unknown();
         }
-        if (!request.output.isEmpty())
-            return UsageError{texts.sheetExtraArgument.arg(arg)};
-        if (!IsPng(arg) && !IsPdf(arg))
-            return UsageError{texts.sheetBadSuffix.arg(arg)};
-        request.output = arg;
     }
     if (request.output.isEmpty())
-        return UsageError{texts.sheetMissingOutput};
-    return std::nullopt;
+        throw UsageError{texts.sheetMissingOutput};
+    return request;
 }
 
 // Both writers replace the file durably: on any failure the old file stays as
@@ -177,19 +158,9 @@ void WritePdf(const SheetRequest& request, DurableFile& file)
     file.Commit();
 }
 
-}  // namespace
-
-int RunSheetCommand(const QStringList& args, CommandIo& io)
+// Writes the sheet the request names; the exit status.
+int WriteSheet(const SheetRequest& request, CommandIo& io)
 {
-    if (args.size() == 1 && (args[0] == QLatin1String("--help") || args[0] == QLatin1String("-h"))) {
-        io.out << io.texts.sheetUsage << Qt::endl;
-        return kExitDone;
-    }
-    SheetRequest request;
-    if (const auto error = ParseArguments(args, request, io.texts)) {
-        io.err << io.texts.usageErrorPrefix << ' ' << error->details << '\n' << io.texts.sheetUsage << Qt::endl;
-        return kExitUsage;
-    }
     DurableFile file(QFileInfo(request.output).absoluteFilePath(), io.texts.sheetCannotWrite, io.texts);
     try {
         if (IsPng(request.output))
@@ -201,4 +172,14 @@ int RunSheetCommand(const QStringList& args, CommandIo& io)
         return kExitFailed;
     }
     return kExitDone;
+}
+
+}  // namespace
+
+int RunSheetCommand(const QStringList& args, CommandIo& io)
+{
+    return RunWithUsage(io, io.texts.sheetUsage, [&] {
+        const SheetRequest request = ParseArguments(args, io.texts);
+        return WriteSheet(request, io);
+    });
 }

@@ -1,5 +1,6 @@
 #include "ReceiveCommand.h"
 
+#include "CommandLine.h"
 #include "DailyFile.h"
 #include "FileLock.h"
 #include "PtyPair.h"
@@ -70,16 +71,25 @@ TEST(ReceiveOptions, ParsesTheCommandLine)
         {"workbook without a file", {"--port", "p", "--save", "xlsx"}, "--save xlsx needs --xlsx FILE", {}},
         {"file with a daily save", {"--port", "p", "--save", "csv", "--xlsx", "f"},
          "--xlsx FILE goes only with --save xlsx", {}},
-        {"a stray word", {"--port", "p", "now"}, "unknown argument: now", {}},
+        {"a stray word", {"--port", "p", "now"}, "unexpected argument: now", {}},
+        {"values attached", {"--port=/dev/ttyUSB0", "--end=cr", "--save=xlsx", "--xlsx=a=b.xlsx"}, "",
+         [](const ReceiveOptions& o) {
+             EXPECT_EQ(o.line.portName, "/dev/ttyUSB0");
+             EXPECT_EQ(o.endItem, 0);
+             EXPECT_EQ(o.workbookPath, "a=b.xlsx");
+         }},
+        {"a flag with a value", {"--port", "p", "--until-eot=yes"}, "--until-eot takes no value", {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        QString error;
-        const std::optional<ReceiveOptions> options = ParseReceiveOptions(c.args, EnglishTexts(), &error);
-        EXPECT_EQ(error, c.error);
-        EXPECT_EQ(options.has_value(), c.error.isEmpty());
-        if (options && c.check)
-            c.check(*options);
+        try {
+            const ReceiveOptions options = ParseReceiveOptions(c.args, EnglishTexts());
+            EXPECT_TRUE(c.error.isEmpty()) << "accepted";
+            if (c.check)
+                c.check(options);
+        } catch (const UsageError& error) {
+            EXPECT_EQ(error.detail, c.error);
+        }
     }
 }
 

@@ -141,13 +141,13 @@ TEST_F(LabelCommand, WrongUsageIsRefused)
     const UsageCase cases[] = {
         {"no text", {}, t.labelTextExpected},
         {"two texts", {"A1", "A2"}, t.labelExtraArgument.arg("A2")},
-        {"unknown option", {"A1", "--copies", "2"}, t.labelUnknownOption.arg("--copies")},
-        {"missing value", {"A1", "--pdf"}, t.labelMissingValue.arg("--pdf")},
+        {"unknown option", {"A1", "--copies", "2"}, t.unknownOption.arg("--copies")},
+        {"missing value", {"A1", "--pdf"}, t.optionMissingValue.arg("--pdf")},
         {"printer and pdf", {"A1", "--printer", "P", "--pdf", "x.pdf"}, t.labelPrinterOrPdf},
         {"dpi without pdf", {"A1", "--dpi", "300"}, t.labelDpiWithoutPdf},
-        {"dpi zero", {"A1", "--pdf", "x.pdf", "--dpi", "0"}, t.labelBadNumber.arg("--dpi", "0").arg(50).arg(4800)},
-        {"x not a number", {"A1", "--x", "1.5"},
-         t.labelBadNumber.arg("--x", "1.5").arg(std::numeric_limits<qint32>::min()).arg(
+        {"dpi zero", {"A1", "--pdf", "x.pdf", "--dpi", "0"}, t.optionBadNumber.arg("--dpi", "0").arg(50).arg(4800)},
+        {"x not a number, value attached", {"A1", "--x=1.5"},
+         t.optionBadNumber.arg("--x", "1.5").arg(std::numeric_limits<qint32>::min()).arg(
              std::numeric_limits<qint32>::max())},
     };
     for (const auto& c : cases) {
