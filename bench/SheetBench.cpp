@@ -54,7 +54,7 @@ void BM_SheetFullRedraw(benchmark::State& state)
         benchmark::DoNotOptimize(image.constBits());
     }
 }
-BENCHMARK(BM_SheetFullRedraw)->Arg(96)->Arg(120)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SheetFullRedraw)->Arg(96)->Arg(120)->Arg(192)->Arg(288)->Unit(benchmark::kMicrosecond);
 
 void BM_SheetClockTick(benchmark::State& state)
 {
@@ -71,7 +71,7 @@ void BM_SheetClockTick(benchmark::State& state)
         benchmark::DoNotOptimize(image.constBits());
     }
 }
-BENCHMARK(BM_SheetClockTick)->Arg(96)->Arg(120)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SheetClockTick)->Arg(96)->Arg(120)->Arg(192)->Arg(288)->Unit(benchmark::kMicrosecond);
 
 // The Scanner setting page's handlers: reading its controls, painting, and
 // asking the picture to repaint.
