@@ -1,6 +1,8 @@
 // How long the configuration sheet takes to paint: a full redraw (after every
-// change of a value) and one clock tick (every second). A full redraw should
-// stay well under one frame.
+// change of a value) and one clock tick (every second), at 96 and 120 ppi and
+// as 200 % and 300 % screens paint it (192 and 288 ppi, modules of 2 and 3
+// pixels); the window's handlers at the scale QT_SCALE_FACTOR gives. A full
+// redraw should stay well under one frame.
 #include "Fonts.h"
 #include "SheetPainter.h"
 #include "ScannerPage.h"
