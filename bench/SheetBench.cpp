@@ -1,6 +1,8 @@
 // How long the configuration sheet takes to paint: a full redraw (after every
-// change of a value) and one clock tick (every second). A full redraw should
-// stay well under one frame.
+// change of a value) and one clock tick (every second), at 96 and 120 ppi and
+// as 200 % and 300 % screens paint it (192 and 288 ppi, modules of 2 and 3
+// pixels); the window's handlers at the scale QT_SCALE_FACTOR gives. A full
+// redraw should stay well under one frame.
 #include "Fonts.h"
 #include "SheetPainter.h"
 #include "ScannerPage.h"
@@ -54,7 +56,7 @@ void BM_SheetFullRedraw(benchmark::State& state)
         benchmark::DoNotOptimize(image.constBits());
     }
 }
-BENCHMARK(BM_SheetFullRedraw)->Arg(96)->Arg(120)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SheetFullRedraw)->Arg(96)->Arg(120)->Arg(192)->Arg(288)->Unit(benchmark::kMicrosecond);
 
 void BM_SheetClockTick(benchmark::State& state)
 {
@@ -71,7 +73,7 @@ void BM_SheetClockTick(benchmark::State& state)
         benchmark::DoNotOptimize(image.constBits());
     }
 }
-BENCHMARK(BM_SheetClockTick)->Arg(96)->Arg(120)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SheetClockTick)->Arg(96)->Arg(120)->Arg(192)->Arg(288)->Unit(benchmark::kMicrosecond);
 
 // The Scanner setting page's handlers: reading its controls, painting, and
 // asking the picture to repaint.

@@ -35,7 +35,7 @@ void PaintOnSheet(TImage& image, const std::function<void(SheetPainter&)>& paint
 {
     {
         QPainter painter(&image.Canvas());
-        SheetPainter sheet(painter, image.PixelsPerInch());
+        SheetPainter sheet(painter, image.PixelsPerInch(), image.devicePixelRatioF());
         paint(sheet);
     }
     image.update();

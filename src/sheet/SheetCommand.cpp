@@ -125,8 +125,10 @@ void WritePng(const SheetRequest& request, DurableFile& file)
     image.setDotsPerMeterX(dotsPerMeter);
     image.setDotsPerMeterY(dotsPerMeter);
     {
+        // N pixels per inch show the sheet as a screen at N / 96 of the
+        // designed size shows it: --dpi 192 gives modules of 2 pixels.
         QPainter painter(&image);
-        SheetPainter(painter, request.dpi).DrawSettingSheet(request.settings);
+        SheetPainter(painter, request.dpi, request.dpi / kDesignPixelsPerInch).DrawSettingSheet(request.settings);
     }
     file.Begin();
     if (!image.save(&file, "PNG"))

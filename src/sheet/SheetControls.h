@@ -27,8 +27,8 @@ private:
 };
 
 // The sheet picture. It holds a bitmap in device pixels and shows it 1:1 on
-// the screen, never scaled or smoothed, so that every module of a barcode is
-// exactly one device pixel.
+// the screen, never scaled or smoothed, so that every module of a barcode
+// keeps the whole number of device pixels it was painted with.
 class TImage : public QWidget {
     Q_OBJECT
 public:

@@ -4,6 +4,7 @@
 
 #include <QFontMetrics>
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -78,8 +79,26 @@ void SetCanvasFont(QPainter& painter, const QString& name, int points, bool bold
     painter.setFont(font);
 }
 
+int SheetModulePixels(double pixelsPerInch, double devicePixelRatio)
+{
+    // A module is whole device pixels: a fraction would be smoothed into grey
+    // columns or rounded into bars of uneven width, either of which a scanner
+    // misreads. The slack keeps a ratio computed as 1.9999999 at 2.
+    constexpr double kSlack = 1e-6;
+    const double scale = std::min(devicePixelRatio, pixelsPerInch / kDesignPixelsPerInch);
+    return std::max(1, int(std::floor(scale + kSlack)));
+}
+
+SheetPainter::SheetPainter(QPainter& painter, double pixelsPerInch, double devicePixelRatio)
+    : painter_(painter),
+      pixelsPerInch_(pixelsPerInch),
+      barHeight_(MmToPixels(kBarHeightMm, pixelsPerInch)),
+      module_(SheetModulePixels(pixelsPerInch, devicePixelRatio))
+{
+}
+
 SheetPainter::SheetPainter(QPainter& painter, double pixelsPerInch)
-    : painter_(painter), pixelsPerInch_(pixelsPerInch), barHeight_(MmToPixels(kBarHeightMm, pixelsPerInch))
+    : SheetPainter(painter, pixelsPerInch, pixelsPerInch / kDesignPixelsPerInch)
 {
 }
 
@@ -90,13 +109,10 @@ QPoint SheetPainter::PixelPoint(SheetPlace place) const
 
 QRect SheetPainter::DrawSheetBarcode(const QString& text, SheetPlace place)
 {
-    // One module is one device pixel: the scanner reads the screen, and a
-    // module of a fraction of a pixel cannot be shown sharply.
-    constexpr int kModule = 1;
     const BarcodeElements elements = EncodeCode128A(text);
     const QPoint topLeft = PixelPoint(place);
-    PaintBarcode(painter_, elements, topLeft, kModule, barHeight_);
-    return QRect(topLeft, QSize(ElementsWidth(elements) * kModule, barHeight_ + 1));
+    PaintBarcode(painter_, elements, topLeft, module_, barHeight_);
+    return QRect(topLeft, QSize(ElementsWidth(elements) * module_, barHeight_ + 1));
 }
 
 QRect SheetPainter::DrawCommand(SettingCommandKind kind, const SheetSettings& settings, const QDateTime& now)

@@ -41,13 +41,26 @@ bool FreeTextIsDrawn(const QString& freeText);
 // Sets a font by name, size in points and style, as the pixels per inch make it.
 void SetCanvasFont(QPainter& painter, const QString& name, int points, bool bold, double pixelsPerInch);
 
+// Whole device pixels per module of a sheet symbol on a picture of the given
+// resolution and device pixel ratio: floor(ratio), at least 1, and never more
+// than the sheet's scale (pixels per inch / 96), so that no symbol grows past
+// the designed one scaled to the picture.
+int SheetModulePixels(double pixelsPerInch, double devicePixelRatio);
+
 // Paints the configuration sheet, or parts of it, onto a painter whose device
 // units are pixels at the given pixels per inch (a QImage, or a PDF writer set
-// to that resolution). A symbol's module is one device unit. Every drawing
-// returns the area it painted, in device units.
+// to that resolution). Every drawing returns the area it painted, in device
+// units.
 class SheetPainter {
 public:
+    // A screen's picture: its pixels per inch and its device pixel ratio.
+    SheetPainter(QPainter& painter, double pixelsPerInch, double devicePixelRatio);
+    // A picture that stands for a screen of ratio pixelsPerInch / 96 (a PNG
+    // at N pixels per inch looks as a screen at N / 96 shows the sheet; the
+    // PDF's 96 units per inch give one unit per module).
     SheetPainter(QPainter& painter, double pixelsPerInch);
+
+    int ModulePixels() const { return module_; }
 
     // One Code 128 (code set A) symbol with its top-left corner at the place.
     QRect DrawSheetBarcode(const QString& text, SheetPlace place);
@@ -75,4 +88,5 @@ private:
     QPainter& painter_;
     double pixelsPerInch_;
     int barHeight_;
+    int module_;
 };

@@ -9,8 +9,8 @@
 
 namespace {
 
-// The screen's scale factor, set for the run through QT_SCALE_FACTOR (the test
-// registers it at 125 %, as a desktop set to 125 % gives).
+// The screen's scale factor, set for the run through QT_SCALE_FACTOR (the
+// program is registered once per factor, fractional ones among them).
 const double kScale = qEnvironmentVariable("QT_SCALE_FACTOR", QStringLiteral("1")).toDouble();
 
 // A pattern that any scaling or smoothing breaks: diagonals one pixel wide.
@@ -42,8 +42,8 @@ void ShowAndWait(QWidget& window)
     QCoreApplication::processEvents();
 }
 
-// On a fractional scale factor the sheet picture keeps one bitmap pixel per
-// device pixel, wherever the control lands on the device pixel grid.
+// On any scale factor, fractional ones too, the sheet picture keeps one bitmap
+// pixel per device pixel, wherever the control lands on the device pixel grid.
 TEST(TImageOnScaledScreen, ShowsItsBitmapInWholeDevicePixels)
 {
     QWidget window;

@@ -81,6 +81,37 @@ TEST_F(SheetCommand, PngAtAnotherResolutionWithEveryOption)
     EXPECT_TRUE(texts.contains("^C025") && texts.contains("AB 12 "));
 }
 
+struct PngScaleCase {
+    int dpi;
+    QSize size;
+    int module;
+};
+
+class SheetPngScale : public testing::TestWithParam<PngScaleCase> {};
+
+// --dpi N draws the sheet as a screen at N / 96 shows it: modules of
+// floor(N / 96) whole pixels, every symbol read, none in another's quiet zone.
+TEST_P(SheetPngScale, ModulesOfWholePixels)
+{
+    const auto [dpi, size, module] = GetParam();
+    QTemporaryDir dir;
+    const QString path = dir.filePath("out.png");
+    const CommandRun run = RunSheet({path, "--dpi", QString::number(dpi), "--free-text", "ab 12"});
+    ASSERT_EQ(run.status, kExitDone) << run.err.toStdString();
+    const QImage image(path);
+    ASSERT_EQ(image.size(), size);
+    SheetSettings settings = StartSheetSettings(QDate::currentDate());
+    settings.FreeText = "AB 12";
+    ExpectLaidOut(image, FullRedrawSymbols(settings), dpi, module);
+}
+
+INSTANTIATE_TEST_SUITE_P(Resolutions, SheetPngScale,
+                         testing::Values(PngScaleCase{144, {1286, 797}, 1}, PngScaleCase{192, {1714, 1062}, 2},
+                                         PngScaleCase{288, {2571, 1593}, 3}),
+                         [](const testing::TestParamInfo<PngScaleCase>& info) {
+                             return std::to_string(info.param.dpi) + "dpi";
+                         });
+
 // The PDF is the 96-ppi sheet at its true size; rendered back at 96 and at 300
 // dots per inch it reads the same.
 TEST_F(SheetCommand, PdfIsTheSheetAtTrueSize)
@@ -97,7 +128,7 @@ TEST_F(SheetCommand, PdfIsTheSheetAtTrueSize)
 
     QStringList expected = kDefaultSymbols;
     expected.replace(expected.indexOf("#C250"), "#C125");
-    for (const int dpi : {96, 300}) {
+    for (const int dpi : {96, 192, 300}) {
         const QString base = Path(QStringLiteral("page%1").arg(dpi));
         ASSERT_EQ(QProcess::execute(pdftoppm, {"-r", QString::number(dpi), "-png", "-singlefile", Path("out.pdf"), base}),
                   0);
@@ -107,6 +138,10 @@ TEST_F(SheetCommand, PdfIsTheSheetAtTrueSize)
         EXPECT_NEAR(page.height() * 25.4 / dpi, 140.5, 0.5) << dpi;
         EXPECT_EQ(DecodeAll(page), expected) << dpi << " dpi";
     }
+    // Modules of 1/96 inch: 2 pixels at 192 dpi, on the 96-ppi sheet's grid
+    // (the LCD off symbol at 57, 57 with 27 rows of bars).
+    const QImage page(Path("page192.png"));
+    EXPECT_TRUE(HasModules(page, "#F05", SymbolArea("#F05", QPoint(2 * 57, 2 * 57), 2 * 27 - 1, 2), 2));
 }
 
 struct UsageCase {

@@ -58,45 +58,78 @@ SheetSettings EverythingOn(int settingType)
     return s;
 }
 
+struct ModuleCase {
+    double ppi;
+    double ratio;
+    int module;
+};
+
+// Whole device pixels, never a fraction; never wider than the designed symbol
+// scaled to the picture.
+TEST(SheetModulePixels, WholePixelsUpToTheSheetsScale)
+{
+    const ModuleCase cases[] = {
+        {96, 1, 1},   {120, 1.25, 1}, {144, 1.5, 1}, {182.4, 1.9, 1}, {192, 2, 2},
+        {240, 2.5, 2}, {288, 3, 3},   {384, 4, 4},
+        {120, 1, 1},  // a screen of 120 logical pixels per inch at ratio 1
+        {48, 0.5, 1},
+        // Fewer logical pixels per inch than 96: the ratio alone would let the
+        // symbols outgrow the layout.
+        {144, 2, 1}, {216, 3, 2},
+        // A ratio that arrives a hair below a whole number.
+        {192 * (1 - 1e-12), 2 * (1 - 1e-12), 2},
+    };
+    for (const ModuleCase& c : cases)
+        EXPECT_EQ(SheetModulePixels(c.ppi, c.ratio), c.module) << c.ppi << " ppi, ratio " << c.ratio;
+}
+
 struct SheetCase {
     double ppi;
+    double ratio;
     int settingType;
+    int module;
 };
 
 class WholeSheet : public testing::TestWithParam<SheetCase> {};
 
-// Every command kind, the free text and the clock, read back by zbar at their
-// places on the sheet.
+// Every command kind, the free text and the clock, each at its place with
+// modules of whole device pixels, read back by zbar, each clear of the others
+// with its quiet zones; the clock's readable line under its bars.
 TEST_P(WholeSheet, EverySymbolDecodesAtItsPlace)
 {
-    const auto [ppi, type] = GetParam();
+    const auto [ppi, ratio, type, module] = GetParam();
     const SheetSettings settings = EverythingOn(type);
     QImage image = BlankSheet(ppi);
     QRect serialArea;
+    QRect clockPainted;
     {
         QPainter painter(&image);
-        SheetPainter sheet(painter, ppi);
+        SheetPainter sheet(painter, ppi, ratio);
+        EXPECT_EQ(sheet.ModulePixels(), module);
         serialArea = sheet.DrawSettingSheet(settings);
-        sheet.DrawClock(settings, kNow);
+        clockPainted = sheet.DrawClock(settings, kNow);
     }
     std::vector<ExpectedSymbol> expected = FullRedrawSymbols(settings);
     expected.push_back({BuildSettingCommand(SettingCommandKind::Clock, settings, kNow), PlaceOf(SettingCommandKind::Clock)});
     ASSERT_EQ(expected.size(), 15u);
-
-    QStringList all;
-    for (const ExpectedSymbol& symbol : expected) {
-        EXPECT_EQ(DecodeAt(image, symbol.text, symbol.place, ppi), QStringList{symbol.text});
-        EXPECT_TRUE(StandsAt(image, symbol.text, symbol.place, ppi));
-        all << symbol.text;
-    }
-    all.sort();
-    EXPECT_EQ(DecodeAll(image), all);
+    ExpectLaidOut(image, expected, ppi, module);
     EXPECT_EQ(serialArea, SymbolArea(QStringLiteral("%1SHX27A050001").arg(SettingPrefix(type)),
-                                     PlaceOf(SettingCommandKind::SerialNumber), ppi));
+                                     PlaceOf(SettingCommandKind::SerialNumber), ppi, module));
+
+    const QRect clock = SymbolArea(expected.back().text, expected.back().place, ppi, module);
+    EXPECT_EQ(clockPainted.topLeft(), clock.topLeft());
+    const QRect line(clock.left(), clock.bottom() + 1, clockPainted.right() - clock.left() + 1,
+                     clockPainted.bottom() - clock.bottom());
+    EXPECT_TRUE(image.rect().contains(line));
+    for (const ExpectedSymbol& symbol : expected)
+        EXPECT_FALSE(line.intersects(SymbolArea(symbol.text, symbol.place, ppi, module)))
+            << "the clock line runs into " << symbol.text.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(ResolutionsAndTypes, WholeSheet,
-                         testing::Values(SheetCase{96, 0}, SheetCase{96, 1}, SheetCase{120, 0}, SheetCase{120, 1}),
+                         testing::Values(SheetCase{96, 1, 0, 1}, SheetCase{96, 1, 1, 1}, SheetCase{120, 1.25, 0, 1},
+                                         SheetCase{120, 1.25, 1, 1}, SheetCase{144, 1.5, 0, 1},
+                                         SheetCase{192, 2, 1, 2}, SheetCase{288, 3, 0, 3}),
                          [](const testing::TestParamInfo<SheetCase>& info) {
                              return std::to_string(int(info.param.ppi)) + "ppi_type" +
                                     std::to_string(info.param.settingType);
@@ -208,30 +241,39 @@ TEST(FreeText, TooLongIsCutAtThePicturesEdge)
     EXPECT_EQ(image.pixel(856, MmToPixels(66, 96)), qRgb(0, 0, 0)) << "the symbol runs to the right edge";
 }
 
-// A shorter serial replaces a longer one completely: no bars of the old one
-// remain to its right, and zbar reads the new text.
-TEST(SerialRedraw, ShorterSerialLeavesNoStrayBars)
+class SerialRedraw : public testing::TestWithParam<ModuleCase> {};
+
+// A shorter serial replaces a longer one completely: the blanked area grows
+// with the module, no bars of the old one remain to its right, and zbar reads
+// the new text.
+TEST_P(SerialRedraw, ShorterSerialLeavesNoStrayBars)
 {
+    const auto [ppi, ratio, module] = GetParam();
     SheetSettings settings = StartSheetSettings(QDate(2026, 12, 15));
     settings.SerialOn = true;
     settings.SerialPrefix = QStringLiteral("HX26C15");
     settings.SerialCounter = QStringLiteral("0001");
     const SheetPlace place = PlaceOf(SettingCommandKind::SerialNumber);
-    QImage image = BlankSheet(96);
+    QImage image = BlankSheet(ppi);
     QPainter painter(&image);
-    SheetPainter sheet(painter, 96);
+    SheetPainter sheet(painter, ppi, ratio);
     const QRect longArea = sheet.DrawSettingSheet(settings);
 
     settings.SerialCounter = QStringLiteral("0");
     const QRect shortArea = sheet.DrawSerial(settings, longArea);
     painter.end();
 
-    EXPECT_EQ(shortArea, SymbolArea(QStringLiteral("#SHX26C150"), place, 96));
-    EXPECT_EQ(DecodeAt(image, QStringLiteral("#SHX26C150"), place, 96), QStringList{"#SHX26C150"});
+    EXPECT_EQ(longArea, SymbolArea(QStringLiteral("#SHX26C150001"), place, ppi, module));
+    EXPECT_EQ(shortArea, SymbolArea(QStringLiteral("#SHX26C150"), place, ppi, module));
+    EXPECT_TRUE(HasModules(image, QStringLiteral("#SHX26C150"), shortArea, module));
+    EXPECT_EQ(DecodeAt(image, shortArea, module), QStringList{"#SHX26C150"});
     const QRect leftOver(shortArea.right() + 1, longArea.top(), longArea.right() - shortArea.right(),
                          longArea.height());
-    EXPECT_EQ(image.copy(leftOver), BlankSheet(96).copy(leftOver));
+    EXPECT_EQ(image.copy(leftOver), BlankSheet(ppi).copy(leftOver));
 }
+
+INSTANTIATE_TEST_SUITE_P(Modules, SerialRedraw,
+                         testing::Values(ModuleCase{96, 1, 1}, ModuleCase{192, 2, 2}, ModuleCase{288, 3, 3}));
 
 TEST(FramingRedraw, NewTicksPaintOverTheOldSymbols)
 {
@@ -248,13 +290,18 @@ TEST(FramingRedraw, NewTicksPaintOverTheOldSymbols)
     EXPECT_EQ(DecodeAt(image, "#E0", PlaceOf(SettingCommandKind::EtxFraming), 120), QStringList{"#E0"});
 }
 
-class ClockTick : public testing::TestWithParam<double> {};
+struct ClockCase {
+    double ppi;  // a picture of ratio ppi / 96
+    int module;
+};
+
+class ClockTick : public testing::TestWithParam<ClockCase> {};
 
 // Each tick covers the previous clock completely: a sheet that saw two ticks
 // looks exactly like one that saw only the second.
 TEST_P(ClockTick, CoversThePreviousClockCompletely)
 {
-    const double ppi = GetParam();
+    const auto [ppi, module] = GetParam();
     const SheetSettings settings = StartSheetSettings(QDate(2026, 12, 15));
     QImage twoTicks = BlankSheet(ppi);
     QImage oneTick = BlankSheet(ppi);
@@ -272,14 +319,15 @@ TEST_P(ClockTick, CoversThePreviousClockCompletely)
         sheet.DrawClock(settings, kNow.addSecs(1));
     }
     EXPECT_EQ(twoTicks, oneTick);
-    EXPECT_EQ(DecodeAt(oneTick, "#T20261231235959", PlaceOf(SettingCommandKind::Clock), ppi),
-              QStringList{"#T20261231235959"});
+    const QRect clock = SymbolArea("#T20261231235959", PlaceOf(SettingCommandKind::Clock), ppi, module);
+    EXPECT_TRUE(HasModules(oneTick, "#T20261231235959", clock, module));
+    EXPECT_EQ(DecodeAt(oneTick, clock, module), QStringList{"#T20261231235959"});
 }
 
 // The readable line starts right under the bars at the symbol's left edge.
 TEST_P(ClockTick, ReadableLineStandsUnderTheSymbol)
 {
-    const double ppi = GetParam();
+    const auto [ppi, module] = GetParam();
     const SheetSettings settings = StartSheetSettings(QDate(2026, 12, 15));
     QImage image = BlankSheet(ppi);
     QRect painted;
@@ -287,7 +335,7 @@ TEST_P(ClockTick, ReadableLineStandsUnderTheSymbol)
         QPainter painter(&image);
         painted = SheetPainter(painter, ppi).DrawClock(settings, kNow, Qt::black);
     }
-    const QRect symbol = SymbolArea("#T20261231235958", PlaceOf(SettingCommandKind::Clock), ppi);
+    const QRect symbol = SymbolArea("#T20261231235958", PlaceOf(SettingCommandKind::Clock), ppi, module);
     const QRect line(symbol.left(), symbol.bottom() + 1, painted.right() - symbol.left() + 1,
                      painted.bottom() - symbol.bottom());
     EXPECT_EQ(painted.top(), symbol.top());
@@ -299,7 +347,11 @@ TEST_P(ClockTick, ReadableLineStandsUnderTheSymbol)
     EXPECT_GT(inked, 14 * 10) << "fourteen bold digits";
 }
 
-INSTANTIATE_TEST_SUITE_P(Resolutions, ClockTick, testing::Values(96.0, 120.0));
+INSTANTIATE_TEST_SUITE_P(Resolutions, ClockTick,
+                         testing::Values(ClockCase{96, 1}, ClockCase{120, 1}, ClockCase{192, 2}, ClockCase{288, 3}),
+                         [](const testing::TestParamInfo<ClockCase>& info) {
+                             return std::to_string(int(info.param.ppi)) + "ppi";
+                         });
 
 // A dark desktop theme's white window text would vanish on the white sheet.
 TEST(ClockLine, LightWindowTextIsDrawnBlack)
