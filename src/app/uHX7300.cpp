@@ -161,6 +161,7 @@ bool TfHX7300::FormClose()
         }
         store.WriteInteger(SettingsValues::kSettingType, rbType->ItemIndex());
         store.CloseKey();
+        firmware_->StopDownload();
         return true;
     } catch (const HxError& error) {
         // The window stays open, so that nothing chosen is lost unseen.

@@ -8,12 +8,15 @@
 #include "LineSettingsStore.h"
 #include "SettingsStore.h"
 
+#include <QCoreApplication>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <utility>
 
 namespace {
 
@@ -29,7 +32,16 @@ TFirmwarePage::TFirmwarePage(const WindowContext& context, QWidget* parent) : QW
     Wire();
 }
 
-TFirmwarePage::~TFirmwarePage() = default;
+// A download still running when the page goes (the program ends without a
+// close of the window) keeps its row in the history too.
+TFirmwarePage::~TFirmwarePage()
+{
+    try {
+        StopDownload();
+    } catch (...) {
+        // Nothing can be shown any more; the download's port closes with the page.
+    }
+}
 
 void TFirmwarePage::Compose()
 {
@@ -73,7 +85,7 @@ void TFirmwarePage::Compose()
     BitBtn6 = d.Button(this, "BitBtn6", T().completeButton, QStyle::SP_DialogApplyButton, 701, 327, 119, 42);
     BitBtn6->setEnabled(false);
 
-    ComPort1 = new ComPort(kFirmwareReceiveBufferSize, this);
+    ComPort1 = new ComPort(kFirmwareReceiveBufferSize, T(), this);
     ComPort1->setObjectName(QStringLiteral("ComPort1"));
 }
 
@@ -162,6 +174,13 @@ void TFirmwarePage::SetIdleButtons()
     DisableWithoutPassingFocus(BitBtn6);
 }
 
+void TFirmwarePage::Perform(const FirmwareActions& actions)
+{
+    CopyCounters();
+    for (const FirmwareAction& action : actions)
+        Perform(action);
+}
+
 void TFirmwarePage::Perform(const FirmwareAction& action)
 {
     switch (action.kind) {
@@ -181,10 +200,11 @@ void TFirmwarePage::Perform(const FirmwareAction& action)
         SendFirmwareBlock();
         break;
     case FirmwareAction::Kind::SendEot:
-        SendFirmwareEot(*ComPort1);
+        SendFirmwareEot(*ComPort1, *transfer_);
         break;
     case FirmwareAction::Kind::Complete:
         BitBtn6->setEnabled(true);
+        RecordDownload(FlashResult::Completed, QString());
         break;
     }
 }
@@ -228,6 +248,8 @@ void TFirmwarePage::BitBtn4Click()
     const qint64 size = FirmwareImageSize(fileName_, T());
     SetProgressMaximum(size);
     transfer_.emplace(FFirmware, FirmwareBlockCount(size), T());
+    history_ = StartFlashHistoryRow(context_.clock->Now(), QCoreApplication::applicationName(), line_.portName,
+                                    QFileInfo(fileName_).absoluteFilePath(), FFirmware);
     CopyCounters();
     Label19->setText(QString::number(transfer_->TotalPackets()));
 
@@ -236,10 +258,8 @@ void TFirmwarePage::BitBtn4Click()
         ApplyPortSettings();
         ComPort1->Open();
         DisableWithoutPassingFocus(BitBtn4);
-    } catch (const HxError&) {
-        transfer_.reset();
-        SetIdleButtons();
-        context_.dialogs->Message(T().portCheck);
+    } catch (const HxError& error) {
+        FailDownload(T().portFailed.arg(T().portCheck, error.text()));
     }
 }
 
@@ -251,10 +271,7 @@ void TFirmwarePage::ComPort1RxChar(int count)
         return;
     try {
         const QByteArray batch = ReadFirmwareBatch(*ComPort1, count);
-        const FirmwareActions actions = transfer_->HandleBatch(batch);
-        CopyCounters();
-        for (const FirmwareAction& action : actions)
-            Perform(action);
+        Perform(transfer_->HandleBatch(batch));
     } catch (const HxError& error) {
         ComPort1DeviceError(error.text());
     }
@@ -267,18 +284,48 @@ void TFirmwarePage::ComPort1DeviceError(const QString& reason)
         return;
     // A failed port stays failed; the page must not wait for it for ever.
     ComPort1->Close();
-    if (transfer_->BlocksLeft() < 0) {
-        // The loader has acknowledged the EOT, so the image is whole: a loader
-        // that restarts and drops the line ends a good transfer.
-        if (!BitBtn6->isEnabled()) {
-            Memo1->appendPlainText(T().firmwareComplete);
-            BitBtn6->setEnabled(true);
-        }
+    // Once every block is acknowledged and the EOT written, the loader has
+    // taken the image and restarts into it, dropping the line.
+    if (const std::optional<FirmwareActions> actions = transfer_->HandleHangUp()) {
+        Perform(*actions);
         return;
     }
+    FailDownload(T().portFailed.arg(T().portCheck, reason));
+}
+
+// The row is written before the message box, which waits for the operator.
+void TFirmwarePage::FailDownload(const QString& message)
+{
+    RecordDownload(FlashResult::Failed, message);
     transfer_.reset();
     SetIdleButtons();
-    context_.dialogs->Message(T().firmwarePortError.arg(T().portCheck, reason));
+    context_.dialogs->Message(message);
+}
+
+void TFirmwarePage::StopDownload()
+{
+    if (!transfer_ || transfer_->Completed())
+        return;
+    ComPort1->Close();
+    RecordDownload(FlashResult::Stopped, T().firmwareStoppedByClose);
+    transfer_.reset();
+    SetIdleButtons();
+}
+
+// Once per download. A history that cannot be written is told in the log and
+// leaves the download's own result alone.
+void TFirmwarePage::RecordDownload(FlashResult result, const QString& message)
+{
+    if (!history_ || !transfer_)
+        return;
+    FlashHistoryRow row = *std::exchange(history_, std::nullopt);
+    const double seconds = qMax<qint64>(0, row.started.msecsTo(context_.clock->Now())) / 1000.0;
+    EndFlashHistoryRow(row, *transfer_, result, message, seconds);
+    try {
+        AppendFlashHistoryRow(context_.dataFolder, row, T());
+    } catch (const HxError& error) {
+        Memo1->appendPlainText(error.text());
+    }
 }
 
 void TFirmwarePage::BitBtn6Click()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FirmwareTransfer.h"
+#include "FlashHistory.h"
 #include "LineControls.h"
 #include "Controls.h"
 #include "WindowContext.h"
@@ -31,6 +32,10 @@ public:
     bool DownloadFinished() const;  // Complete is on: finished, not yet closed
     // Sets both packet counters to "0" and closes the firmware port.
     void ResetAndClose();
+    // The window is closing: a download that has not completed ends as
+    // stopped (the page has no stop button of its own), with its row in the
+    // flash history.
+    void StopDownload();
 
     // Start steps: the port list, and the line settings stored under the
     // Firmware key.
@@ -43,7 +48,7 @@ public:
     void BitBtn6Click();
     void SendFirmwareBlock();
     void ComPort1RxChar(int count);
-    // The firmware port failed while open.
+    // The firmware port failed while open; reason says why and what to do.
     void ComPort1DeviceError(const QString& reason);
     void cmb_Port1Enter();
     void cmb_Port1DropDown();
@@ -81,7 +86,10 @@ private:
     void StoreLineSettings();
     void CopyCounters();
     void SetIdleButtons();
+    void Perform(const FirmwareActions& actions);
     void Perform(const FirmwareAction& action);
+    void FailDownload(const QString& message);
+    void RecordDownload(FlashResult result, const QString& message);
     void AdvanceProgress();
     void SetProgressMaximum(qint64 imageSize);
 
@@ -95,4 +103,7 @@ private:
     // its own copy of the image, so a file chosen meanwhile waits for the next
     // download.
     std::optional<FirmwareTransfer> transfer_;
+    // The running download's row of the flash history, from the Download
+    // click until the download ends and the row is written.
+    std::optional<FlashHistoryRow> history_;
 };

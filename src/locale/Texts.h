@@ -90,11 +90,11 @@ struct Texts {
     QString firmwareComplete;
     QString firmwareLoaderAsksForCrc;          // log line at the first 'C' of a download
     QString firmwareLineClosedAfterLastBlock;  // log line: the loader hung up after taking the EOT
+    QString firmwareStoppedByClose;            // history: the window closed during a download
     // Firmware image files and the `flash` command ("%1" etc. are filled in)
     QString firmwareCannotRead;   // %1 path, %2 reason
     QString firmwareIsFolder;     // the reason for a folder given as the image
     QString firmwareTooLarge;     // %1 path, %2 its size, %3 the largest size
-    QString firmwarePortError;    // %1 the port-check message, %2 the port's reason
     QString flashUsage;
     QString flashMissingImage;
     QString flashMissingPort;

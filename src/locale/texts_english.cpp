@@ -116,10 +116,11 @@ Texts MakeEnglishTexts()
         "loader's NAK");
     t.firmwareLineClosedAfterLastBlock =
         QStringLiteral("The scanner closed the line after the last block (it restarts with the new firmware)");
+    t.firmwareStoppedByClose = QStringLiteral("The window was closed before the download ended: the scanner's "
+                                              "firmware is incomplete, start the download again");
     t.firmwareCannotRead = QStringLiteral("Cannot read the firmware file \"%1\": %2");
     t.firmwareIsFolder = QStringLiteral("it is a folder");
     t.firmwareTooLarge = QStringLiteral("The firmware file \"%1\" is too large: %2 bytes (at most %3)");
-    t.firmwarePortError = QStringLiteral("%1: %2");
     t.flashUsage = QStringLiteral(
         "usage: flash IMAGE --port P [--baud B] [--data-bits D] [--parity P] [--stop-bits S] [--timeout SEC] "
         "[--data-dir DIR]");

@@ -123,10 +123,11 @@ Texts MakeKoreanTexts()
         "기다립니다");
     t.firmwareLineClosedAfterLastBlock =
         QString::fromUtf8("마지막 블록을 받은 뒤 스캐너가 연결을 끊었습니다 (새 펌웨어로 다시 시작합니다)");
+    t.firmwareStoppedByClose = QString::fromUtf8("다운로드가 끝나기 전에 창을 닫았습니다. 스캐너의 펌웨어가 "
+                                                 "완전하지 않으니 다운로드를 다시 시작하세요");
     t.firmwareCannotRead = QString::fromUtf8("펌웨어 파일을 읽을 수 없습니다 \"%1\": %2");
     t.firmwareIsFolder = QString::fromUtf8("폴더입니다");
     t.firmwareTooLarge = QString::fromUtf8("펌웨어 파일이 너무 큽니다 \"%1\": %2 바이트 (최대 %3)");
-    t.firmwarePortError = QStringLiteral("%1: %2");
     t.flashUsage = QString::fromUtf8(
         "사용법: flash IMAGE --port P [--baud B] [--data-bits D] [--parity P] [--stop-bits S] [--timeout SEC] "
         "[--data-dir 폴더]");

@@ -1,17 +1,21 @@
-// The Firmware page on its own, with dialogs answered by the test and
-// lrzsz's rx behind a pseudo-terminal as the scanner's loader.
+// The Firmware page on its own (and once inside the window, for its close),
+// with dialogs answered by the test and a loader behind a pseudo-terminal:
+// lrzsz's rx, or a shell script for what rx never does.
 
 #include "ComPort.h"
 #include "FirmwarePage.h"
 #include "FirmwareTestSupport.h"
+#include "PtyPair.h"
 #include "PtyPeer.h"
 #include "SettingsStore.h"
 #include "TestContext.h"
+#include "WindowHarness.h"
 
 #include <gtest/gtest.h>
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -24,6 +28,10 @@
 #include <QTemporaryDir>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <ostream>
+#include <tuple>
+#include <vector>
 
 namespace {
 
@@ -43,16 +51,53 @@ std::string Log(const TFirmwarePage& page)
     return page.Memo1->toPlainText().toStdString();
 }
 
+QByteArray PaddedToBlocks(const QByteArray& image)
+{
+    return image + QByteArray((128 - image.size() % 128) % 128, '\0');
+}
+
+QString Sha256(const QByteArray& bytes)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+}
+
+// The rows of flash-history.csv in the data folder, split into their fields;
+// the header row is checked and left out.
+std::vector<QStringList> HistoryRows(const QString& dataFolder)
+{
+    std::vector<QStringList> rows;
+    QFile file(QDir(dataFolder).filePath(QStringLiteral("flash-history.csv")));
+    if (!file.open(QIODevice::ReadOnly))
+        return rows;
+    QStringList lines = QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"));
+    EXPECT_EQ(lines.takeLast(), QString());
+    EXPECT_EQ(lines.takeFirst(),
+              QStringLiteral("started,program,port,image,bytes,sha256,packets,resends,seconds,result,message"));
+    for (const QString& line : lines)
+        rows.push_back(CsvFields(line));
+    return rows;
+}
+
+// Chooses the image through the file dialog, offers the loader's port as the
+// last entry of the port list, picks it and presses Download.
+void PressDownload(TFirmwarePage& page, TestContext& context, const QString& image, const QString& port)
+{
+    context.dialogs.openAnswers.push_back(image);
+    page.BitBtn2->click();
+    context.portEntries << port + QStringLiteral(" : pty");
+    page.FillPortList();
+    page.cmb_Port1->setCurrentIndex(page.cmb_Port1->count() - 1);
+    page.BitBtn4->click();
+}
+
 class FirmwarePageTest : public testing::Test {
 protected:
     // The page of one build on its own, its port list filled as the window's
-    // start does; extraPort, when given, is listed last.
-    void Open(bool korean, const QString& extraPort = QString())
+    // start does.
+    void Open(bool korean)
     {
         page_.reset();
         context_ = std::make_unique<TestContext>(korean);
-        if (!extraPort.isEmpty())
-            context_->portEntries << extraPort + QStringLiteral(" : pty");
         page_ = std::make_unique<TFirmwarePage>(context_->Context());
         page_->FillPortList();
     }
@@ -75,15 +120,14 @@ protected:
         W().BitBtn2->click();
     }
 
-    // Download pressed with the peer's port selected.
-    void StartDownload(PtyPeer& peer, const QString& command, const QByteArray& image)
+    // Download pressed with the peer's port selected, on a fresh page.
+    void StartDownload(PtyPeer& peer, const QString& command, const QByteArray& image, bool korean = false,
+                       PtyPeer::Line line = PtyPeer::Line::Socket)
     {
-        if (!peer.Start(command))
+        if (!peer.Start(command, line))
             GTEST_SKIP() << "no pseudo-terminal peer: " << peer.Problem().toStdString();
-        Open(false, peer.Port());
-        ChooseImage(WriteImage(image));
-        W().cmb_Port1->setCurrentIndex(W().cmb_Port1->count() - 1);
-        W().BitBtn4->click();
+        Open(korean);
+        PressDownload(W(), *context_, WriteImage(image), peer.Port());
         ASSERT_FALSE(W().BitBtn4->isEnabled()) << Dialogs().messages.join('|').toStdString();
     }
 
@@ -157,18 +201,111 @@ TEST_F(FirmwarePageTest, ChoosingAnImageLoadsItAndACancelReadsTheEarlierFileAgai
     EXPECT_EQ(Dialogs().lastOpenName, path);
 }
 
-TEST_F(FirmwarePageTest, APortThatCannotBeOpenedLeavesThePageIdle)
+// Port failures made for real, in both builds: the page shows the port-check
+// text and under it the reason and what to do, returns to idle and records the
+// failed download.
+enum class Made { NoPortChosen, MissingPath, HeldBySecondOpen, HangUpMidDownload };
+
+struct PortFailureCase {
+    const char* name;
+    Made made;
+};
+
+const PortFailureCase kPortFailures[] = {
+    {"NoPortChosen", Made::NoPortChosen},
+    {"MissingPath", Made::MissingPath},
+    {"HeldBySecondOpen", Made::HeldBySecondOpen},
+    {"HangUpMidDownload", Made::HangUpMidDownload},
+};
+
+void PrintTo(const PortFailureCase& c, std::ostream* os) { *os << c.name; }
+
+// The name the system gives this test program, as a port's holder is named.
+QString ThisProgramName()
 {
-    Open(false);
-    ChooseImage(WriteImage(PatternImage(300)));
-    W().BitBtn4->click();  // no port selected
-    EXPECT_EQ(Dialogs().messages, QStringList{QStringLiteral("Scanner or Comport Check")});
-    EXPECT_EQ(StoredFirmwareValue("PORT"), QString());
+    QFile comm(QStringLiteral("/proc/self/comm"));
+    comm.open(QIODevice::ReadOnly);
+    return QStringLiteral("%1 (pid %2)")
+        .arg(QString::fromLocal8Bit(comm.readAll()).trimmed())
+        .arg(QCoreApplication::applicationPid());
+}
+
+class FirmwarePortFailure : public FirmwarePageTest,
+                            public testing::WithParamInterface<std::tuple<PortFailureCase, bool>> {};
+
+TEST_P(FirmwarePortFailure, ShowsThePortCheckThenTheReasonAndRecordsTheFailure)
+{
+    const PortFailureCase& failure = std::get<0>(GetParam());
+    const bool korean = std::get<1>(GetParam());
+    Open(korean);
+    const Texts& t = context_->T();
+
+    QString port;
+    QString reason;
+    QString log;
+    std::optional<PtyPair> pair;
+    std::optional<ComPort> otherProgram;
+    PtyPeer peer;
+    switch (failure.made) {
+    case Made::NoPortChosen:
+        reason = t.portNoneChosen;
+        break;
+    case Made::MissingPath:
+        port = dir_.filePath(QStringLiteral("ttyGone"));
+        reason = t.portNotFound.arg(port);
+        break;
+    case Made::HeldBySecondOpen: {
+        pair.emplace();
+        if (!pair->Ready())
+            GTEST_SKIP() << "socat could not make pseudo-terminals";
+        port = pair->ProgramEnd();
+        otherProgram.emplace(1024, t);
+        PortSettings settings;
+        settings.portName = port;
+        otherProgram->SetSettings(settings);
+        otherProgram->Open();
+        reason = t.portInUseBy.arg(port, ThisProgramName());
+        break;
+    }
+    case Made::HangUpMidDownload:
+        // The loader asks for block 1, takes it and disappears with its port.
+        if (!peer.Start(QStringLiteral("printf '\\025'; head -c 132 >/dev/null")))
+            GTEST_SKIP() << "no pseudo-terminal peer: " << peer.Problem().toStdString();
+        port = peer.Port();
+        reason = t.portHungUp.arg(port);
+        log = t.transmitRequest;
+        break;
+    }
+    const QString image = WriteImage(PatternImage(300));
+    if (port.isEmpty()) {
+        ChooseImage(image);
+        W().BitBtn4->click();
+    } else {
+        PressDownload(W(), *context_, image, port);
+    }
+
+    ASSERT_TRUE(WaitUntil([&] { return !Dialogs().messages.isEmpty(); })) << Log(W());
+    EXPECT_EQ(Dialogs().messages, QStringList{t.portCheck + QLatin1Char('\n') + reason});
+    EXPECT_EQ(Log(W()), log.toStdString());
     EXPECT_EQ(W().Label19->text(), QStringLiteral("4"));
     EXPECT_TRUE(W().BitBtn4->isEnabled());
     EXPECT_FALSE(W().BitBtn6->isEnabled());
     EXPECT_FALSE(W().ComPort1->IsOpen());
+
+    const std::vector<QStringList> rows = HistoryRows(context_->DataFolder());
+    ASSERT_EQ(rows.size(), 1u);
+    ASSERT_EQ(rows[0].size(), 11);
+    EXPECT_EQ(rows[0][2], port);
+    EXPECT_EQ(rows[0][9], QStringLiteral("failed"));
+    EXPECT_EQ(rows[0][10], Dialogs().messages.value(0));
 }
+
+INSTANTIATE_TEST_SUITE_P(BothBuilds, FirmwarePortFailure,
+                         testing::Combine(testing::ValuesIn(kPortFailures), testing::Bool()),
+                         [](const testing::TestParamInfo<FirmwarePortFailure::ParamType>& info) {
+                             return std::string(std::get<0>(info.param).name) +
+                                    (std::get<1>(info.param) ? "_Korean" : "_English");
+                         });
 
 // rx takes the image; the byte the peer sends after rx has ended is the
 // loader's signal that completes the download. The peer sends it only once
@@ -231,24 +368,6 @@ TEST_F(FirmwarePageTest, AFileChosenDuringADownloadWaitsForTheNextOne)
     EXPECT_EQ(W().FFirmware, QByteArray(1000, 'z'));
 }
 
-// Left alone, a failed port would keep the page waiting for ever (and the page
-// guard would keep the operator on it).
-TEST_F(FirmwarePageTest, APortThatFailsDuringTheDownloadReturnsThePageToIdle)
-{
-    PtyPeer peer;
-    // The loader asks for block 1, takes it and disappears with its port.
-    StartDownload(peer, QStringLiteral("printf '\\025'; head -c 132 >/dev/null"), PatternImage(300));
-    if (IsSkipped() || HasFatalFailure())
-        return;
-    ASSERT_TRUE(WaitUntil([&] { return W().BitBtn4->isEnabled(); })) << Log(W());
-    ASSERT_EQ(Dialogs().messages.size(), 1);
-    EXPECT_TRUE(Dialogs().messages[0].startsWith(QStringLiteral("Scanner or Comport Check: ")))
-        << Dialogs().messages[0].toStdString();
-    EXPECT_EQ(Log(W()), "transmit request");
-    EXPECT_FALSE(W().BitBtn6->isEnabled());
-    EXPECT_FALSE(W().ComPort1->IsOpen());
-}
-
 TEST_F(FirmwarePageTest, ADeviceErrorShowsThePortCheckMessageWithTheReason)
 {
     PtyPeer peer;
@@ -257,25 +376,170 @@ TEST_F(FirmwarePageTest, ADeviceErrorShowsThePortCheckMessageWithTheReason)
         return;
     emit W().ComPort1->DeviceError(QStringLiteral("the device was removed"));
     ASSERT_TRUE(WaitUntil([&] { return !Dialogs().messages.isEmpty(); }));
-    EXPECT_EQ(Dialogs().messages, QStringList{QStringLiteral("Scanner or Comport Check: the device was removed")});
+    EXPECT_EQ(Dialogs().messages, QStringList{QStringLiteral("Scanner or Comport Check\nthe device was removed")});
     EXPECT_TRUE(W().BitBtn4->isEnabled());
     EXPECT_FALSE(W().BitBtn6->isEnabled());
     EXPECT_FALSE(W().ComPort1->IsOpen());
 }
 
-// A loader that restarts right after acknowledging the EOT drops the line:
-// the image is whole, so the page completes instead of reporting a failure.
-TEST_F(FirmwarePageTest, ALineDroppedAfterTheEotIsAcknowledgedCompletesTheDownload)
+// A loader that restarts right after acknowledging the EOT drops the line,
+// and on Linux the hang-up often takes its unread ACK with it: the page
+// completes all the same, as after the loader's end signal, and says why.
+TEST_F(FirmwarePageTest, ALoaderThatRestartsAfterTheEotCompletesTheDownload)
+{
+    // 1 and 128: a single block; 30000: 235 blocks.
+    for (const int size : {1, 128, 30000}) {
+        SCOPED_TRACE(size);
+        PtyPeer peer;
+        StartDownload(peer, QString::fromLatin1(PtyPeer::kXmodemReceiver), PatternImage(size), false,
+                      PtyPeer::Line::Terminal);
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        const QString total = QString::number(FirmwareBlockCount(size) + 1);
+
+        ASSERT_TRUE(WaitUntil([&] { return W().BitBtn6->isEnabled(); })) << Log(W());
+        EXPECT_EQ(W().Label20->text(), total);
+        EXPECT_EQ(W().Label19->text(), total);
+        EXPECT_EQ(W().ProgressBar1->value(), W().ProgressBar1->maximum());
+        EXPECT_TRUE(QString::fromStdString(Log(W())).endsWith(
+            QStringLiteral("The scanner closed the line after the last block (it restarts with the new firmware)\n"
+                           "firmware transmit complete")))
+            << Log(W());
+        EXPECT_TRUE(Dialogs().messages.isEmpty()) << Dialogs().messages.join('|').toStdString();
+        EXPECT_FALSE(W().BitBtn4->isEnabled());
+        EXPECT_FALSE(W().ComPort1->IsOpen());
+        ASSERT_TRUE(peer.WaitForEnd(kTransferMilliseconds));
+        EXPECT_EQ(peer.Received(), PaddedToBlocks(PatternImage(size)));
+
+        const std::vector<QStringList> rows = HistoryRows(context_->DataFolder());
+        ASSERT_EQ(rows.size(), 1u);
+        ASSERT_EQ(rows[0].size(), 11);
+        EXPECT_EQ(rows[0][6], total);
+        EXPECT_EQ(rows[0][9], QStringLiteral("completed"));
+
+        W().BitBtn6->click();
+        EXPECT_TRUE(W().BitBtn4->isEnabled());
+        EXPECT_FALSE(W().BitBtn6->isEnabled());
+    }
+}
+
+// A loader that asks for XMODEM-CRC is told once, in the build's language,
+// and the download starts on its NAK as ever.
+TEST_F(FirmwarePageTest, ALoaderAskingForCrcIsToldOnce)
+{
+    for (const bool korean : {false, true}) {
+        SCOPED_TRACE(korean ? "Korean" : "English");
+        PtyPeer peer;
+        StartDownload(peer,
+                      QStringLiteral("printf C; sleep 0.2; printf C; sleep 0.2; printf '\\025'; "
+                                     "head -c 132 >/dev/null; exec sleep 30"),
+                      PatternImage(300), korean);
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        const Texts& t = context_->T();
+        ASSERT_TRUE(WaitUntil([&] { return W().Memo1->toPlainText().contains(t.transmitRequest); })) << Log(W());
+        EXPECT_EQ(W().Memo1->toPlainText(), t.firmwareLoaderAsksForCrc + QLatin1Char('\n') + t.transmitRequest);
+        EXPECT_FALSE(W().BitBtn4->isEnabled());
+    }
+}
+
+// Every download leaves one row, however it ends: here through the window's
+// page, the last one ended by closing the window while the loader is silent.
+TEST(FirmwarePageHistory, EveryDownloadLeavesItsRowInTheHistory)
+{
+    struct Download {
+        const char* name;
+        QString loader;
+        int imageSize;
+        int seconds;     // what the clock moves on during the download
+        bool closeWindow;
+        QStringList countersResultMessage;  // packets, resends, seconds, result, message
+    };
+    const Download downloads[] = {
+        {"completed", QString::fromLatin1(PtyPeer::kXmodemReceiver), 300, 5, false,
+         {"4", "0", "5.000", "completed", ""}},
+        {"completed with resends: block 1 asked for three times",
+         QStringLiteral("printf '\\025'; head -c 132 >/dev/null; printf '\\025'; head -c 132 >/dev/null; "
+                        "printf '\\025'; head -c 132 >/dev/null; printf '\\006'; head -c 1 >/dev/null; "
+                        "printf '\\006'"),
+         100, 2, false, {"2", "2", "2.000", "completed", ""}},
+        {"a loader that never answers, until the window closes", QStringLiteral("exec sleep 30"), 300, 61, true,
+         {"0", "0", "61.000", "stopped",
+          "The window was closed before the download ended: the scanner's firmware is incomplete, start the "
+          "download again"}},
+    };
+    QTemporaryDir images;
+    WindowHarness harness(false);
+    TFirmwarePage& page = harness.Firmware();
+    QDateTime started(QDate(2026, 12, 15), QTime(9, 0, 0));
+    std::vector<QStringList> expected;
+    std::vector<QDateTime> startTimes;
+    for (const Download& d : downloads) {
+        SCOPED_TRACE(d.name);
+        PtyPeer peer;
+        if (!peer.Start(d.loader))
+            GTEST_SKIP() << "no pseudo-terminal peer: " << peer.Problem().toStdString();
+        const QByteArray image = PatternImage(d.imageSize);
+        const QString imagePath = images.filePath(QStringLiteral("%1.bin").arg(d.imageSize));
+        QFile file(imagePath);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(image);
+        file.close();
+
+        started = started.addSecs(600);
+        harness.clock.Set(started);
+        PressDownload(page, harness, imagePath, peer.Port());
+        ASSERT_FALSE(page.BitBtn4->isEnabled()) << harness.dialogs.messages.join('|').toStdString();
+        harness.clock.Advance(d.seconds);
+        if (d.closeWindow) {
+            ASSERT_TRUE(harness.Window().close());
+            EXPECT_TRUE(page.BitBtn4->isEnabled());
+            EXPECT_FALSE(page.ComPort1->IsOpen());
+        } else {
+            ASSERT_TRUE(WaitUntil([&] { return page.BitBtn6->isEnabled(); })) << Log(page);
+            page.BitBtn6->click();
+        }
+        startTimes.push_back(started);
+        expected.push_back(QStringList{QCoreApplication::applicationName(), peer.Port(), imagePath,
+                                       QString::number(d.imageSize), Sha256(image)} +
+                           d.countersResultMessage);
+    }
+    EXPECT_TRUE(harness.dialogs.messages.isEmpty()) << harness.dialogs.messages.join('|').toStdString();
+
+    const std::vector<QStringList> rows = HistoryRows(harness.DataFolder());
+    ASSERT_EQ(rows.size(), expected.size());
+    for (size_t i = 0; i < rows.size(); ++i) {
+        SCOPED_TRACE(downloads[i].name);
+        QStringList fields = rows[i];
+        ASSERT_EQ(fields.size(), 11) << fields.join('|').toStdString();
+        EXPECT_EQ(QDateTime::fromString(fields.takeFirst(), Qt::ISODate), startTimes[i]);
+        EXPECT_EQ(fields, expected[i]);
+    }
+}
+
+// The download's own result stands; the operator is told about the history
+// in the log.
+TEST_F(FirmwarePageTest, AHistoryThatCannotBeWrittenIsToldAndLeavesTheDownloadComplete)
 {
     PtyPeer peer;
-    StartDownload(peer, QStringLiteral("rx -X out.bin"), PatternImage(300));
-    if (IsSkipped() || HasFatalFailure())
-        return;
+    if (!peer.Start())
+        GTEST_SKIP() << "no pseudo-terminal peer: " << peer.Problem().toStdString();
+    Open(false);
+    // A file where the data folder belongs.
+    QFile blocker(context_->DataFolder());
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    PressDownload(W(), *context_, WriteImage(PatternImage(300)), peer.Port());
+
     ASSERT_TRUE(WaitUntil([&] { return W().BitBtn6->isEnabled(); })) << Log(W());
+    const QStringList log = W().Memo1->toPlainText().split(QLatin1Char('\n'));
+    EXPECT_TRUE(log.contains(QStringLiteral("firmware transmit complete"))) << Log(W());
+    EXPECT_EQ(log.last(), QStringLiteral("Cannot add the download to the flash history \"%1/flash-history.csv\": "
+                                         "Not a directory. The download itself is not affected; check that the "
+                                         "folder is writable and has free space")
+                              .arg(context_->DataFolder()));
     EXPECT_EQ(W().Label20->text(), QStringLiteral("4"));
-    EXPECT_TRUE(QString::fromStdString(Log(W())).endsWith(QStringLiteral("firmware transmit complete")));
     EXPECT_TRUE(Dialogs().messages.isEmpty()) << Dialogs().messages.join('|').toStdString();
-    EXPECT_FALSE(W().ComPort1->IsOpen());
 }
 
 }  // namespace

@@ -244,25 +244,6 @@ TEST_F(FlashCommandTest, ALoaderThatOnlyAsksForCrcIsNamedWhenTheTimeRunsOut)
               "sends checksum blocks only. Set the loader to the checksum form and start again\n");
 }
 
-// One RFC 4180 line into its fields.
-QStringList CsvFields(const QString& line)
-{
-    QStringList fields(QString{});
-    bool quoted = false;
-    for (int i = 0; i < line.size(); ++i) {
-        const QChar c = line[i];
-        if (quoted && c == QLatin1Char('"') && i + 1 < line.size() && line[i + 1] == QLatin1Char('"'))
-            fields.last() += line[++i];
-        else if (c == QLatin1Char('"'))
-            quoted = !quoted;
-        else if (c == QLatin1Char(',') && !quoted)
-            fields << QString();
-        else
-            fields.last() += c;
-    }
-    return fields;
-}
-
 struct HistoryCase {
     const char* name;
     QString loader;
