@@ -18,6 +18,7 @@
 #include <QMenu>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QSignalBlocker>
 #include <QWindow>
 #include <QtMath>
 #include <algorithm>
@@ -102,6 +103,19 @@ void TPortCombo::showPopup()
 {
     emit DroppedDown();
     QComboBox::showPopup();
+}
+
+void TPortCombo::Refill(const QStringList& entries)
+{
+    const QString chosen = currentIndex() < 0 ? QString() : currentText();
+    const QSignalBlocker quiet(this);
+    clear();
+    addItems(entries);
+    int index = filled_ ? -1 : 0;
+    if (!chosen.isNull())
+        index = int(entries.indexOf(chosen));
+    setCurrentIndex(entries.isEmpty() ? -1 : index);
+    filled_ = true;
 }
 
 void TPortCombo::focusInEvent(QFocusEvent* event)

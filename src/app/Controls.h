@@ -52,12 +52,22 @@ public:
     using QComboBox::QComboBox;
     void showPopup() override;
 
+    // Puts in the entries anew. The chosen entry stays chosen while it is
+    // offered, so that a list opened and left (Esc, a click elsewhere) keeps
+    // the operator's pick; one no longer offered leaves nothing chosen. The
+    // first fill chooses the first entry, if any, for a start with nothing
+    // stored. Raises no change event.
+    void Refill(const QStringList& entries);
+
 signals:
     void Entered();
     void DroppedDown();
 
 protected:
     void focusInEvent(QFocusEvent* event) override;
+
+private:
+    bool filled_ = false;
 };
 
 // A check box that never toggles by itself: a press of any mouse button and

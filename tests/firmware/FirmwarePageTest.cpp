@@ -161,7 +161,8 @@ TEST_F(FirmwarePageTest, APortThatCannotBeOpenedLeavesThePageIdle)
 {
     Open(false);
     ChooseImage(WriteImage(PatternImage(300)));
-    W().BitBtn4->click();  // no port selected
+    W().cmb_Port1->setCurrentIndex(-1);  // no port selected
+    W().BitBtn4->click();
     EXPECT_EQ(Dialogs().messages, QStringList{QStringLiteral("Scanner or Comport Check")});
     EXPECT_EQ(StoredFirmwareValue("PORT"), QString());
     EXPECT_EQ(W().Label19->text(), QStringLiteral("4"));
