@@ -122,8 +122,7 @@ void TPortCombo::focusInEvent(QFocusEvent* event)
 {
     QComboBox::focusInEvent(event);
     // The focus comes back from the list's own popup, and from another window,
-    // without the operator entering the list: a refill then would throw away
-    // the entry just picked.
+    // without the operator entering the list: no refill then.
     if (event->reason() != Qt::PopupFocusReason && event->reason() != Qt::ActiveWindowFocusReason)
         emit Entered();
 }

@@ -19,7 +19,8 @@ QStyle* CompactStyle();
 
 // Disables a control without handing its focus on. Qt passes the focus of a
 // control that is disabled to the next one in the tab chain, and when that is
-// a port list the list refills and loses the operator's pick.
+// a port list the list would refill, reading the port map, without the
+// operator entering it.
 void DisableWithoutPassingFocus(QWidget* control);
 
 // A group of radio buttons with an item index: -1 means no item is selected,
