@@ -18,6 +18,7 @@
 #include <QMenu>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QSignalBlocker>
 #include <QWindow>
 #include <QtMath>
 #include <algorithm>
@@ -104,12 +105,24 @@ void TPortCombo::showPopup()
     QComboBox::showPopup();
 }
 
+void TPortCombo::Refill(const QStringList& entries)
+{
+    const QString chosen = currentIndex() < 0 ? QString() : currentText();
+    const QSignalBlocker quiet(this);
+    clear();
+    addItems(entries);
+    int index = filled_ ? -1 : 0;
+    if (!chosen.isNull())
+        index = int(entries.indexOf(chosen));
+    setCurrentIndex(entries.isEmpty() ? -1 : index);
+    filled_ = true;
+}
+
 void TPortCombo::focusInEvent(QFocusEvent* event)
 {
     QComboBox::focusInEvent(event);
     // The focus comes back from the list's own popup, and from another window,
-    // without the operator entering the list: a refill then would throw away
-    // the entry just picked.
+    // without the operator entering the list: no refill then.
     if (event->reason() != Qt::PopupFocusReason && event->reason() != Qt::ActiveWindowFocusReason)
         emit Entered();
 }

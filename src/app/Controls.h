@@ -19,7 +19,8 @@ QStyle* CompactStyle();
 
 // Disables a control without handing its focus on. Qt passes the focus of a
 // control that is disabled to the next one in the tab chain, and when that is
-// a port list the list refills and loses the operator's pick.
+// a port list the list would refill, reading the port map, without the
+// operator entering it.
 void DisableWithoutPassingFocus(QWidget* control);
 
 // A group of radio buttons with an item index: -1 means no item is selected,
@@ -52,12 +53,22 @@ public:
     using QComboBox::QComboBox;
     void showPopup() override;
 
+    // Puts in the entries anew. The chosen entry stays chosen while it is
+    // offered, so that a list opened and left (Esc, a click elsewhere) keeps
+    // the operator's pick; one no longer offered leaves nothing chosen. The
+    // first fill chooses the first entry, if any, for a start with nothing
+    // stored. Raises no change event.
+    void Refill(const QStringList& entries);
+
 signals:
     void Entered();
     void DroppedDown();
 
 protected:
     void focusInEvent(QFocusEvent* event) override;
+
+private:
+    bool filled_ = false;
 };
 
 // A check box that never toggles by itself: a press of any mouse button and

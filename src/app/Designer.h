@@ -27,6 +27,8 @@ public:
     explicit Designer(const QWidget* window);
 
     int Px(int designed) const;
+    // The factor from designed lengths to the screen's.
+    double Scale() const { return scale_; }
     QRect Rect(int x, int y, int width, int height) const;
 
     // Character height in pixels, as the forms give it.

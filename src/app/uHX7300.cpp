@@ -7,13 +7,26 @@
 #include "ReceivePage.h"
 #include "ScannerPage.h"
 #include "SettingsStore.h"
+#include "WindowPlacement.h"
 
 #include <QCloseEvent>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QShowEvent>
+#include <QStyle>
 #include <QTabWidget>
+#include <QVBoxLayout>
+#include <QWindow>
 
 namespace {
+
+// A fixed frame with the system menu and the minimise box only; a window
+// cut down to a small screen can be resized and maximised as well.
+constexpr Qt::WindowFlags kFixedFrame = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                        Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                                        Qt::WindowCloseButtonHint;
+constexpr Qt::WindowFlags kResizableFrame = kFixedFrame | Qt::WindowMaximizeButtonHint;
 
 constexpr int kClientWidth = 865;
 constexpr int kClientHeight = 636;
@@ -29,6 +42,8 @@ TfHX7300::TfHX7300(const WindowContext& context, QWidget* parent) : QWidget(pare
 {
     Compose();
     Wire();
+    if (const QScreen* screen = this->screen())
+        FitInto(screen->availableGeometry());
     // An error of the start steps is reported like any other and the window
     // opens with what was done up to then.
     Guarded(context_, [this] { FormCreate(); });
@@ -41,14 +56,13 @@ void TfHX7300::Compose()
     const Designer d(this);
     setObjectName(QStringLiteral("fHX7300"));
     setWindowTitle(T().windowCaption);
-    // A fixed frame with the system menu and the minimise box only.
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(kFixedFrame);
     setFixedSize(d.Px(kClientWidth), d.Px(kClientHeight));
     move(T().korean ? kKoreanPosition : kEnglishPosition);
     setFont(d.WindowFont());
 
-    PageControl1 = d.Place(new QTabWidget(this), "PageControl1", 0, 0, 865, 561);
+    client_ = d.Place(new QWidget(this), "ClientArea", 0, 0, kClientWidth, kClientHeight);
+    PageControl1 = d.Place(new QTabWidget(client_), "PageControl1", 0, 0, 865, 561);
     scanner_ = new TScannerPage(context_);
     firmware_ = new TFirmwarePage(context_);
     receive_ = new TReceivePage(context_);
@@ -67,12 +81,12 @@ void TfHX7300::ComposeBottomStrip()
 
     // Created in tab order: the pages, the close button, the printer rows,
     // and the setting type last.
-    BitBtn1 = d.Button(this, "BitBtn1", T().closeButton, QStyle::SP_DialogCloseButton, 748, 577, 111, 42);
+    BitBtn1 = d.Button(client_, "BitBtn1", T().closeButton, QStyle::SP_DialogCloseButton, 748, 577, 111, 42);
     if (korean)
-        printers_ = new TPrinterStrip(context_, this);
+        printers_ = new TPrinterStrip(context_, client_);
     const int typeWidth = korean ? 81 : 305;
-    rbType = d.RadioGroup(this, "rbType", T().settingTypeCaption, T().settingTypeItems, T().settingTypeColumns, 1, 8,
-                          568, typeWidth, 65);
+    rbType = d.RadioGroup(client_, "rbType", T().settingTypeCaption, T().settingTypeItems, T().settingTypeColumns, 1,
+                          8, 568, typeWidth, 65);
 
     QWidgetList order = {PageControl1, BitBtn1};
     if (printers_)
@@ -80,6 +94,76 @@ void TfHX7300::ComposeBottomStrip()
     order += rbType;
     for (int i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
+}
+
+void TfHX7300::FitInto(const QRect& available)
+{
+    const Designer d(this);
+    const WindowDesign design{QSize(kClientWidth, kClientHeight), T().korean ? kKoreanPosition : kEnglishPosition};
+    const WindowPlacement placement = PlaceWindow(design, d.Scale(), available, FrameMargins(),
+                                                  style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this));
+    ScrollClient(placement.scrolls);
+    const Qt::WindowFlags frame = placement.scrolls ? kResizableFrame : kFixedFrame;
+    if (windowFlags() != frame) {
+        // New flags hide a window that is showing.
+        const bool shown = isVisible();
+        setWindowFlags(frame);
+        if (shown)
+            show();
+    }
+    if (placement.scrolls) {
+        setMinimumSize(0, 0);
+        // Larger than the client area (with the scroll bar that the placement
+        // made room for) would only show an empty margin.
+        setMaximumSize(placement.clientSize.expandedTo(client_->size()));
+        resize(placement.clientSize);
+    } else {
+        setFixedSize(placement.clientSize);
+    }
+    move(placement.position);
+}
+
+// The client area keeps its designed size; a scroll area around it shows the
+// part that the window has room for.
+void TfHX7300::ScrollClient(bool scrolls)
+{
+    if (scrolls == (scroll_ != nullptr))
+        return;
+    if (scrolls) {
+        scroll_ = new QScrollArea(this);
+        scroll_->setObjectName(QStringLiteral("ClientScroll"));
+        scroll_->setFrameShape(QFrame::NoFrame);
+        // Tab goes from control to control as designed; the area scrolls to
+        // the control that takes the focus.
+        scroll_->setFocusPolicy(Qt::NoFocus);
+        scroll_->setWidget(client_);
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(scroll_);
+        return;
+    }
+    scroll_->takeWidget();
+    client_->setParent(this);
+    client_->move(0, 0);
+    client_->show();
+    delete layout();
+    delete scroll_;
+    scroll_ = nullptr;
+}
+
+// What the window manager adds around the client area. Before the window is
+// first shown it has not told yet; a title bar and borders as the style draws
+// them for a window inside a window stand in (Fusion: 24 and 4 pixels).
+QMargins TfHX7300::FrameMargins() const
+{
+    if (const QWindow* window = windowHandle(); window && window->isVisible()) {
+        const QMargins known = window->frameMargins();
+        if (!known.isNull())
+            return known;
+    }
+    const int border = style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, this);
+    const int title = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);
+    return QMargins(border, title + border, border, border);
 }
 
 void TfHX7300::Wire()

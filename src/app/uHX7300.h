@@ -5,6 +5,7 @@
 #include <QWidget>
 
 class QPushButton;
+class QScrollArea;
 class QTabWidget;
 class SettingsStore;
 class TFirmwarePage;
@@ -38,6 +39,14 @@ public:
     // Programmatic: does not run the guard.
     void SetActivePage(int index);
 
+    // Sizes and places the window in `available`, the screen less its panels:
+    // at the designed size and place when it fits there, else inside it,
+    // resizable, the client area scrolling. Done once at creation with the
+    // window's screen; may be done again before the window is shown.
+    void FitInto(const QRect& available);
+    // The scroll area around the client area; null while the window has room.
+    QScrollArea* ClientScroll() const { return scroll_; }
+
     // Window-level controls (the pages own theirs).
     QTabWidget* PageControl1 = nullptr;
     TRadioGroup* rbType = nullptr;
@@ -49,6 +58,8 @@ protected:
 
 private:
     void Compose();
+    void ScrollClient(bool scrolls);
+    QMargins FrameMargins() const;
     void ComposeBottomStrip();
     void Wire();
     void RestoreSettings();  // start steps 6 to 8
@@ -56,6 +67,8 @@ private:
     const Texts& T() const { return *context_.texts; }
 
     WindowContext context_;
+    QWidget* client_ = nullptr;  // the designed client area: the pages and the bottom strip
+    QScrollArea* scroll_ = nullptr;
     TScannerPage* scanner_ = nullptr;
     TFirmwarePage* firmware_ = nullptr;
     TReceivePage* receive_ = nullptr;

@@ -69,11 +69,7 @@ void ShowLineTexts(const LineControls& controls, const LineTexts& texts)
     controls.stopBits->setCurrentText(texts.stopBits);
 }
 
-void FillPortList(QComboBox* list, const std::function<QStringList()>& entries)
+void FillPortList(TPortCombo* list, const std::function<QStringList()>& entries)
 {
-    const QSignalBlocker quiet(list);
-    list->clear();
-    if (entries)
-        list->addItems(entries());
-    list->setCurrentIndex(-1);
+    list->Refill(entries ? entries() : QStringList());
 }

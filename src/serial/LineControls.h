@@ -37,6 +37,6 @@ LineTexts ReadLineTexts(const LineControls& controls);
 // No change event is raised.
 void ShowLineTexts(const LineControls& controls, const LineTexts& texts);
 
-// Refills a port list with the current entries and selects none; raises no
-// change event.
-void FillPortList(QComboBox* list, const std::function<QStringList()>& entries);
+// Refills a port list with the current entries, keeping the chosen entry
+// while it is offered (TPortCombo::Refill); raises no change event.
+void FillPortList(TPortCombo* list, const std::function<QStringList()>& entries);

@@ -70,7 +70,7 @@ namespace {
 
 // A button that is disabled while it has the focus (the open and download
 // buttons are, when pressed) must not hand the focus to a port list standing
-// next in the tab chain: the list would refill and drop the operator's pick.
+// next in the tab chain: the list would refill without the operator entering it.
 TEST(PortCombo, KeepsItsPickWhenTheFocusedButtonBeforeItIsDisabled)
 {
     QWidget page;

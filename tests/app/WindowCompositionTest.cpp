@@ -194,7 +194,7 @@ const QStringList kStopBits = {"1", "1.5", "2"};
 const QStringList kPorts = {"ttyS0 : ttyS0", "ttyUSB0 : USB-Serial Controller"};
 
 // Every control after the start steps of a first run (nothing stored) on
-// 15 December 2026.
+// 15 December 2026; each port list then offers its first entry.
 std::vector<ControlRow> ExpectedControls(bool ko)
 {
     const char* s = "TabSheet1";
@@ -253,7 +253,7 @@ std::vector<ControlRow> ExpectedControls(bool ko)
         {"cmb_StopBit1", "GroupBox2", "box", Box(132, 115, 81, 23), "", kStopBits, "1", true},
         {"ProgressBar1", f, "progress bar", Box(572, 392, 265, 25), "", {}, "0", true},
         {"BitBtn4", f, "button", Box(578, 327, 119, 42), ko ? "다운로드" : "Download", {}, "enabled", true},
-        {"cmb_Port1", f, "port list", Box(631, 106, 198, 23), "", kPorts, "", true},
+        {"cmb_Port1", f, "port list", Box(631, 106, 198, 23), "", kPorts, kPorts[0], true},
         {"BitBtn6", f, "button", Box(701, 327, 119, 42), ko ? "다운완료" : "Complete", {}, "disabled", true},
 
         {"Label10", d, "label", At(ko ? 552 : 576, 23), ko ? "통신포트:" : "Port:", {}, "", true},
@@ -263,7 +263,7 @@ std::vector<ControlRow> ExpectedControls(bool ko)
         {"cmb_Parity2", "GroupBox1", "box", Box(132, 84, 81, 23), "", kParities, "None", true},
         {"cmb_StopBit2", "GroupBox1", "box", Box(132, 115, 81, 23), "", kStopBits, "1", true},
         {"BitBtn3", d, "button", Box(562, 319, 136, 42), ko ? "데이터 수신" : "Port Open", {}, "enabled", true},
-        {"cmb_Port2", d, "port list", Box(631, 18, 198, 23), "", kPorts, "", true},
+        {"cmb_Port2", d, "port list", Box(631, 18, 198, 23), "", kPorts, kPorts[0], true},
         {"Memo2", d, "memo, both bars, no wrap", Box(24, 16, 512, 473), "", {}, "", true},
         {"BitBtn5", d, "button", Box(682, 471, 136, 42), ko ? "데이터 저장" : "Save Data", {}, "enabled", true},
         {"RadioGroup3", d, "radio group, 1 column(s)", Box(568, 416, 105, 105), ko ? " 파일형식 " : " file Type",

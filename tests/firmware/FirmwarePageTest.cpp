@@ -279,6 +279,7 @@ TEST_P(FirmwarePortFailure, ShowsThePortCheckThenTheReasonAndRecordsTheFailure)
     const QString image = WriteImage(PatternImage(300));
     if (port.isEmpty()) {
         ChooseImage(image);
+        W().cmb_Port1->setCurrentIndex(-1);  // no port selected
         W().BitBtn4->click();
     } else {
         PressDownload(W(), *context_, image, port);

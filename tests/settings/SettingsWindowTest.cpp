@@ -55,7 +55,8 @@ void ExpectBoxes(const BoxTexts& actual, const BoxTexts& expected)
     EXPECT_EQ(actual.lineTexts, expected.lineTexts);
 }
 
-const BoxTexts kFormTexts{-1, {"9600", "8", "None", "1"}};
+// A first start: the form's texts, and the first port entry chosen.
+const BoxTexts kFirstStart{0, {"9600", "8", "None", "1"}};
 
 struct PrinterBoxes {
     int list;
@@ -142,8 +143,8 @@ TEST_F(SettingsWindowTest, FirstStartShowsTheFormsTextsAndTheHashType)
         Started w(korean, Path());
         EXPECT_TRUE(w.dialogs.errors.isEmpty()) << w.dialogs.errors.join('\n').toStdString();
         EXPECT_EQ(w->rbType->ItemIndex(), 0);
-        ExpectBoxes(FirmwarePage(w), kFormTexts);
-        ExpectBoxes(DataPage(w), kFormTexts);
+        ExpectBoxes(FirmwarePage(w), kFirstStart);
+        ExpectBoxes(DataPage(w), kFirstStart);
         for (QComboBox* list : {static_cast<QComboBox*>(w.Firmware().cmb_Port1),
                                 static_cast<QComboBox*>(w.Receive().cmb_Port2)}) {
             QStringList entries;
@@ -252,10 +253,10 @@ TEST_F(SettingsWindowTest, AnEntryOfTheWrongKindIsReportedAndTheWindowStartsAfre
             ASSERT_EQ(w.dialogs.errors.size(), 1);
             EXPECT_TRUE(w.dialogs.errors[0].contains(Path())) << w.dialogs.errors[0].toStdString();
             EXPECT_TRUE(w.dialogs.errors[0].contains(c.entry)) << w.dialogs.errors[0].toStdString();
-            ExpectBoxes(FirmwarePage(w), kFormTexts);
+            ExpectBoxes(FirmwarePage(w), kFirstStart);
             EXPECT_EQ(SnPrinter(w), (PrinterBoxes{-1, 0, 0}));
             EXPECT_EQ(w->rbType->ItemIndex(), 0);
-            ExpectBoxes(DataPage(w), kFormTexts);
+            ExpectBoxes(DataPage(w), kFirstStart);
 
             // Opening the data port stores its settings again (the port itself is not there).
             w.Receive().cmb_Port2->setCurrentIndex(0);
@@ -311,56 +312,101 @@ TEST_F(SettingsWindowTest, LineSettingsAreStoredAsThePageShowsThem)
     EXPECT_EQ(firmware.ComPort1->Settings(), expected);
 
     // Nothing chosen on the Data receive page: an empty port name is stored.
+    w.Receive().cmb_Port2->setCurrentIndex(-1);
     w.Receive().BitBtn3->click();
     EXPECT_EQ(KeyIn(Stored(), SettingsKeys::kDataComport)["PORT"], "");
     EXPECT_EQ(w.dialogs.messages.size(), 2);  // neither port could be opened
 }
 
-TEST_F(SettingsWindowTest, EnteringOrDroppingAPortListRefillsItWithoutASelection)
+// Every way into a port list refills it; the chosen entry stays chosen while
+// it is offered, wherever it now stands.
+TEST_F(SettingsWindowTest, EnteringOrDroppingAPortListKeepsTheChosenEntryWhileOffered)
 {
     Started w(true, Path());
     TFirmwarePage& firmware = w.Firmware();
     TReceivePage& data = w.Receive();
-    struct Case {
+    struct Way {
         const char* name;
         TPortCombo* list;
         std::function<void()> handler;
     };
-    const Case cases[] = {
+    const Way ways[] = {
         {"cmb_Port1Enter", firmware.cmb_Port1, [&] { firmware.cmb_Port1Enter(); }},
         {"cmb_Port1DropDown", firmware.cmb_Port1, [&] { firmware.cmb_Port1DropDown(); }},
         {"cmb_Port2Enter", data.cmb_Port2, [&] { data.cmb_Port2Enter(); }},
         {"cmb_Port2DropDown", data.cmb_Port2, [&] { data.cmb_Port2DropDown(); }},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        c.list->setCurrentIndex(1);
-        const int reads = w.portListReads;
-        c.handler();
-        EXPECT_EQ(w.portListReads, reads + 1);
-        EXPECT_EQ(c.list->count(), kPortEntries.size());
-        EXPECT_EQ(c.list->currentIndex(), -1);
+    struct Case {
+        const char* name;
+        int chosen;  // in kPortEntries, -1 for none
+        QStringList offered;
+        int kept;    // in offered
+    };
+    const Case cases[] = {
+        {"still offered", 1, kPortEntries, 1},
+        {"offered elsewhere in the list", 1, {"COM1 : Serial0", "COM7 : Serial6"}, 0},
+        {"no longer offered", 0, {"COM1 : Serial0"}, -1},
+        {"nothing chosen", -1, kPortEntries, -1},
+        {"no ports left", 0, {}, -1},
+    };
+    for (const Way& way : ways) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(way.name) + ", " + c.name);
+            w.portEntries = kPortEntries;
+            way.handler();
+            way.list->setCurrentIndex(c.chosen);
+            w.portEntries = c.offered;
+            const int reads = w.portListReads;
+            way.handler();
+            EXPECT_EQ(w.portListReads, reads + 1);
+            EXPECT_EQ(way.list->count(), c.offered.size());
+            EXPECT_EQ(way.list->currentIndex(), c.kept);
+        }
     }
 }
 
-// As the operator does it: the list drops down (and refills), an entry is
-// picked, and the pick stays although the list takes the focus back.
-TEST_F(SettingsWindowTest, APortPickedFromTheDropDownStaysPicked)
+// As the operator does it: the list drops down (and refills) with the first
+// entry chosen at start; another entry is highlighted, and only Return picks
+// it: Esc or a click outside the list leaves the chosen entry.
+TEST_F(SettingsWindowTest, APortListLeftWithoutAPickKeepsItsEntry)
 {
-    Started w(true, Path());
-    w->show();
-    w->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&*w));
-    w->SetActivePage(kFirmwarePage);
-    TPortCombo* list = w.Firmware().cmb_Port1;
-    QTest::mouseClick(list, Qt::LeftButton);
-    QAbstractItemView* view = list->view();
-    ASSERT_TRUE(view->isVisible());
-    view->setCurrentIndex(view->model()->index(1, 0));
-    QTest::keyClick(view, Qt::Key_Return);
-    QCoreApplication::processEvents();
-    EXPECT_EQ(list->currentIndex(), 1);
-    EXPECT_EQ(PortNameFromEntry(list->currentText()), "COM1");
+    struct Case {
+        const char* name;
+        std::function<void(TfHX7300&, QAbstractItemView*)> leave;
+        int chosen;
+    };
+    const Case cases[] = {
+        {"Return", [](TfHX7300&, QAbstractItemView* view) { QTest::keyClick(view, Qt::Key_Return); }, 1},
+        {"Esc", [](TfHX7300&, QAbstractItemView* view) { QTest::keyClick(view, Qt::Key_Escape); }, 0},
+        {"a click outside",
+         [](TfHX7300& window, QAbstractItemView*) {
+             QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, QPoint(20, 600));
+         },
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Started w(true, Path());
+        w->show();
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&*w));
+        w->SetActivePage(kFirmwarePage);
+        TPortCombo* list = w.Firmware().cmb_Port1;
+        ASSERT_EQ(list->currentIndex(), 0);
+        const int reads = w.portListReads;
+        QTest::mouseClick(list, Qt::LeftButton);
+        QAbstractItemView* view = list->view();
+        ASSERT_TRUE(view->isVisible());
+        EXPECT_GT(w.portListReads, reads);
+        view->setCurrentIndex(view->model()->index(1, 0));
+
+        c.leave(*w, view);
+        QCoreApplication::processEvents();
+
+        EXPECT_FALSE(view->isVisible());
+        EXPECT_EQ(list->currentIndex(), c.chosen);
+        EXPECT_EQ(PortNameFromEntry(list->currentText()), c.chosen == 1 ? "COM1" : "COM5");
+    }
 }
 
 // What one build stores the other restores; the English build leaves the
