@@ -5,16 +5,20 @@
 #include "DailyFile.h"
 #include "HxError.h"
 #include "Paths.h"
+#include "ReceiveJournal.h"
 #include "RecordFramer.h"
 #include "StopSignals.h"
 #include "Workbook.h"
 
 #include <QDate>
+#include <QDir>
 #include <QEventLoop>
 #include <QFileDevice>
+#include <QFileInfo>
 #include <algorithm>
 #include <climits>
 #include <map>
+#include <memory>
 
 namespace {
 
@@ -99,11 +103,13 @@ namespace {
 // for the save at the end. The lines are kept as the day's file holds them
 // (UTF-8, CR LF after each), one array per receive event: a run of hundreds of
 // thousands of records then keeps no object per record, and no array grows
-// with the whole run.
+// with the whole run. Each event's lines go to the journal (when there is
+// one) before they are printed, so that a run killed outright has every
+// line it printed on the disk for the next run to save.
 class Receiver {
 public:
-    Receiver(const ReceiveOptions& options, CommandIo& io, ComPort& port, QEventLoop& loop)
-        : options_(options), io_(io), port_(port), loop_(loop)
+    Receiver(const ReceiveOptions& options, CommandIo& io, ComPort& port, QEventLoop& loop, ReceiveJournal* journal)
+        : options_(options), io_(io), port_(port), loop_(loop), journal_(journal)
     {
     }
 
@@ -115,10 +121,12 @@ public:
             endedByEot = FrameReceiveEvent(pending_, RecordTerminator(options_.endItem), count,
                                            [this](qint64 maxCount) { return port_.Read(maxCount); }, items);
         } catch (const HxError& error) {
+            Journal(items);
             Take(items);
             Fail(error.text());
             return;
         }
+        Journal(items);
         Take(items);
         if (endedByEot && options_.untilEot)
             loop_.quit();
@@ -159,6 +167,14 @@ public:
     bool PrintingStopped() const { return printingStopped_; }
 
 private:
+    // A failed write is reported by the journal itself; the lines are still
+    // printed and kept for the save.
+    void Journal(const std::vector<FramedItem>& items)
+    {
+        if (journal_)
+            journal_->Append(items);
+    }
+
     void Take(const std::vector<FramedItem>& items)
     {
         if (items.empty())
@@ -209,6 +225,7 @@ private:
     CommandIo& io_;
     ComPort& port_;
     QEventLoop& loop_;
+    ReceiveJournal* journal_;
     QByteArray pending_;
     std::vector<QByteArray> events_;  // the lines of each receive event that brought any
     bool failed_ = false;
@@ -229,21 +246,130 @@ QStringList SplitLines(const QByteArray& linesCrLf)
     return lines;
 }
 
-QString SaveLines(const ReceiveOptions& options, const QByteArray& linesCrLf, CommandIo& io)
+// Where the run's save goes, with absolute paths: the journal keeps it for a
+// later run, which may start in another folder.
+ReceiveSaveTarget SaveTargetOf(const ReceiveOptions& options)
+{
+    ReceiveSaveTarget target;
+    target.form = options.save == ReceiveOptions::Save::Workbook ? ReceiveSaveTarget::Form::Workbook
+                  : options.save == ReceiveOptions::Save::Comma  ? ReceiveSaveTarget::Form::Comma
+                                                                 : ReceiveSaveTarget::Form::Text;
+    target.dataFolder =
+        QFileInfo(options.dataFolder.isEmpty() ? DefaultDataFolder() : options.dataFolder).absoluteFilePath();
+    if (!options.workbookPath.isEmpty())
+        target.workbookPath = QFileInfo(options.workbookPath).absoluteFilePath();
+    target.endItem = options.endItem;
+    return target;
+}
+
+// The save of every run, and of every run completed for a killed one.
+// Returns the path written.
+QString SaveLines(const ReceiveSaveTarget& target, const QByteArray& linesCrLf, CommandIo& io)
 {
     const Texts& texts = io.texts;
     const QDate today = QDate::currentDate();
-    if (options.save == ReceiveOptions::Save::Workbook) {
-        WriteWorkbook(options.workbookPath, WorkbookSheetName(texts.sheetNamePrefix, today), SplitLines(linesCrLf),
+    if (target.form == ReceiveSaveTarget::Form::Workbook) {
+        WriteWorkbook(target.workbookPath, WorkbookSheetName(texts.sheetNamePrefix, today), SplitLines(linesCrLf),
                       texts);
-        return options.workbookPath;
+        return target.workbookPath;
     }
-    const QString folder = options.dataFolder.isEmpty() ? DefaultDataFolder() : options.dataFolder;
     const DailyFileForm form =
-        options.save == ReceiveOptions::Save::Comma ? DailyFileForm::Comma : DailyFileForm::Text;
+        target.form == ReceiveSaveTarget::Form::Comma ? DailyFileForm::Comma : DailyFileForm::Text;
     LockWait wait;
-    wait.started = [&] { io.err << texts.collectDailyFileWaiting.arg(DailyFilePath(folder, today, form)) << Qt::endl; };
-    return AppendEncodedToDailyFile(folder, today, form, linesCrLf, texts, wait);
+    wait.started = [&] {
+        io.err << texts.collectDailyFileWaiting.arg(DailyFilePath(target.dataFolder, today, form)) << Qt::endl;
+    };
+    return AppendEncodedToDailyFile(target.dataFolder, today, form, linesCrLf, texts, wait);
+}
+
+// A workbook is written whole over the file of its name. A killed run's
+// workbook goes where that run would have written it, unless a file is
+// there by now (written after that run began, or an older one that the
+// operator may still want) or this run is about to write its own workbook
+// there: then beside it, under the first free name of
+// <name>-recovered-<since>[-n].xlsx, so that no workbook replaces another.
+QString RecoveredWorkbookPath(const QString& path, const QDateTime& since, const ReceiveSaveTarget& own)
+{
+    const bool ownTarget = own.form == ReceiveSaveTarget::Form::Workbook && own.workbookPath == path;
+    if (!ownTarget && !QFileInfo::exists(path))
+        return path;
+    const QFileInfo info(path);
+    const QString stem = info.dir().filePath(info.completeBaseName() + QStringLiteral("-recovered-") +
+                                             since.toLocalTime().toString(QStringLiteral("yyyyMMdd-HHmmss")));
+    const QString suffix = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
+    for (int n = 1;; ++n) {
+        const QString candidate = n == 1 ? stem + suffix : QStringLiteral("%1-%2%3").arg(stem).arg(n).arg(suffix);
+        if (!QFileInfo::exists(candidate) && !(own.form == ReceiveSaveTarget::Form::Workbook &&
+                                                own.workbookPath == candidate))
+            return candidate;
+    }
+}
+
+// Completes the save of a run that was killed (or lost its power) before its
+// own: its lines go where that run's save would have put them, through the
+// same locked, durable save. The journal is removed only once they are
+// written; when the save fails it stays for the next run.
+void RecoverOrphan(OrphanJournal& orphan, const ReceiveSaveTarget& own, CommandIo& io)
+{
+    const Texts& texts = io.texts;
+    if (orphan.LineCount() == 0 || !orphan.Header().save) {
+        orphan.Remove(texts);  // killed before its first record: nothing to save
+        return;
+    }
+    const QByteArray separator = texts.uploadSeparator.toUtf8();
+    QByteArray lines;
+    qint64 records = 0;
+    orphan.ForEachLine([&](bool isSeparator, QByteArrayView record) {
+        lines.append(isSeparator ? separator : ReceivedAsUtf8(record.toByteArray())).append("\r\n", 2);
+        records += isSeparator ? 0 : 1;
+    });
+    const QDateTime since = orphan.Header().since;
+    ReceiveSaveTarget target = *orphan.Header().save;
+    if (target.form == ReceiveSaveTarget::Form::Workbook)
+        target.workbookPath = RecoveredWorkbookPath(target.workbookPath, since, own);
+    QString written;
+    try {
+        written = SaveLines(target, lines, io);
+    } catch (const HxError& error) {
+        io.err << texts.receiveRecoveryFailed.arg(records).arg(error.text(), orphan.Path()) << Qt::endl;
+        return;
+    }
+    io.err << texts.receiveRecovered.arg(records)
+                  .arg(since.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), written)
+           << Qt::endl;
+    orphan.Remove(texts);
+}
+
+void RecoverOrphans(const ReceiveSaveTarget& own, CommandIo& io)
+{
+    JournalScan scan = TakeOrphanJournals(DefaultJournalFolder(), ReceiverKind::Receive, io.texts);
+    for (const DamagedJournal& damaged : scan.damaged)
+        io.err << damaged.message << Qt::endl;
+    for (OrphanJournal& orphan : scan.orphans) {
+        try {
+            RecoverOrphan(orphan, own, io);
+        } catch (const HxError& error) {
+            // Saved, but still there: the next run saves its lines once more.
+            io.err << error.text() << Qt::endl;
+        }
+    }
+}
+
+// The run's own journal; none (and the reason told) when it cannot be made:
+// the run then receives as before, its lines safe only once saved.
+std::unique_ptr<ReceiveJournal> OpenJournal(const ReceiveSaveTarget& target, CommandIo& io)
+{
+    ReceiveJournal::Setup setup;
+    setup.folder = DefaultJournalFolder();
+    setup.kind = ReceiverKind::Receive;
+    setup.save = target;
+    setup.failed = [&io](const QString& message) { io.err << message << Qt::endl; };
+    try {
+        return std::make_unique<ReceiveJournal>(std::move(setup), io.texts);
+    } catch (const HxError& error) {
+        io.err << error.text() << Qt::endl;
+        return nullptr;
+    }
 }
 
 }  // namespace
@@ -256,9 +382,13 @@ int RunReceiveCommand(const QStringList& args, CommandIo& io)
         io.err << io.texts.usageErrorPrefix << ' ' << error << '\n' << io.texts.receiveUsage << Qt::endl;
         return kExitUsage;
     }
+    const ReceiveSaveTarget target = SaveTargetOf(*options);
     // Installed before the port opens, so that an early Ctrl+C also ends the
     // run through the save rather than killing it.
     StopSignals stopSignals;
+    // Killed runs first: their lines come before this run's in a shared day's file.
+    RecoverOrphans(target, io);
+    std::unique_ptr<ReceiveJournal> journal = OpenJournal(target, io);
     ComPort port(kReceivePassSize, io.texts);
     try {
         port.SetSettings(ApplyPortSettings(options->line));
@@ -268,7 +398,7 @@ int RunReceiveCommand(const QStringList& args, CommandIo& io)
         return kExitFailed;
     }
     QEventLoop loop;
-    Receiver receiver(*options, io, port, loop);
+    Receiver receiver(*options, io, port, loop, journal.get());
     QObject::connect(&port, &ComPort::RxChar, &loop, [&receiver](int count) { receiver.OnRxChar(count); });
     QObject::connect(&port, &ComPort::DeviceError, &loop, [&receiver](const QString& reason) { receiver.Fail(reason); });
     QObject::connect(&stopSignals, &StopSignals::Raised, &loop, [&receiver] { receiver.OnStop(); });
@@ -284,13 +414,19 @@ int RunReceiveCommand(const QStringList& args, CommandIo& io)
         io.err << io.texts.receiveUnfinishedRecord.arg(receiver.Pending().size()) << Qt::endl;
     const int status = receiver.Failed() || cutShort ? kExitFailed : kExitDone;
     if (receiver.Empty())
-        return status;
+        return status;  // the journal, holding no line, goes with it
     try {
-        const QString path = SaveLines(*options, receiver.LinesCrLf(), io);
+        const QString path = SaveLines(target, receiver.LinesCrLf(), io);
+        if (journal)
+            journal->Discard();
         // Where the records went is worth telling even when printing stopped.
         (receiver.PrintingStopped() ? io.err : io.out) << path << Qt::endl;
     } catch (const HxError& saveError) {
         io.err << saveError.text() << Qt::endl;
+        if (journal && journal->LineCount() > 0) {
+            journal->Close();
+            io.err << io.texts.receiveKeptInJournal.arg(journal->Path()) << Qt::endl;
+        }
         return kExitFailed;
     }
     return status;
