@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <map>
 #include <memory>
 
@@ -101,11 +102,12 @@ namespace {
 // One run of the command: frames every receive event of the port as the Data
 // receive page does, prints each record as it completes and keeps the lines
 // for the save at the end. The lines are kept as the day's file holds them
-// (UTF-8, CR LF after each), one array per receive event: a run of hundreds of
-// thousands of records then keeps no object per record, and no array grows
-// with the whole run. Each event's lines go to the journal (when there is
-// one) before they are printed, so that a run killed outright has every
-// line it printed on the disk for the next run to save.
+// (UTF-8, CR LF after each), in one array that the save takes as it is: a run
+// of hundreds of thousands of records then keeps no object per record, and
+// the save needs no second copy. The array grows by doubling, which for
+// large arrays moves pages, not bytes. Each event's lines go to the journal
+// (when there is one) before they are printed, so that a run killed outright
+// has every line it printed on the disk for the next run to save.
 class Receiver {
 public:
     Receiver(const ReceiveOptions& options, CommandIo& io, ComPort& port, QEventLoop& loop, ReceiveJournal* journal)
@@ -115,19 +117,19 @@ public:
 
     void OnRxChar(int count)
     {
-        std::vector<FramedItem> items;
+        items_.clear();  // keeps its room: a fast upload brings some 340 records an event
         bool endedByEot = false;
         try {
             endedByEot = FrameReceiveEvent(pending_, RecordTerminator(options_.endItem), count,
-                                           [this](qint64 maxCount) { return port_.Read(maxCount); }, items);
+                                           [this](qint64 maxCount) { return port_.Read(maxCount); }, items_);
         } catch (const HxError& error) {
-            Journal(items);
-            Take(items);
+            Journal(items_);
+            Take(items_);
             Fail(error.text());
             return;
         }
-        Journal(items);
-        Take(items);
+        Journal(items_);
+        Take(items_);
         if (endedByEot && options_.untilEot)
             loop_.quit();
     }
@@ -151,18 +153,8 @@ public:
 
     bool Failed() const { return failed_; }
     qsizetype UnfinishedAtEot() const { return unfinishedAtEot_; }
-    bool Empty() const { return events_.empty(); }
-    QByteArray LinesCrLf() const
-    {
-        QByteArray lines;
-        qsizetype size = 0;
-        for (const QByteArray& event : events_)
-            size += event.size();
-        lines.reserve(size);
-        for (const QByteArray& event : events_)
-            lines += event;
-        return lines;
-    }
+    bool Empty() const { return lines_.isEmpty(); }
+    const QByteArray& LinesCrLf() const { return lines_; }
     const QByteArray& Pending() const { return pending_; }
     bool PrintingStopped() const { return printingStopped_; }
 
@@ -175,25 +167,43 @@ private:
             journal_->Append(items);
     }
 
+    // Each line is copied once into the kept lines and once into what is
+    // printed, both sized once per event: appending piece by piece, five
+    // calls into QByteArray a record, took most of the receiving time.
     void Take(const std::vector<FramedItem>& items)
     {
         if (items.empty())
             return;
-        qsizetype bytes = 0;
+        qsizetype room = 0;  // a byte that is not UTF-8 becomes two
         for (const FramedItem& item : items)
-            bytes += item.record.size() + 2;
-        QByteArray lines, printed;
-        lines.reserve(bytes + 64);
-        printed.reserve(bytes + 64);
+            room += (item.separator ? separator_.size() : 2 * item.record.size()) + 2;
+        const qsizetype keptBefore = lines_.size();
+        lines_.resize(keptBefore + room);  // grows by doubling
+        QByteArray printed(room, Qt::Uninitialized);
+        char* kept = lines_.data() + keptBefore;
+        char* shown = printed.data();
+        QByteArray decoded;
         for (const FramedItem& item : items) {
             if (item.separator && item.unfinishedBytes > 0)
                 unfinishedAtEot_ = item.unfinishedBytes;
-            const QByteArray line =
-                item.separator ? io_.texts.uploadSeparator.toUtf8() : ReceivedAsUtf8(item.record);
-            lines.append(line).append("\r\n", 2);
-            printed.append(line).append('\n');
+            QByteArrayView line = item.separator ? QByteArrayView(separator_) : QByteArrayView(item.record);
+            if (!item.separator && !line.isValidUtf8()) {
+                decoded = ReceivedAsUtf8(item.record);
+                line = decoded;
+            }
+            const size_t size = static_cast<size_t>(line.size());
+            if (size > 0) {
+                std::memcpy(kept, line.data(), size);
+                std::memcpy(shown, line.data(), size);
+            }
+            kept += size;
+            shown += size;
+            *kept++ = '\r';
+            *kept++ = '\n';
+            *shown++ = '\n';
         }
-        events_.push_back(std::move(lines));
+        lines_.truncate(kept - lines_.constData());
+        printed.truncate(shown - printed.constData());
         Print(printed);
     }
 
@@ -226,8 +236,10 @@ private:
     ComPort& port_;
     QEventLoop& loop_;
     ReceiveJournal* journal_;
+    const QByteArray separator_ = io_.texts.uploadSeparator.toUtf8();
     QByteArray pending_;
-    std::vector<QByteArray> events_;  // the lines of each receive event that brought any
+    std::vector<FramedItem> items_;  // those of the current receive event
+    QByteArray lines_;
     bool failed_ = false;
     qsizetype unfinishedAtEot_ = 0;  // the last EOT that cut a record short: its bytes
     bool printingStopped_ = false;
