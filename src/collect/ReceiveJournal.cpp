@@ -203,7 +203,7 @@ bool ReceiveJournal::Append(const std::vector<FramedItem>& items)
     if (endsUpload)
         Sync();
     else
-        ArmSync();
+        ArmSync(kSyncDelay);
     return true;
 }
 
@@ -220,12 +220,12 @@ bool ReceiveJournal::Sync()
     return true;
 }
 
-void ReceiveJournal::ArmSync()
+void ReceiveJournal::ArmSync(std::chrono::milliseconds delay)
 {
     if (syncArmed_)
         return;  // later lines do not put off a sync that is due
     syncArmed_ = true;
-    setup_.syncTimer->Arm(kSyncDelay, [this] { OnSyncDue(); });
+    setup_.syncTimer->Arm(delay, [this] { OnSyncDue(); });
 }
 
 void ReceiveJournal::DisarmSync()
@@ -239,12 +239,12 @@ void ReceiveJournal::OnSyncDue()
 {
     syncArmed_ = false;
     if (file_.BackgroundSyncRunning()) {
-        ArmSync();  // a slow disk: the next one starts once this one has finished
+        ArmSync(kBusySyncCheck);  // a slow disk: the next sync starts soon after this one ends
         return;
     }
     FinishBackgroundSync();
     if (unsynced_ && file_.StartBackgroundSync())
-        ArmSync();  // to learn how it went
+        ArmSync(kSyncDelay);
 }
 
 // Takes the outcome of the background sync, waiting for it when it still

@@ -40,12 +40,14 @@ std::unique_ptr<JournalSyncTimer> MakeQtJournalSyncTimer();
 
 class ReceiveJournal {
 public:
-    // A power cut loses at most the lines of the last 200 ms; an EOT is on
-    // the disk before its receive event ends. The deferred sync runs on a
-    // thread of its own, so that a receiver never waits for the disk in the
-    // middle of an upload; the timer then comes back every kSyncDelay until
-    // it has finished, to start the next one or to report a failure.
+    // A power cut loses at most the lines of the last 200 ms (and what the
+    // disk takes to sync them); an EOT is on the disk before its receive
+    // event ends. The deferred sync runs on a thread of its own, so that a
+    // receiver never waits for the disk in the middle of an upload: the
+    // timer comes back kSyncDelay later to learn how it went and to sync what
+    // came meanwhile, or every kBusySyncCheck while a slow disk still syncs.
     static constexpr std::chrono::milliseconds kSyncDelay{200};
+    static constexpr std::chrono::milliseconds kBusySyncCheck{20};
 
     struct Setup {
         QString folder;
@@ -100,7 +102,7 @@ public:
 private:
     void CreateFile();
     bool ResetToHeader(const QDateTime& since);
-    void ArmSync();
+    void ArmSync(std::chrono::milliseconds delay);
     void DisarmSync();
     void OnSyncDue();
     bool FinishBackgroundSync();
