@@ -324,7 +324,7 @@ QString RecoveredWorkbookPath(const QString& path, const QDateTime& since, const
 void RecoverOrphan(OrphanJournal& orphan, const ReceiveSaveTarget& own, CommandIo& io)
 {
     const Texts& texts = io.texts;
-    if (orphan.LineCount() == 0 || !orphan.Header().save) {
+    if (orphan.LineCount() == 0) {
         orphan.Remove(texts);  // killed before its first record: nothing to save
         return;
     }
@@ -336,7 +336,9 @@ void RecoverOrphan(OrphanJournal& orphan, const ReceiveSaveTarget& own, CommandI
         records += isSeparator ? 0 : 1;
     });
     const QDateTime since = orphan.Header().since;
-    ReceiveSaveTarget target = *orphan.Header().save;
+    // A receive journal's header always says where its save goes; were it
+    // ever missing, this run's own target still keeps the lines.
+    ReceiveSaveTarget target = orphan.Header().save.value_or(own);
     if (target.form == ReceiveSaveTarget::Form::Workbook)
         target.workbookPath = RecoveredWorkbookPath(target.workbookPath, since, own);
     QString written;
