@@ -6,8 +6,9 @@
 #include <chrono>
 
 // The receive journal's cost for an upload of 1,000,000 records, appended as
-// a receiver appends them: one write per receive event, synced to the disk
-// 200 ms after the first unsynced write, as the programs' timer does. Events
+// a receiver appends them: one write per receive event, a sync started on a
+// thread of its own 200 ms after the first unsynced write, as the programs'
+// timer does, and the EOT's sync waited for. Events
 // of 1 record (a slow line), 32 and 341 records (a pseudo-terminal hands over
 // up to 4095 bytes at once: 341 records of 12 bytes). The records are those
 // of bench/collect_receive_vs_cat.sh: 11 characters each. The journal lies in
@@ -27,7 +28,7 @@ public:
         due_ = std::move(due);
     }
     void Disarm() override { due_ = nullptr; }
-    // The time the sync took: the receiver waits for it.
+    // The time the receiver waits: starting a sync, or learning how it went.
     std::chrono::duration<double, std::milli> FireWhenDue()
     {
         const auto start = std::chrono::steady_clock::now();

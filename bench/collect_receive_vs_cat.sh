@@ -3,12 +3,18 @@
 # through a socat pseudo-terminal pair into `receive --until-eot`, which prints
 # every record and saves the day's text file, against `head -c` (cat that stops
 # once the whole stream is in) reading the same stream through a pair of its
-# own. Prints the median time of each and the ratio (goal: at most 2).
-#   collect_receive_vs_cat.sh PROGRAM [RECORDS] [RUNS]
+# own. The two alternate, run by run, so that both meet the same load of a
+# shared machine. Prints every pair, the median time of each and the ratio of
+# the medians (goal: at most 2). The receive journal goes to a state folder of
+# its own, which must be empty again after every run. BASELINE, when set, is
+# another build of the program (say, of the main branch) timed in the same
+# rotation, for a before-and-after figure from one sitting.
+#   [BASELINE=OTHER_PROGRAM] collect_receive_vs_cat.sh PROGRAM [RECORDS] [RUNS]
 set -euo pipefail
 program=$1
-records=${2:-200000}
-runs=${3:-3}
+baseline=${BASELINE:-}
+records=${2:-1000000}
+runs=${3:-5}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -42,10 +48,10 @@ wait_until_open() {  # $1: pid, $2: the pty link it opens
     done
 }
 
-time_receive() {
+time_receive() {  # $1: the program
     start_pair ours
     rm -rf "$work/data"
-    "$program" receive --port "$work/ours-a" --until-eot --data-dir "$work/data" > "$work/ours.out" &
+    XDG_STATE_HOME="$work/state" "$1" receive --port "$work/ours-a" --until-eot --data-dir "$work/data" > "$work/ours.out" &
     local reader=$!
     wait_until_open "$reader" "$work/ours-a"
     local start
@@ -58,6 +64,9 @@ time_receive() {
     lines=$(wc -l < "$work/ours.out")
     # every record, the separator and the path written
     [ "$lines" -eq $(( records + 2 )) ] || echo "receive printed $lines lines, not $(( records + 2 ))" >&2
+    local left
+    left=$(find "$work/state" -type f 2>/dev/null | wc -l)
+    [ "$left" -eq 0 ] || echo "receive left $left files in its journal folder" >&2
 }
 
 time_cat() {
@@ -76,7 +85,25 @@ time_cat() {
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
-ours=$(for _ in $(seq "$runs"); do time_receive; done | median)
-plain=$(for _ in $(seq "$runs"); do time_cat; done | median)
+: > "$work/ours.ms"
+: > "$work/base.ms"
+: > "$work/cat.ms"
+for run in $(seq "$runs"); do
+    o=$(time_receive "$program")
+    echo "$o" >> "$work/ours.ms"
+    if [ -n "$baseline" ]; then
+        b=$(time_receive "$baseline")
+        echo "$b" >> "$work/base.ms"
+    fi
+    c=$(time_cat)
+    echo "$c" >> "$work/cat.ms"
+    echo "run $run: receive $o ms${baseline:+, baseline $b ms}, cat $c ms" >&2
+done
+ours=$(median < "$work/ours.ms")
+plain=$(median < "$work/cat.ms")
 awk -v r="$records" -v o="$ours" -v c="$plain" 'BEGIN {
     printf "(a) %d records through a pty: receive --until-eot %d ms, cat %d ms, ratio %.2f (goal <= 2)\n", r, o, c, o / c }'
+if [ -n "$baseline" ]; then
+    base=$(median < "$work/base.ms")
+    awk -v b="$base" -v c="$plain" 'BEGIN { printf "    baseline %d ms, ratio %.2f\n", b, b / c }'
+fi

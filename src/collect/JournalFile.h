@@ -2,6 +2,8 @@
 
 #include <QByteArrayView>
 #include <QString>
+#include <future>
+#include <optional>
 
 // A file that grows by whole appends, each handed to the kernel at once (no
 // buffer of ours), so that what was appended survives the process being
@@ -22,9 +24,17 @@ public:
     // half-written append sits between two whole ones.
     bool Append(QByteArrayView bytes);
     bool Sync();  // the data on the disk (fdatasync)
-    // Starts writing the bytes from `offset` on to the disk without waiting
-    // for them, so that the next Sync() has less left to wait for.
-    void StartWriteback(qint64 offset);
+    // Starts Sync() on a thread of its own and returns at once, so that the
+    // appending thread never waits for the disk; appends go on meanwhile.
+    // One at a time: false, and nothing started, while one runs.
+    bool StartBackgroundSync();
+    bool BackgroundSyncRunning() const;
+    // Waits for the background sync started last, unless it was finished
+    // already: its outcome (false: ErrorText() says why), with *covered the
+    // size that it put on the disk. Nothing when none is left to finish.
+    std::optional<bool> FinishBackgroundSync(qint64* covered);
+    // Each of these first waits for a background sync (its outcome is then
+    // dropped).
     bool TruncateTo(qint64 size);
     void Close();
 
@@ -39,6 +49,8 @@ private:
     qint64 size_ = 0;
     bool trimNeeded_ = false;
     QString error_;
+    std::future<int> backgroundSync_;  // its errno, 0 when done well
+    qint64 backgroundSize_ = 0;        // the size when it started
 };
 
 // Makes the folder's entries (files created, renamed or removed in it)

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -21,7 +22,9 @@ AppendFile::AppendFile(AppendFile&& other) noexcept
     : fd_(std::exchange(other.fd_, -1)),
       size_(other.size_),
       trimNeeded_(other.trimNeeded_),
-      error_(std::move(other.error_))
+      error_(std::move(other.error_)),
+      backgroundSync_(std::move(other.backgroundSync_)),
+      backgroundSize_(other.backgroundSize_)
 {
 }
 
@@ -33,6 +36,8 @@ AppendFile& AppendFile::operator=(AppendFile&& other) noexcept
         size_ = other.size_;
         trimNeeded_ = other.trimNeeded_;
         error_ = std::move(other.error_);
+        backgroundSync_ = std::move(other.backgroundSync_);
+        backgroundSize_ = other.backgroundSize_;
     }
     return *this;
 }
@@ -85,15 +90,38 @@ bool AppendFile::Sync()
     return ::fdatasync(fd_) == 0 || Fail(errno);
 }
 
-void AppendFile::StartWriteback(qint64 offset)
+bool AppendFile::StartBackgroundSync()
 {
-    // Only a hint: a failure shows in the next Sync().
-    if (fd_ >= 0 && offset < size_)
-        ::sync_file_range(fd_, offset, size_ - offset, SYNC_FILE_RANGE_WRITE);
+    if (fd_ < 0 || BackgroundSyncRunning())
+        return false;
+    qint64 ignored = 0;
+    FinishBackgroundSync(&ignored);  // finished already; its outcome was not asked for
+    backgroundSize_ = size_;
+    // A thread per sync: at most one every 200 ms, and starting one takes
+    // some 50 microseconds, against the milliseconds that fdatasync waits.
+    backgroundSync_ = std::async(std::launch::async, [fd = fd_] { return ::fdatasync(fd) == 0 ? 0 : errno; });
+    return true;
+}
+
+bool AppendFile::BackgroundSyncRunning() const
+{
+    return backgroundSync_.valid() &&
+           backgroundSync_.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
+}
+
+std::optional<bool> AppendFile::FinishBackgroundSync(qint64* covered)
+{
+    if (!backgroundSync_.valid())
+        return std::nullopt;
+    const int error = backgroundSync_.get();
+    *covered = backgroundSize_;
+    return error == 0 || Fail(error);
 }
 
 bool AppendFile::TruncateTo(qint64 size)
 {
+    qint64 ignored = 0;
+    FinishBackgroundSync(&ignored);
     if (fd_ < 0)
         return Fail(EBADF);
     if (::ftruncate(fd_, size) != 0) {
@@ -107,6 +135,8 @@ bool AppendFile::TruncateTo(qint64 size)
 
 void AppendFile::Close()
 {
+    qint64 ignored = 0;
+    FinishBackgroundSync(&ignored);  // the thread may not outlive the descriptor
     if (fd_ >= 0)
         ::close(fd_);
     fd_ = -1;

@@ -8,76 +8,189 @@
 
 namespace {
 
-constexpr int kFormatVersion = 1;
+constexpr int kFormatVersion = 2;
 
 constexpr char kHeaderTag = 'H';
-constexpr char kRecordTag = 'R';
-constexpr char kSeparatorTag = 'E';
+constexpr char kLinesTag = 'L';
 
-// "R 123 0a1b2c3d\n": tag, blank, up to 18 digits (any size a QByteArray
+// The lines of an L entry: what each begins with.
+constexpr char kPlainRecord = '|';   // then the record, LF
+constexpr char kSizedRecord = '#';   // then its length, '|', the record, LF
+constexpr char kSeparatorLine = '=';  // then LF
+
+// "L 123 0a1b2c3d\n": tag, blank, up to 18 digits (any size a QByteArray
 // can hold), blank, 8 hex digits, LF.
 constexpr int kMaxLengthDigits = 18;
 constexpr int kCrcDigits = 8;
 constexpr qsizetype kMaxHeadSize = 1 + 1 + kMaxLengthDigits + 1 + kCrcDigits + 1;
 
-constexpr std::array<quint32, 256> MakeCrcTable()
+// CRC-32 (IEEE 802.3, as zlib's crc32), eight bytes a step ("slicing by
+// 8"): table k gives the effect of a byte followed by k zero bytes. A byte
+// a step took a third of the encoding's time.
+using CrcTables = std::array<std::array<quint32, 256>, 8>;
+
+constexpr CrcTables MakeCrcTables()
 {
-    std::array<quint32, 256> table{};
+    CrcTables tables{};
     for (quint32 i = 0; i < 256; ++i) {
         quint32 value = i;
         for (int bit = 0; bit < 8; ++bit)
             value = (value & 1) ? (value >> 1) ^ 0xEDB88320u : value >> 1;
-        table[i] = value;
+        tables[0][i] = value;
     }
-    return table;
+    for (size_t k = 1; k < tables.size(); ++k) {
+        for (size_t i = 0; i < 256; ++i)
+            tables[k][i] = (tables[k - 1][i] >> 8) ^ tables[0][tables[k - 1][i] & 0xFF];
+    }
+    return tables;
 }
 
-constexpr std::array<quint32, 256> kCrcTable = MakeCrcTable();
+constexpr CrcTables kCrcTables = MakeCrcTables();
 
-// CRC-32 (IEEE 802.3, as zlib's crc32) of the tag and the payload, so that
-// neither can change unnoticed (an empty record read as an upload's end).
+quint32 LittleEndian32(const uchar* at)
+{
+    return quint32(at[0]) | quint32(at[1]) << 8 | quint32(at[2]) << 16 | quint32(at[3]) << 24;
+}
+
+quint32 UpdateCrc(quint32 crc, QByteArrayView bytes)
+{
+    const auto& t = kCrcTables;
+    const uchar* at = reinterpret_cast<const uchar*>(bytes.data());
+    qsizetype left = bytes.size();
+    for (; left >= 8; left -= 8, at += 8) {
+        const quint32 low = crc ^ LittleEndian32(at);
+        const quint32 high = LittleEndian32(at + 4);
+        crc = t[7][low & 0xFF] ^ t[6][(low >> 8) & 0xFF] ^ t[5][(low >> 16) & 0xFF] ^ t[4][low >> 24] ^
+              t[3][high & 0xFF] ^ t[2][(high >> 8) & 0xFF] ^ t[1][(high >> 16) & 0xFF] ^ t[0][high >> 24];
+    }
+    for (; left > 0; --left, ++at)
+        crc = t[0][(crc ^ *at) & 0xFF] ^ (crc >> 8);
+    return crc;
+}
+
+// Of the tag and the payload, so that neither can change unnoticed (lines
+// read as a header, or the other way).
 quint32 EntryCrc(char tag, QByteArrayView payload)
 {
-    const auto step = [](quint32 crc, char c) { return kCrcTable[(crc ^ static_cast<quint8>(c)) & 0xFF] ^ (crc >> 8); };
-    quint32 crc = step(0xFFFFFFFFu, tag);
-    for (char c : payload)
-        crc = step(crc, c);
-    return crc ^ 0xFFFFFFFFu;
+    return UpdateCrc(UpdateCrc(0xFFFFFFFFu, QByteArrayView(&tag, 1)), payload) ^ 0xFFFFFFFFu;
 }
 
 const QStringList kKindNames = {QStringLiteral("window"), QStringLiteral("receive")};
 const QStringList kFormNames = {QStringLiteral("text"), QStringLiteral("csv"), QStringLiteral("xlsx")};
 const QStringList kEndNames = {QStringLiteral("cr"), QStringLiteral("etx")};
 
-// Writes one entry at `out`, which has room for kMaxHeadSize + the payload +
-// 1 bytes; returns the end. By hand into a buffer sized once per event: with
-// snprintf and an append per piece, encoding an 11-byte record took 106 ns of
-// processor time, now 33 ns.
-char* WriteEntry(char* out, char tag, QByteArrayView payload)
+// Writes the head of an entry ("<tag> <length> <crc>" and LF) at `out`,
+// which has room for kMaxHeadSize bytes; returns its end. By hand: with
+// snprintf and an append per piece, encoding took three times as long.
+char* WriteHead(char* out, char tag, qint64 length, quint32 crc)
 {
     *out++ = tag;
     *out++ = ' ';
     char digits[kMaxLengthDigits];
     int digitCount = 0;
-    for (qint64 length = payload.size(); digitCount == 0 || length > 0; length /= 10)
+    for (; digitCount == 0 || length > 0; length /= 10)
         digits[digitCount++] = static_cast<char>('0' + length % 10);
     while (digitCount > 0)
         *out++ = digits[--digitCount];
     *out++ = ' ';
-    const quint32 crc = EntryCrc(tag, payload);
     for (int shift = 4 * (kCrcDigits - 1); shift >= 0; shift -= 4)
         *out++ = "0123456789abcdef"[(crc >> shift) & 0xF];
-    *out++ = '\n';
-    if (!payload.isEmpty())
-        std::memcpy(out, payload.data(), static_cast<size_t>(payload.size()));
-    out += payload.size();
     *out++ = '\n';
     return out;
 }
 
+// Appends one entry whose payload `writePayload(char* at)` writes at `at`
+// (at most `payloadRoom` bytes) and returns its end. The payload is written
+// first, after room for the longest head, and moved up to the head once
+// that is known: one pass over the bytes and one short move.
+template <typename WritePayload>
+void AppendEntry(QByteArray& out, char tag, qsizetype payloadRoom, WritePayload writePayload)
+{
+    const qsizetype start = out.size();
+    out.resize(start + kMaxHeadSize + payloadRoom + 1);
+    char* const payload = out.data() + start + kMaxHeadSize;
+    char* const payloadEnd = writePayload(payload);
+    const qsizetype length = payloadEnd - payload;
+    char head[kMaxHeadSize];
+    const qsizetype headSize = WriteHead(head, tag, length, EntryCrc(tag, QByteArrayView(payload, length))) - head;
+    char* const entry = out.data() + start;
+    std::memmove(entry + headSize, payload, static_cast<size_t>(length));
+    std::memcpy(entry, head, static_cast<size_t>(headSize));
+    entry[headSize + length] = '\n';
+    out.truncate(start + headSize + length + 1);
+}
+
+// The room an item takes at most among the lines of an L entry.
+qsizetype LineRoom(const FramedItem& item)
+{
+    return 1 + kMaxLengthDigits + 1 + item.record.size() + 1;
+}
+
+char* WriteLine(char* out, const FramedItem& item)
+{
+    if (item.separator) {
+        *out++ = kSeparatorLine;
+    } else {
+        const QByteArray& record = item.record;
+        if (record.contains('\n')) {
+            *out++ = kSizedRecord;
+            const QByteArray length = QByteArray::number(record.size());
+            std::memcpy(out, length.constData(), static_cast<size_t>(length.size()));
+            out += length.size();
+        }
+        *out++ = kPlainRecord;
+        if (!record.isEmpty())
+            std::memcpy(out, record.constData(), static_cast<size_t>(record.size()));
+        out += record.size();
+    }
+    *out++ = '\n';
+    return out;
+}
+
+// Calls `line` for each line of an L entry's payload, in order. False when
+// the payload does not hold whole lines.
+template <typename Visit>
+bool ParseLines(QByteArrayView payload, Visit line)
+{
+    const char* at = payload.data();
+    const char* const end = at + payload.size();
+    while (at != end) {
+        const char kind = *at++;
+        if (kind == kSeparatorLine) {
+            if (at == end || *at != '\n')
+                return false;
+            ++at;
+            line(true, QByteArrayView());
+            continue;
+        }
+        qint64 length = -1;
+        if (kind == kSizedRecord) {
+            length = 0;
+            int digits = 0;
+            for (; at != end && *at >= '0' && *at <= '9' && digits < kMaxLengthDigits; ++at, ++digits)
+                length = length * 10 + (*at - '0');
+            if (digits == 0 || at == end || *at != kPlainRecord)
+                return false;
+            ++at;
+            if (length >= end - at || at[length] != '\n')
+                return false;
+        } else if (kind == kPlainRecord) {
+            const void* lineFeed = std::memchr(at, '\n', static_cast<size_t>(end - at));
+            if (!lineFeed)
+                return false;
+            length = static_cast<const char*>(lineFeed) - at;
+        } else {
+            return false;
+        }
+        line(false, QByteArrayView(at, length));
+        at += length + 1;
+    }
+    return true;
+}
+
 bool IsTag(char c)
 {
-    return c == kHeaderTag || c == kRecordTag || c == kSeparatorTag;
+    return c == kHeaderTag || c == kLinesTag;
 }
 
 bool IsDigit(char c)
@@ -147,8 +260,6 @@ std::optional<Head> ParseHead(QByteArrayView head)
             return std::nullopt;
         parsed.crc = (parsed.crc << 4) | static_cast<quint32>(IsDigit(c) ? c - '0' : c - 'a' + 10);
     }
-    if (parsed.tag == kSeparatorTag && parsed.length != 0)
-        return std::nullopt;
     return parsed;
 }
 
@@ -242,22 +353,26 @@ std::optional<JournalHeader> ParseHeader(QByteArrayView payload)
 QByteArray EncodeJournalHeader(const JournalHeader& header)
 {
     const QByteArray payload = QJsonDocument(HeaderObject(header)).toJson(QJsonDocument::Compact);
-    QByteArray entry(kMaxHeadSize + payload.size() + 1, Qt::Uninitialized);
-    entry.truncate(WriteEntry(entry.data(), kHeaderTag, payload) - entry.constData());
+    QByteArray entry;
+    AppendEntry(entry, kHeaderTag, payload.size(), [&payload](char* at) {
+        std::memcpy(at, payload.constData(), static_cast<size_t>(payload.size()));
+        return at + payload.size();
+    });
     return entry;
 }
 
 void EncodeJournalLines(const std::vector<FramedItem>& items, QByteArray& out)
 {
-    const qsizetype start = out.size();
+    if (items.empty())
+        return;
     qsizetype room = 0;
     for (const FramedItem& item : items)
-        room += kMaxHeadSize + item.record.size() + 1;
-    out.resize(start + room);
-    char* end = out.data() + start;
-    for (const FramedItem& item : items)
-        end = WriteEntry(end, item.separator ? kSeparatorTag : kRecordTag, item.record);
-    out.truncate(end - out.constData());
+        room += LineRoom(item);
+    AppendEntry(out, kLinesTag, room, [&items](char* at) {
+        for (const FramedItem& item : items)
+            at = WriteLine(at, item);
+        return at;
+    });
 }
 
 JournalReading ReadJournal(QByteArrayView bytes)
@@ -288,9 +403,13 @@ JournalReading ReadJournal(QByteArrayView bytes)
     reading.headerEnd = entry.end;
     qint64 at = entry.end;
     for (;;) {
-        const Step step = NextEntry(bytes, dataEnd, at, &entry);
-        if (step == Step::Entry && entry.tag != kHeaderTag) {
-            ++reading.lineCount;
+        Step step = NextEntry(bytes, dataEnd, at, &entry);
+        qint64 lines = 0;
+        if (step == Step::Entry &&
+            (entry.tag != kLinesTag || !ParseLines(entry.payload, [&lines](bool, QByteArrayView) { ++lines; })))
+            step = Step::Broken;  // checked, so written as it stands: not by this format's writer
+        if (step == Step::Entry) {
+            reading.lineCount += lines;
             at = entry.end;
             continue;
         }
@@ -310,15 +429,18 @@ void ForEachJournalLine(QByteArrayView bytes, const JournalReading& reading, con
     Entry entry;
     for (qint64 at = reading.headerEnd;
          at < reading.linesEnd && NextEntry(bytes, reading.linesEnd, at, &entry) == Step::Entry; at = entry.end)
-        line(entry.tag == kSeparatorTag, entry.payload);
+        ParseLines(entry.payload, line);
 }
 
-qint64 JournalLinesOffset(QByteArrayView bytes, const JournalReading& reading, qint64 count)
+QByteArray JournalWithoutFirstLines(QByteArrayView bytes, const JournalReading& reading, qint64 count)
 {
-    Entry entry;
-    qint64 at = reading.headerEnd;
-    for (qint64 i = 0; i < count && at < reading.linesEnd && NextEntry(bytes, reading.linesEnd, at, &entry) == Step::Entry;
-         ++i)
-        at = entry.end;
-    return at;
+    std::vector<FramedItem> kept;
+    qint64 index = 0;
+    ForEachJournalLine(bytes, reading, [&](bool separator, QByteArrayView record) {
+        if (index++ >= count)
+            kept.push_back(FramedItem{separator, record.toByteArray()});
+    });
+    QByteArray journal = bytes.first(reading.headerEnd).toByteArray();
+    EncodeJournalLines(kept, journal);
+    return journal;
 }

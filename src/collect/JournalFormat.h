@@ -15,20 +15,25 @@
 //
 //     <tag> SP <payload length, decimal> SP <CRC-32 of tag and payload, 8 hex digits> LF <payload> LF
 //
-//   H  the header, first and only once: a JSON object with "format" (1),
+//   H  the header, first and only once: a JSON object with "format" (2),
 //      "kind" ("window" or "receive"), "pid", "since" (when the journal last
 //      held no line, ISO 8601) and, for "receive", where its save goes:
 //      "save" ("text", "csv" or "xlsx"), "dataFolder", "workbook", "end"
 //      ("cr" or "etx");
-//   R  one received record: its bytes as framed (no terminator, no CR; any
-//      other byte value, LF included), so that records read as text lines;
-//   E  the separator line of an upload's end (EOT); no payload.
+//   L  the lines of one receive event, in order, each one of
+//        '|' <record> LF                      a record that holds no LF,
+//        '#' <length, decimal> '|' <record> LF  a record that holds an LF,
+//        '=' LF                               the separator line of an upload's end (EOT);
+//      a record is its bytes as framed (no terminator, no CR; any other byte
+//      value), so that records read as text lines.
 //
-// The R and E entries are the journal's lines, in the order of the list.
+// One entry per receive event keeps the journal close to the size of the
+// upload (13 bytes for a record of 11) and its checks to one per event.
 // Reading stops at the first entry that is not whole. When it is cut short
 // by the end of the file, or by zero bytes that run to the end (a power cut
 // can leave a file longer than the data that reached the disk), it is the
-// last write, torn, and is left out; otherwise the journal is damaged.
+// last write, torn, and is left out with all its lines (none of them was
+// shown yet when the write was cut); otherwise the journal is damaged.
 
 enum class ReceiverKind { Window, Receive };
 
@@ -57,7 +62,7 @@ struct JournalHeader {
 
 // One H entry.
 QByteArray EncodeJournalHeader(const JournalHeader& header);
-// Appends one R or E entry per item, in order.
+// Appends one L entry holding the items, in order; nothing for no item.
 void EncodeJournalLines(const std::vector<FramedItem>& items, QByteArray& out);
 
 // What a journal's bytes hold.
@@ -82,5 +87,6 @@ JournalReading ReadJournal(QByteArrayView bytes);
 using JournalLineVisitor = std::function<void(bool separator, QByteArrayView record)>;
 void ForEachJournalLine(QByteArrayView bytes, const JournalReading& reading, const JournalLineVisitor& line);
 
-// The offset just after the first `count` lines of a journal read Whole.
-qint64 JournalLinesOffset(QByteArrayView bytes, const JournalReading& reading, qint64 count);
+// A journal read Whole without its first `count` lines: its header, then the
+// lines after them in one L entry.
+QByteArray JournalWithoutFirstLines(QByteArrayView bytes, const JournalReading& reading, qint64 count);

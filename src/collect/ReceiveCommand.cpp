@@ -5,15 +5,20 @@
 #include "DailyFile.h"
 #include "HxError.h"
 #include "Paths.h"
+#include "ReceiveJournal.h"
 #include "RecordFramer.h"
 #include "StopSignals.h"
 #include "Workbook.h"
 
 #include <QDate>
+#include <QDir>
 #include <QEventLoop>
 #include <QFileDevice>
+#include <QFileInfo>
 #include <algorithm>
 #include <climits>
+#include <cstring>
+#include <memory>
 
 namespace {
 
@@ -73,29 +78,34 @@ namespace {
 // One run of the command: frames every receive event of the port as the Data
 // receive page does, prints each record as it completes and keeps the lines
 // for the save at the end. The lines are kept as the day's file holds them
-// (UTF-8, CR LF after each), one array per receive event: a run of hundreds of
-// thousands of records then keeps no object per record, and no array grows
-// with the whole run.
+// (UTF-8, CR LF after each), in one array that the save takes as it is: a run
+// of hundreds of thousands of records then keeps no object per record, and
+// the save needs no second copy. The array grows by doubling, which for
+// large arrays moves pages, not bytes. Each event's lines go to the journal
+// (when there is one) before they are printed, so that a run killed outright
+// has every line it printed on the disk for the next run to save.
 class Receiver {
 public:
-    Receiver(const ReceiveOptions& options, CommandIo& io, ComPort& port, QEventLoop& loop)
-        : options_(options), io_(io), port_(port), loop_(loop)
+    Receiver(const ReceiveOptions& options, CommandIo& io, ComPort& port, QEventLoop& loop, ReceiveJournal* journal)
+        : options_(options), io_(io), port_(port), loop_(loop), journal_(journal)
     {
     }
 
     void OnRxChar(int count)
     {
-        std::vector<FramedItem> items;
+        items_.clear();  // keeps its room: a fast upload brings some 340 records an event
         bool endedByEot = false;
         try {
             endedByEot = FrameReceiveEvent(pending_, RecordTerminator(options_.endItem), count,
-                                           [this](qint64 maxCount) { return port_.Read(maxCount); }, items);
+                                           [this](qint64 maxCount) { return port_.Read(maxCount); }, items_);
         } catch (const HxError& error) {
-            Take(items);
+            Journal(items_);
+            Take(items_);
             Fail(error.text());
             return;
         }
-        Take(items);
+        Journal(items_);
+        Take(items_);
         if (endedByEot && options_.untilEot)
             loop_.quit();
     }
@@ -119,41 +129,57 @@ public:
 
     bool Failed() const { return failed_; }
     qsizetype UnfinishedAtEot() const { return unfinishedAtEot_; }
-    bool Empty() const { return events_.empty(); }
-    QByteArray LinesCrLf() const
-    {
-        QByteArray lines;
-        qsizetype size = 0;
-        for (const QByteArray& event : events_)
-            size += event.size();
-        lines.reserve(size);
-        for (const QByteArray& event : events_)
-            lines += event;
-        return lines;
-    }
+    bool Empty() const { return lines_.isEmpty(); }
+    const QByteArray& LinesCrLf() const { return lines_; }
     const QByteArray& Pending() const { return pending_; }
     bool PrintingStopped() const { return printingStopped_; }
 
 private:
+    // A failed write is reported by the journal itself; the lines are still
+    // printed and kept for the save.
+    void Journal(const std::vector<FramedItem>& items)
+    {
+        if (journal_)
+            journal_->Append(items);
+    }
+
+    // Each line is copied once into the kept lines and once into what is
+    // printed, both sized once per event: appending piece by piece, five
+    // calls into QByteArray a record, took most of the receiving time.
     void Take(const std::vector<FramedItem>& items)
     {
         if (items.empty())
             return;
-        qsizetype bytes = 0;
+        qsizetype room = 0;  // a byte that is not UTF-8 becomes two
         for (const FramedItem& item : items)
-            bytes += item.record.size() + 2;
-        QByteArray lines, printed;
-        lines.reserve(bytes + 64);
-        printed.reserve(bytes + 64);
+            room += (item.separator ? separator_.size() : 2 * item.record.size()) + 2;
+        const qsizetype keptBefore = lines_.size();
+        lines_.resize(keptBefore + room);  // grows by doubling
+        QByteArray printed(room, Qt::Uninitialized);
+        char* kept = lines_.data() + keptBefore;
+        char* shown = printed.data();
+        QByteArray decoded;
         for (const FramedItem& item : items) {
             if (item.separator && item.unfinishedBytes > 0)
                 unfinishedAtEot_ = item.unfinishedBytes;
-            const QByteArray line =
-                item.separator ? io_.texts.uploadSeparator.toUtf8() : ReceivedAsUtf8(item.record);
-            lines.append(line).append("\r\n", 2);
-            printed.append(line).append('\n');
+            QByteArrayView line = item.separator ? QByteArrayView(separator_) : QByteArrayView(item.record);
+            if (!item.separator && !line.isValidUtf8()) {
+                decoded = ReceivedAsUtf8(item.record);
+                line = decoded;
+            }
+            const size_t size = static_cast<size_t>(line.size());
+            if (size > 0) {
+                std::memcpy(kept, line.data(), size);
+                std::memcpy(shown, line.data(), size);
+            }
+            kept += size;
+            shown += size;
+            *kept++ = '\r';
+            *kept++ = '\n';
+            *shown++ = '\n';
         }
-        events_.push_back(std::move(lines));
+        lines_.truncate(kept - lines_.constData());
+        printed.truncate(shown - printed.constData());
         Print(printed);
     }
 
@@ -185,8 +211,11 @@ private:
     CommandIo& io_;
     ComPort& port_;
     QEventLoop& loop_;
+    ReceiveJournal* journal_;
+    const QByteArray separator_ = io_.texts.uploadSeparator.toUtf8();
     QByteArray pending_;
-    std::vector<QByteArray> events_;  // the lines of each receive event that brought any
+    std::vector<FramedItem> items_;  // those of the current receive event
+    QByteArray lines_;
     bool failed_ = false;
     qsizetype unfinishedAtEot_ = 0;  // the last EOT that cut a record short: its bytes
     bool printingStopped_ = false;
@@ -205,21 +234,132 @@ QStringList SplitLines(const QByteArray& linesCrLf)
     return lines;
 }
 
-QString SaveLines(const ReceiveOptions& options, const QByteArray& linesCrLf, CommandIo& io)
+// Where the run's save goes, with absolute paths: the journal keeps it for a
+// later run, which may start in another folder.
+ReceiveSaveTarget SaveTargetOf(const ReceiveOptions& options)
+{
+    ReceiveSaveTarget target;
+    target.form = options.save == ReceiveOptions::Save::Workbook ? ReceiveSaveTarget::Form::Workbook
+                  : options.save == ReceiveOptions::Save::Comma  ? ReceiveSaveTarget::Form::Comma
+                                                                 : ReceiveSaveTarget::Form::Text;
+    target.dataFolder =
+        QFileInfo(options.dataFolder.isEmpty() ? DefaultDataFolder() : options.dataFolder).absoluteFilePath();
+    if (!options.workbookPath.isEmpty())
+        target.workbookPath = QFileInfo(options.workbookPath).absoluteFilePath();
+    target.endItem = options.endItem;
+    return target;
+}
+
+// The save of every run, and of every run completed for a killed one.
+// Returns the path written.
+QString SaveLines(const ReceiveSaveTarget& target, const QByteArray& linesCrLf, CommandIo& io)
 {
     const Texts& texts = io.texts;
     const QDate today = QDate::currentDate();
-    if (options.save == ReceiveOptions::Save::Workbook) {
-        WriteWorkbook(options.workbookPath, WorkbookSheetName(texts.sheetNamePrefix, today), SplitLines(linesCrLf),
+    if (target.form == ReceiveSaveTarget::Form::Workbook) {
+        WriteWorkbook(target.workbookPath, WorkbookSheetName(texts.sheetNamePrefix, today), SplitLines(linesCrLf),
                       texts);
-        return options.workbookPath;
+        return target.workbookPath;
     }
-    const QString folder = options.dataFolder.isEmpty() ? DefaultDataFolder() : options.dataFolder;
     const DailyFileForm form =
-        options.save == ReceiveOptions::Save::Comma ? DailyFileForm::Comma : DailyFileForm::Text;
+        target.form == ReceiveSaveTarget::Form::Comma ? DailyFileForm::Comma : DailyFileForm::Text;
     LockWait wait;
-    wait.started = [&] { io.err << texts.collectDailyFileWaiting.arg(DailyFilePath(folder, today, form)) << Qt::endl; };
-    return AppendEncodedToDailyFile(folder, today, form, linesCrLf, texts, wait);
+    wait.started = [&] {
+        io.err << texts.collectDailyFileWaiting.arg(DailyFilePath(target.dataFolder, today, form)) << Qt::endl;
+    };
+    return AppendEncodedToDailyFile(target.dataFolder, today, form, linesCrLf, texts, wait);
+}
+
+// A workbook is written whole over the file of its name. A killed run's
+// workbook goes where that run would have written it, unless a file is
+// there by now (written after that run began, or an older one that the
+// operator may still want) or this run is about to write its own workbook
+// there: then beside it, under the first free name of
+// <name>-recovered-<since>[-n].xlsx, so that no workbook replaces another.
+QString RecoveredWorkbookPath(const QString& path, const QDateTime& since, const ReceiveSaveTarget& own)
+{
+    const bool ownTarget = own.form == ReceiveSaveTarget::Form::Workbook && own.workbookPath == path;
+    if (!ownTarget && !QFileInfo::exists(path))
+        return path;
+    const QFileInfo info(path);
+    const QString stem = info.dir().filePath(info.completeBaseName() + QStringLiteral("-recovered-") +
+                                             since.toLocalTime().toString(QStringLiteral("yyyyMMdd-HHmmss")));
+    const QString suffix = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
+    for (int n = 1;; ++n) {
+        const QString candidate = n == 1 ? stem + suffix : QStringLiteral("%1-%2%3").arg(stem).arg(n).arg(suffix);
+        if (!QFileInfo::exists(candidate) && !(own.form == ReceiveSaveTarget::Form::Workbook &&
+                                                own.workbookPath == candidate))
+            return candidate;
+    }
+}
+
+// Completes the save of a run that was killed (or lost its power) before its
+// own: its lines go where that run's save would have put them, through the
+// same locked, durable save. The journal is removed only once they are
+// written; when the save fails it stays for the next run.
+void RecoverOrphan(OrphanJournal& orphan, const ReceiveSaveTarget& own, CommandIo& io)
+{
+    const Texts& texts = io.texts;
+    if (orphan.LineCount() == 0) {
+        orphan.Remove(texts);  // killed before its first record: nothing to save
+        return;
+    }
+    const QByteArray separator = texts.uploadSeparator.toUtf8();
+    QByteArray lines;
+    qint64 records = 0;
+    orphan.ForEachLine([&](bool isSeparator, QByteArrayView record) {
+        lines.append(isSeparator ? separator : ReceivedAsUtf8(record.toByteArray())).append("\r\n", 2);
+        records += isSeparator ? 0 : 1;
+    });
+    const QDateTime since = orphan.Header().since;
+    // A receive journal's header always says where its save goes; were it
+    // ever missing, this run's own target still keeps the lines.
+    ReceiveSaveTarget target = orphan.Header().save.value_or(own);
+    if (target.form == ReceiveSaveTarget::Form::Workbook)
+        target.workbookPath = RecoveredWorkbookPath(target.workbookPath, since, own);
+    QString written;
+    try {
+        written = SaveLines(target, lines, io);
+    } catch (const HxError& error) {
+        io.err << texts.receiveRecoveryFailed.arg(records).arg(error.text(), orphan.Path()) << Qt::endl;
+        return;
+    }
+    io.err << texts.receiveRecovered.arg(records)
+                  .arg(since.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), written)
+           << Qt::endl;
+    orphan.Remove(texts);
+}
+
+void RecoverOrphans(const ReceiveSaveTarget& own, CommandIo& io)
+{
+    JournalScan scan = TakeOrphanJournals(DefaultJournalFolder(), ReceiverKind::Receive, io.texts);
+    for (const DamagedJournal& damaged : scan.damaged)
+        io.err << damaged.message << Qt::endl;
+    for (OrphanJournal& orphan : scan.orphans) {
+        try {
+            RecoverOrphan(orphan, own, io);
+        } catch (const HxError& error) {
+            // Saved, but still there: the next run saves its lines once more.
+            io.err << error.text() << Qt::endl;
+        }
+    }
+}
+
+// The run's own journal; none (and the reason told) when it cannot be made:
+// the run then receives as before, its lines safe only once saved.
+std::unique_ptr<ReceiveJournal> OpenJournal(const ReceiveSaveTarget& target, CommandIo& io)
+{
+    ReceiveJournal::Setup setup;
+    setup.folder = DefaultJournalFolder();
+    setup.kind = ReceiverKind::Receive;
+    setup.save = target;
+    setup.failed = [&io](const QString& message) { io.err << message << Qt::endl; };
+    try {
+        return std::make_unique<ReceiveJournal>(std::move(setup), io.texts);
+    } catch (const HxError& error) {
+        io.err << error.text() << Qt::endl;
+        return nullptr;
+    }
 }
 
 }  // namespace
@@ -233,9 +373,13 @@ int RunReceiveCommand(const QStringList& args, CommandIo& io)
     });
     if (!options)
         return usage;  // a wrong command line, or the usage asked for
+    const ReceiveSaveTarget target = SaveTargetOf(*options);
     // Installed before the port opens, so that an early Ctrl+C also ends the
     // run through the save rather than killing it.
     StopSignals stopSignals;
+    // Killed runs first: their lines come before this run's in a shared day's file.
+    RecoverOrphans(target, io);
+    std::unique_ptr<ReceiveJournal> journal = OpenJournal(target, io);
     ComPort port(kReceivePassSize, io.texts);
     try {
         port.SetSettings(ApplyPortSettings(options->line));
@@ -245,7 +389,7 @@ int RunReceiveCommand(const QStringList& args, CommandIo& io)
         return kExitFailed;
     }
     QEventLoop loop;
-    Receiver receiver(*options, io, port, loop);
+    Receiver receiver(*options, io, port, loop, journal.get());
     QObject::connect(&port, &ComPort::RxChar, &loop, [&receiver](int count) { receiver.OnRxChar(count); });
     QObject::connect(&port, &ComPort::DeviceError, &loop, [&receiver](const QString& reason) { receiver.Fail(reason); });
     QObject::connect(&stopSignals, &StopSignals::Raised, &loop, [&receiver] { receiver.OnStop(); });
@@ -261,13 +405,19 @@ int RunReceiveCommand(const QStringList& args, CommandIo& io)
         io.err << io.texts.receiveUnfinishedRecord.arg(receiver.Pending().size()) << Qt::endl;
     const int status = receiver.Failed() || cutShort ? kExitFailed : kExitDone;
     if (receiver.Empty())
-        return status;
+        return status;  // the journal, holding no line, goes with it
     try {
-        const QString path = SaveLines(*options, receiver.LinesCrLf(), io);
+        const QString path = SaveLines(target, receiver.LinesCrLf(), io);
+        if (journal)
+            journal->Discard();
         // Where the records went is worth telling even when printing stopped.
         (receiver.PrintingStopped() ? io.err : io.out) << path << Qt::endl;
     } catch (const HxError& saveError) {
         io.err << saveError.text() << Qt::endl;
+        if (journal && journal->LineCount() > 0) {
+            journal->Close();
+            io.err << io.texts.receiveKeptInJournal.arg(journal->Path()) << Qt::endl;
+        }
         return kExitFailed;
     }
     return status;

@@ -199,33 +199,33 @@ bool ReceiveJournal::Append(const std::vector<FramedItem>& items)
     headerMissing_ = false;
     lineCount_ += static_cast<qint64>(items.size());
     unsynced_ = true;
-    if (file_.Size() - writebackFrom_ >= kWritebackStep) {
-        file_.StartWriteback(writebackFrom_);
-        writebackFrom_ = file_.Size();
-    }
     const bool endsUpload = std::any_of(items.begin(), items.end(), [](const FramedItem& item) { return item.separator; });
-    if (endsUpload) {
+    if (endsUpload)
         Sync();
-    } else if (!syncArmed_) {
-        syncArmed_ = true;
-        setup_.syncTimer->Arm(kSyncDelay, [this] {
-            syncArmed_ = false;
-            Sync();
-        });
-    }
+    else
+        ArmSync(kSyncDelay);
     return true;
 }
 
 bool ReceiveJournal::Sync()
 {
     DisarmSync();
+    const bool finished = FinishBackgroundSync();
     if (!unsynced_ || !file_.IsOpen())
-        return true;
+        return finished;
     if (!file_.Sync())
         return ReportWriteFailure(file_.ErrorText());
     unsynced_ = false;
     failing_ = false;  // everything appended since the failure is on the disk
     return true;
+}
+
+void ReceiveJournal::ArmSync(std::chrono::milliseconds delay)
+{
+    if (syncArmed_)
+        return;  // later lines do not put off a sync that is due
+    syncArmed_ = true;
+    setup_.syncTimer->Arm(delay, [this] { OnSyncDue(); });
 }
 
 void ReceiveJournal::DisarmSync()
@@ -235,6 +235,35 @@ void ReceiveJournal::DisarmSync()
     syncArmed_ = false;
 }
 
+void ReceiveJournal::OnSyncDue()
+{
+    syncArmed_ = false;
+    if (file_.BackgroundSyncRunning()) {
+        ArmSync(kBusySyncCheck);  // a slow disk: the next sync starts soon after this one ends
+        return;
+    }
+    FinishBackgroundSync();
+    if (unsynced_ && file_.StartBackgroundSync())
+        ArmSync(kSyncDelay);
+}
+
+// Takes the outcome of the background sync, waiting for it when it still
+// runs. True when there was none, or it went well.
+bool ReceiveJournal::FinishBackgroundSync()
+{
+    qint64 covered = 0;
+    const std::optional<bool> synced = file_.FinishBackgroundSync(&covered);
+    if (!synced)
+        return true;
+    if (!*synced)
+        return ReportWriteFailure(file_.ErrorText());
+    if (covered == file_.Size()) {
+        unsynced_ = false;
+        failing_ = false;  // everything appended since the failure is on the disk
+    }
+    return true;
+}
+
 bool ReceiveJournal::RemoveFirst(qint64 count)
 {
     if (!lock_)
@@ -242,6 +271,8 @@ bool ReceiveJournal::RemoveFirst(qint64 count)
     count = std::clamp<qint64>(count, 0, lineCount_);
     if (count == 0)
         return true;
+    DisarmSync();
+    FinishBackgroundSync();
     if (count == lineCount_)
         return ResetToHeader(setup_.now());
 
@@ -258,20 +289,18 @@ bool ReceiveJournal::RemoveFirst(qint64 count)
     if (reading.outcome != JournalReading::Outcome::Whole || reading.lineCount != lineCount_ ||
         reading.linesEnd != bytes.size())
         return ReportUpdateFailure(texts_.journalNotAsWritten);
-    const qint64 cut = JournalLinesOffset(bytes, reading, count);
 
     const QString newPath = path_ + kRewriteSuffix;
     QFile::remove(newPath);
     AppendFile fresh;
     QString reason;
-    if (!fresh.Create(newPath) || !fresh.Append(bytes.first(reading.headerEnd) + bytes.sliced(cut)) ||
+    if (!fresh.Create(newPath) || !fresh.Append(JournalWithoutFirstLines(bytes, reading, count)) ||
         !fresh.Sync()) {
         reason = fresh.ErrorText();
     } else if (ReplaceFile(newPath, path_, &reason)) {
         TrySyncFolder(setup_.folder);
         DisarmSync();
         file_ = std::move(fresh);
-        writebackFrom_ = file_.Size();
         lineCount_ -= count;
         unsynced_ = false;
         return true;
@@ -294,10 +323,10 @@ bool ReceiveJournal::Clear()
 bool ReceiveJournal::ResetToHeader(const QDateTime& since)
 {
     DisarmSync();
+    FinishBackgroundSync();
     if (!file_.TruncateTo(0))
         return ReportUpdateFailure(file_.ErrorText());
     lineCount_ = 0;
-    writebackFrom_ = 0;
     header_.since = since;
     if (!file_.Append(EncodeJournalHeader(header_))) {
         headerMissing_ = true;  // written before the next lines
@@ -350,7 +379,7 @@ void ReceiveJournal::Discard()
     if (!lock_)
         return;
     DisarmSync();
-    file_.Close();
+    file_.Close();  // after the background sync, whose outcome no longer matters
     QFile journal(path_);
     if (journal.remove())
         TrySyncFolder(setup_.folder);

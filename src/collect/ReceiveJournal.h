@@ -40,12 +40,14 @@ std::unique_ptr<JournalSyncTimer> MakeQtJournalSyncTimer();
 
 class ReceiveJournal {
 public:
-    // A power cut loses at most the lines of the last 200 ms; an EOT is on
-    // the disk before its receive event ends.
+    // A power cut loses at most the lines of the last 200 ms (and what the
+    // disk takes to sync them); an EOT is on the disk before its receive
+    // event ends. The deferred sync runs on a thread of its own, so that a
+    // receiver never waits for the disk in the middle of an upload: the
+    // timer comes back kSyncDelay later to learn how it went and to sync what
+    // came meanwhile, or every kBusySyncCheck while a slow disk still syncs.
     static constexpr std::chrono::milliseconds kSyncDelay{200};
-    // During a fast upload the bytes are sent on to the disk every 1 MiB, so
-    // that the sync, which the receiver waits for, finds little left to do.
-    static constexpr qint64 kWritebackStep = 1 << 20;
+    static constexpr std::chrono::milliseconds kBusySyncCheck{20};
 
     struct Setup {
         QString folder;
@@ -100,7 +102,10 @@ public:
 private:
     void CreateFile();
     bool ResetToHeader(const QDateTime& since);
+    void ArmSync(std::chrono::milliseconds delay);
     void DisarmSync();
+    void OnSyncDue();
+    bool FinishBackgroundSync();
     bool ReportWriteFailure(const QString& reason);
     bool ReportUpdateFailure(const QString& reason);
 
@@ -113,7 +118,6 @@ private:
     bool headerMissing_ = false;  // a reset cut the file but could not write the header
     qint64 lineCount_ = 0;
     bool unsynced_ = false;
-    qint64 writebackFrom_ = 0;  // the bytes before it are on their way to the disk
     bool syncArmed_ = false;
     bool failing_ = false;
 };

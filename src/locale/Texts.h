@@ -132,6 +132,9 @@ struct Texts {
     QString receiveEotInRecord;          // %1 bytes of the record an EOT cut short
     QString collectDailyFileWaiting;     // %1 file: another program is saving into it
     QString receivePrintingStopped;      // standard output cannot be written any more
+    QString receiveRecovered;            // %1 records, %2 when their run began receiving, %3 file written
+    QString receiveRecoveryFailed;       // %1 records, %2 the save's error, %3 the journal kept
+    QString receiveKeptInJournal;        // %1 the journal that keeps the records of a failed save
     // The receive journal ("%1" etc. are filled in)
     QString journalCannotCreate;         // %1 file or folder, %2 reason
     QString journalCannotWrite;          // %1 file, %2 reason

@@ -177,6 +177,15 @@ Texts MakeEnglishTexts()
     t.receivePrintingStopped = QStringLiteral(
         "Printing stopped: standard output cannot be written any more. Receiving goes on, and the records are "
         "saved at the end.");
+    t.receiveRecovered = QStringLiteral(
+        "Recovered %1 records that an earlier receive run (receiving since %2) ended without saving; saved them "
+        "to %3.");
+    t.receiveRecoveryFailed = QStringLiteral(
+        "Can not save the %1 records that an earlier receive run ended without saving: %2\nThey stay in the "
+        "receive journal %3, and the next receive run tries again.");
+    t.receiveKeptInJournal = QStringLiteral(
+        "The received records stay in the receive journal %1: once the cause is fixed, the next receive run "
+        "saves them first.");
     t.journalCannotCreate = QStringLiteral(
         "Can not create the receive journal %1: %2\nReceived lines are kept only in this program until they are "
         "saved, and a crash or power cut would lose them. Check that the folder can be written.");

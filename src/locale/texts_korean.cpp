@@ -183,6 +183,14 @@ Texts MakeKoreanTexts()
         "다른 프로그램이 %1에 저장하는 중입니다. 끝날 때까지 기다린 뒤 이어서 저장합니다.");
     t.receivePrintingStopped = QString::fromUtf8(
         "표준 출력에 더 이상 쓸 수 없어 화면 출력을 멈춥니다. 수신은 계속되며, 받은 데이터는 끝에 저장됩니다.");
+    t.receiveRecovered = QString::fromUtf8(
+        "이전 receive 실행이 저장하지 못하고 끝난 레코드 %1건(%2부터 수신)을 복구하여 %3에 저장했습니다.");
+    t.receiveRecoveryFailed = QString::fromUtf8(
+        "이전 receive 실행이 저장하지 못하고 끝난 레코드 %1건을 저장할 수 없습니다: %2\n레코드는 수신 기록 "
+        "파일 %3에 남아 있으며, 다음 receive 실행이 다시 저장을 시도합니다.");
+    t.receiveKeptInJournal = QString::fromUtf8(
+        "수신된 레코드는 수신 기록 파일 %1에 남아 있습니다. 원인을 해결한 뒤 receive를 실행하면 이 레코드를 "
+        "먼저 저장합니다.");
     t.journalCannotCreate = QString::fromUtf8(
         "수신 기록 파일을 만들 수 없습니다: %1 (%2)\n수신된 데이터는 저장할 때까지 이 프로그램 안에만 보관되므로, "
         "프로그램이 비정상 종료되거나 전원이 꺼지면 잃게 됩니다. 폴더에 쓸 수 있는지 확인해주세요.");

@@ -3,6 +3,7 @@
 #include "CommandLine.h"
 #include "DailyFile.h"
 #include "FileLock.h"
+#include "JournalFormat.h"
 #include "PtyPair.h"
 #include "ReceiveRun.h"
 #include "WorkbookReadBack.h"
@@ -13,6 +14,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTimeZone>
 #include <csignal>
 #include <cstring>
 #include <gtest/gtest.h>
@@ -272,13 +274,196 @@ TEST(ReceiveCommand, AnUploadEndingInsideARecordIsSavedAndFails)
 
 TEST(ReceiveCommand, APortThatCannotOpenGivesThePortCheckMessage)
 {
+    QTemporaryDir state;
     QProcess process;
+    ReceiveRun::WithStateFolder(state.path())(process);
     process.start(QDir(qEnvironmentVariable("HX7300_BIN_DIR")).filePath("hx7300setup_eng"),
                   {"receive", "--port", "/nonexistent/port", "--until-eot"});
     ASSERT_TRUE(process.waitForFinished(20000));
     EXPECT_EQ(process.exitCode(), 1);
     EXPECT_TRUE(process.readAllStandardError().startsWith("Scanner or Comport Check\n"));
     EXPECT_TRUE(process.readAllStandardOutput().isEmpty());
+}
+
+// The runs of one test share a state folder, as the runs of one user do.
+class ReceiveJournalRuns : public testing::Test {
+protected:
+    QString Data(const char* name) const { return dir_.filePath(name); }
+    QString JournalFolder() const { return dir_.filePath("state/Tarnwell/QV7300/journal"); }
+    QStringList JournalFolderFiles() const { return QDir(JournalFolder()).entryList(QDir::Files, QDir::Name); }
+    std::function<void(QProcess&)> Shared() const { return ReceiveRun::WithStateFolder(dir_.filePath("state")); }
+
+    // A run that receives nothing: it recovers, and ends at SIGTERM.
+    QByteArray RecoveryRun(const QStringList& options)
+    {
+        PtyPair pty;
+        EXPECT_TRUE(pty.Ready()) << "socat is needed for this test";
+        ReceiveRun run(pty, options, Shared());
+        EXPECT_TRUE(run.PortOpen());
+        run.Process().terminate();
+        run.Finish();
+        EXPECT_EQ(run.Process().exitCode(), 0) << run.StandardError().toStdString();
+        return run.StandardError();
+    }
+
+    QTemporaryDir dir_;
+};
+
+// Killed outright (kill -9) after printing 500 records, a run leaves its
+// journal: the next run, on another port and with another data folder,
+// first saves those records where the killed run would have, once each, and
+// says so. A receiver running meanwhile keeps its own journal, a damaged
+// journal is kept and reported, and a third run finds nothing left.
+TEST_F(ReceiveJournalRuns, ARunKilledOutrightIsSavedByTheNext)
+{
+    for (const char* save : {"text", "csv"}) {
+        SCOPED_TRACE(save);
+        QDir(dir_.path()).removeRecursively();
+        QDir().mkpath(dir_.path());
+        const DailyFileForm form = save[0] == 'c' ? DailyFileForm::Comma : DailyFileForm::Text;
+        const QString killedFile = DailyFilePath(Data("killed"), QDate::currentDate(), form);
+        PtyPair ptyLive, ptyKilled, ptyNext;
+        ASSERT_TRUE(ptyLive.Ready() && ptyKilled.Ready() && ptyNext.Ready()) << "socat is needed for this test";
+
+        ReceiveRun live(ptyLive, {"--until-eot", "--save", save, "--data-dir", Data("live")}, Shared());
+        ASSERT_TRUE(live.PortOpen());
+        live.Send("L1\x03L2\x03");
+        ASSERT_EQ(live.WaitForLines(2), (QStringList{"L1", "L2"}));
+
+        QByteArray upload, saved;
+        QStringList printed;
+        for (int i = 0; i < 500; ++i) {
+            const QByteArray record = "K" + QByteArray::number(i).rightJustified(3, '0');
+            upload += record + "\x03";
+            saved += record + "\r\n";
+            printed << QString::fromLatin1(record);
+        }
+        ReceiveRun killed(ptyKilled, {"--save", save, "--data-dir", Data("killed")}, Shared());
+        ASSERT_TRUE(killed.PortOpen());
+        killed.Send(upload + "unfinished");
+        ASSERT_EQ(killed.WaitForLines(500), printed);
+        ::kill(pid_t(killed.Process().processId()), SIGKILL);
+        ASSERT_TRUE(killed.Process().waitForFinished(20000));
+        EXPECT_FALSE(QFileInfo::exists(killedFile));
+
+        const QString damaged = QDir(JournalFolder()).filePath("receive-20240501-140203-4242.journal");
+        QFile garbage(damaged);
+        ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
+        garbage.write("not a journal\n");
+        garbage.close();
+
+        ReceiveRun next(ptyNext, {"--until-eot", "--data-dir", Data("next")}, Shared());
+        ASSERT_TRUE(next.PortOpen());
+        next.Send("N1\x03\x04");
+        EXPECT_EQ(next.Finish(), (QStringList{"N1", "=================",
+                                              DailyFilePath(Data("next"), QDate::currentDate(), DailyFileForm::Text)}));
+        EXPECT_EQ(next.Process().exitCode(), 0);
+        const QString error = QString::fromUtf8(next.StandardError());
+        EXPECT_TRUE(error.contains("Recovered 500 records that an earlier receive run (receiving since ")) << error.toStdString();
+        EXPECT_TRUE(error.contains("ended without saving; saved them to " + killedFile + ".\n")) << error.toStdString();
+        EXPECT_TRUE(error.contains("The receive journal " + damaged + " can not be read whole")) << error.toStdString();
+        EXPECT_EQ(ReadAll(killedFile), saved);
+
+        const QByteArray third = RecoveryRun({"--data-dir", Data("third")});
+        EXPECT_FALSE(third.contains("Recovered") || third.contains("receive journal")) << third.toStdString();
+        EXPECT_EQ(ReadAll(killedFile), saved);
+
+        live.Send("\x04");
+        live.Finish();
+        EXPECT_EQ(live.Process().exitCode(), 0) << live.StandardError().toStdString();
+        EXPECT_EQ(ReadAll(DailyFilePath(Data("live"), QDate::currentDate(), form)), "L1\r\nL2\r\n=================\r\n");
+        EXPECT_EQ(JournalFolderFiles(), QStringList{QFileInfo(damaged).fileName() + ".damaged"});
+    }
+}
+
+// A save that fails keeps the run's journal, and says so. A recovery that
+// cannot save keeps it too; once the cause is gone, the next run saves it.
+TEST_F(ReceiveJournalRuns, LinesThatCannotBeSavedStayForTheNextRun)
+{
+    PtyPair pty;
+    ASSERT_TRUE(pty.Ready()) << "socat is needed for this test";
+    const QString blocked = Data("data");
+    QFile inTheWay(blocked);  // a file where the data folder belongs
+    ASSERT_TRUE(inTheWay.open(QIODevice::WriteOnly));
+    inTheWay.close();
+
+    ReceiveRun failing(pty, {"--until-eot", "--save", "csv", "--data-dir", blocked}, Shared());
+    ASSERT_TRUE(failing.PortOpen());
+    failing.Send("F1\x03" "F2\x03\x04");
+    failing.Finish();
+    EXPECT_EQ(failing.Process().exitCode(), 1);
+    ASSERT_EQ(JournalFolderFiles().size(), 1u);
+    const QString journal = QDir(JournalFolder()).filePath(JournalFolderFiles()[0]);
+    EXPECT_TRUE(failing.StandardError().contains(
+        EnglishTexts().receiveKeptInJournal.arg(journal).toUtf8()))
+        << failing.StandardError().toStdString();
+
+    const QString stillBlocked = QString::fromUtf8(RecoveryRun({"--data-dir", Data("other")}));
+    EXPECT_TRUE(stillBlocked.startsWith("Can not save the 2 records that an earlier receive run ended without saving: "))
+        << stillBlocked.toStdString();
+    EXPECT_TRUE(stillBlocked.contains("They stay in the receive journal " + journal)) << stillBlocked.toStdString();
+    EXPECT_EQ(JournalFolderFiles(), QStringList{QFileInfo(journal).fileName()});
+
+    QFile::remove(blocked);
+    const QString path = DailyFilePath(blocked, QDate::currentDate(), DailyFileForm::Comma);
+    EXPECT_TRUE(RecoveryRun({"--data-dir", Data("other")}).contains("saved them to " + path.toUtf8()));
+    EXPECT_EQ(ReadAll(path), "F1\r\nF2\r\n=================\r\n");
+    EXPECT_EQ(JournalFolderFiles(), QStringList());
+}
+
+// A workbook is written whole over the file of its name: a recovered one
+// never replaces a file that is there by now, nor the one this run writes.
+TEST_F(ReceiveJournalRuns, ARecoveredWorkbookReplacesNoOtherFile)
+{
+    struct Case {
+        const char* name;
+        bool fileThere;
+        bool ownWorkbook;  // this run saves its own workbook under that name
+        const char* written;
+    };
+    const Case cases[] = {
+        {"a free name", false, false, "scans.xlsx"},
+        {"a file there", true, false, "scans-recovered-20240501-140203.xlsx"},
+        {"this run's own workbook", false, true, "scans-recovered-20240501-140203.xlsx"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(dir_.path()).removeRecursively();
+        QDir().mkpath(JournalFolder());
+        const QString workbook = Data("scans.xlsx");
+        if (c.fileThere) {
+            QFile other(workbook);
+            ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+            other.write("another workbook");
+        }
+        JournalHeader header;
+        header.kind = ReceiverKind::Receive;
+        header.pid = 4242;
+        header.since = QDateTime(QDate(2024, 5, 1), QTime(14, 2, 3), QTimeZone::systemTimeZone());
+        header.save = ReceiveSaveTarget{ReceiveSaveTarget::Form::Workbook, Data("unused"), workbook, 1};
+        QByteArray journal = EncodeJournalHeader(header);
+        EncodeJournalLines({FramedItem{false, "W1"}, FramedItem{false, "W2"}}, journal);
+        QFile orphan(QDir(JournalFolder()).filePath("receive-20240501-140203-4242.journal"));
+        ASSERT_TRUE(orphan.open(QIODevice::WriteOnly));
+        orphan.write(journal);
+        orphan.close();
+
+        const QString error = QString::fromUtf8(
+            RecoveryRun(c.ownWorkbook ? QStringList{"--xlsx", workbook} : QStringList{"--data-dir", Data("data")}));
+        const QString written = Data(c.written);
+        EXPECT_TRUE(error.contains("Recovered 2 records that an earlier receive run (receiving since 2024-05-01 "
+                                   "14:02:03) ended without saving; saved them to " + written + "."))
+            << error.toStdString();
+        QProcess unzip;
+        unzip.start("unzip", {"-p", written, "xl/worksheets/sheet1.xml"});
+        unzip.waitForFinished();
+        const QByteArray sheet = unzip.readAllStandardOutput();
+        EXPECT_TRUE(sheet.contains("<t>W1</t>") && sheet.contains("<t>W2</t>")) << sheet.toStdString();
+        if (c.fileThere) {
+            EXPECT_EQ(ReadAll(workbook), "another workbook");
+        }
+        EXPECT_EQ(JournalFolderFiles(), QStringList());
+    }
 }
 
 }  // namespace

@@ -99,7 +99,8 @@ TEST(JournalFormat, KeepsEveryLineByteForByte)
 {
     const std::vector<FramedItem> lines = {
         Record(EveryByteValue()), Record(""), kSeparator, Record("line\nfeed"),
-        Record("R 3 00000000\nabc\n"),  // looks like an entry of its own
+        Record("L 3 00000000\n|ab\n"),  // looks like an entry of its own
+        Record("#12|"), Record("="),  // look like lines of their own
         Record(QByteArray(100000, '\xFF')),
     };
     JournalHeader window;
@@ -119,22 +120,25 @@ TEST(JournalFormat, KeepsEveryLineByteForByte)
     }
 }
 
-// A write cut anywhere: the lines whose entries are whole stay, the rest of
-// the last write is left out.
+// The bytes on the disk, checksums included (zlib's crc32 of the tag and the
+// payload): journals left by one build are recovered by the next.
+TEST(JournalFormat, WritesEntriesAsDocumented)
+{
+    EXPECT_EQ(Encoded({Record("123456789")}), "L 11 b91fe30b\n|123456789\n\n");
+    EXPECT_EQ(Encoded({kSeparator, Record("a\nb"), Record("")}), "L 11 57695b8f\n=\n#3|a\nb\n|\n\n");
+    EXPECT_EQ(Encoded({}), "");
+}
+
+// A write cut anywhere is left out whole (none of its lines was shown yet);
+// the lines of the writes before it stay.
 TEST(JournalFormat, LeavesOutATornLastWrite)
 {
     const std::vector<FramedItem> before = {Record("first"), kSeparator};
     const std::vector<FramedItem> last = {Record("x\ny"), Record(""), kSeparator, Record(EveryByteValue())};
     const QByteArray head = EncodeJournalHeader(ReceiveHeader()) + Encoded(before);
     const QByteArray lastWrite = Encoded(last);
-    std::vector<qsizetype> entryEnds;  // within the last write
-    for (const FramedItem& item : last)
-        entryEnds.push_back((entryEnds.empty() ? 0 : entryEnds.back()) + Encoded({item}).size());
 
     for (qsizetype cut = 0; cut < lastWrite.size(); ++cut) {
-        const size_t wholeEntries = std::count_if(entryEnds.begin(), entryEnds.end(), [cut](qsizetype end) { return end <= cut; });
-        const std::vector<FramedItem> expected =
-            Concat(before, std::vector<FramedItem>(last.begin(), last.begin() + std::ptrdiff_t(wholeEntries)));
         for (const char* tail : {"cut", "zeros"}) {
             // A power cut can leave the file longer than its data, the rest zeros.
             const QByteArray bytes = head + lastWrite.first(cut) +
@@ -142,25 +146,27 @@ TEST(JournalFormat, LeavesOutATornLastWrite)
             const JournalReading reading = ReadJournal(bytes);
             SCOPED_TRACE(testing::Message() << tail << " at " << cut);
             ASSERT_EQ(reading.outcome, Outcome::Whole);
-            EXPECT_EQ(LinesOf(bytes, reading), expected);
+            EXPECT_EQ(LinesOf(bytes, reading), before);
+            EXPECT_EQ(reading.linesEnd, head.size());
         }
     }
     QByteArray garbledLast = head + lastWrite;
     garbledLast[garbledLast.size() - 5] ^= 0x20;
     const JournalReading reading = ReadJournal(garbledLast);
     ASSERT_EQ(reading.outcome, Outcome::Whole);
-    EXPECT_EQ(reading.lineCount, qint64(before.size() + last.size() - 1));
+    EXPECT_EQ(reading.lineCount, qint64(before.size()));
+    EXPECT_EQ(LinesOf(head + lastWrite, ReadJournal(head + lastWrite)), Concat(before, last));
 }
 
 TEST(JournalFormat, TellsAnEmptyJournalFromADamagedOne)
 {
     const QByteArray header = EncodeJournalHeader(ReceiveHeader());
-    const QByteArray lines = Encoded({Record("one"), Record("two"), Record("three")});
-    const qint64 secondLine = header.size() + Encoded({Record("one")}).size();
+    const QByteArray lines = Encoded({Record("one")}) + Encoded({Record("two")}) + Encoded({Record("three")});
+    const qint64 secondWrite = header.size() + Encoded({Record("one")}).size();
     QByteArray flipped = header + lines;
-    flipped[secondLine + 14] ^= 0x01;  // "R 3 <crc>\ntwo\n": the w
+    flipped[secondWrite + Encoded({Record("two")}).indexOf("two") + 1] ^= 0x01;  // the w
     QByteArray newerFormat = header;
-    newerFormat.replace("\"format\":1", "\"format\":2");
+    newerFormat.replace("\"format\":2", "\"format\":3");
 
     struct Case {
         const char* name;
@@ -173,7 +179,7 @@ TEST(JournalFormat, TellsAnEmptyJournalFromADamagedOne)
         {"no bytes", "", Outcome::Empty, false, -1},
         {"a torn header", header.first(header.size() / 2), Outcome::Empty, false, -1},
         {"zeros only", QByteArray(4096, '\0'), Outcome::Empty, false, -1},
-        {"a broken line with lines after it", flipped, Outcome::Damaged, true, secondLine},
+        {"a broken write with writes after it", flipped, Outcome::Damaged, true, secondWrite},
         {"a second header", header + lines + header + lines, Outcome::Damaged, true, header.size() + lines.size()},
         {"lines without a header", lines, Outcome::Damaged, false, 0},
         {"a header of an unknown format", newerFormat + lines, Outcome::Damaged, false, 0},

@@ -37,6 +37,7 @@ QProcessEnvironment Environment(const QTemporaryDir& dir)
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("HX7300_FACTORY_FILE", dir.filePath("factory/QV7300-factory.json"));
     environment.insert("XDG_CONFIG_HOME", dir.filePath("config"));
+    environment.insert("XDG_STATE_HOME", dir.filePath("state"));
     return environment;
 }
 

@@ -8,12 +8,24 @@ ReceiveRun::ReceiveRun(const PtyPair& pty, const QStringList& options, const std
 {
     process_.setProgram(QDir(qEnvironmentVariable("HX7300_BIN_DIR")).filePath("hx7300setup_eng"));
     process_.setArguments(QStringList{"receive", "--port", pty.ProgramEnd()} + options);
+    WithStateFolder(state_.path())(process_);
     if (prepare)
         prepare(process_);
     process_.start();
     scanner_.setFileName(pty.TestEnd());
     scanner_.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
     portOpen_ = WaitUntilPortIsOpen(QFileInfo(pty.ProgramEnd()).canonicalFilePath());
+}
+
+std::function<void(QProcess&)> ReceiveRun::WithStateFolder(const QString& folder)
+{
+    return [folder](QProcess& process) {
+        QProcessEnvironment environment = process.processEnvironment();
+        if (environment.isEmpty())
+            environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_STATE_HOME"), folder);
+        process.setProcessEnvironment(environment);
+    };
 }
 
 QStringList ReceiveRun::WaitForLines(int lines)

@@ -5,11 +5,14 @@
 #include <QFile>
 #include <QProcess>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <functional>
 
 // The English program's `receive`, run against one end of a socat pair while
-// the test plays the scanner on the other. `prepare` may set the process up
-// further before it starts (environment, limits, where its output goes).
+// the test plays the scanner on the other. Its receive journal goes to a
+// state folder of its own (XDG_STATE_HOME), never the user's. `prepare` may
+// set the process up further before it starts (environment, a state folder
+// shared with other runs, limits, where its output goes).
 class ReceiveRun {
 public:
     ReceiveRun(const PtyPair& pty, const QStringList& options, const std::function<void(QProcess&)>& prepare = {});
@@ -26,10 +29,14 @@ public:
     QStringList Finish();
     QByteArray StandardError();
 
+    // A `prepare` that gives the run the state folder `folder`.
+    static std::function<void(QProcess&)> WithStateFolder(const QString& folder);
+
 private:
     bool WaitUntilPortIsOpen(const QString& device);
     QStringList Lines() const;
 
+    QTemporaryDir state_;
     QProcess process_;
     QFile scanner_;
     QByteArray output_;
