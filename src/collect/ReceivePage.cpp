@@ -112,7 +112,7 @@ void TReceivePage::Compose()
     BitBtn8 = d.Button(this, "BitBtn8", T().displayClearButton, QStyle::SP_DialogResetButton, 709, 375, wideButton,
                        42);
 
-    ComPort2 = new ComPort(kReceivePassSize, this);
+    ComPort2 = new ComPort(kReceivePassSize, T(), this);
     ComPort2->setObjectName(QStringLiteral("ComPort2"));
 }
 
@@ -185,8 +185,8 @@ void TReceivePage::BitBtn3Click()
         DisableWithoutPassingFocus(BitBtn3);
         BitBtn7->setEnabled(true);
         listening_ = true;
-    } catch (const std::exception&) {
-        context_.dialogs->Message(T().portCheck);
+    } catch (const HxError& error) {
+        context_.dialogs->Message(T().portFailed.arg(T().portCheck, error.text()));
         BitBtn3->setEnabled(true);
         DisableWithoutPassingFocus(BitBtn7);
     }
@@ -235,7 +235,7 @@ void TReceivePage::ComPort2DeviceError(const QString& reason)
     ComPort2->Close();
     BitBtn3->setEnabled(true);
     DisableWithoutPassingFocus(BitBtn7);
-    context_.dialogs->Message(T().collectPortFailed.arg(T().portCheck, reason));
+    context_.dialogs->Message(T().portFailed.arg(T().portCheck, reason));
 }
 
 void TReceivePage::BitBtn7Click()

@@ -126,7 +126,6 @@ struct Texts {
     QString collectWorkbookUnwritable;   // %1 file, %2 reason
     QString collectWorkbookIncomplete;   // the reason: rows lost in the library's temporary files
     QString collectLineTooLongForCell;   // %1 line number, %2 its length
-    QString collectPortFailed;           // %1 the port-check message, %2 the port's reason
     QString receiveUsage;
     QString receiveMissingPort;
     QString receiveMissingValue;         // %1 the option

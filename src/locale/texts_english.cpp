@@ -163,7 +163,6 @@ Texts MakeEnglishTexts()
         "of the temporary folder is full); free some space and try again");
     t.collectLineTooLongForCell = QStringLiteral(
         "Line %1 has %2 characters, more than a workbook cell holds (32767). Nothing was saved.");
-    t.collectPortFailed = QStringLiteral("%1\n\n%2");
     t.receiveUsage = QStringLiteral(
         "usage: receive --port PORT [--baud B] [--data-bits D] [--parity P] [--stop-bits S] [--end cr|etx] "
         "[--until-eot] [--save text|csv|xlsx] [--xlsx FILE] [--data-dir DIR]");

@@ -1,3 +1,4 @@
+#include "ComPort.h"
 #include "MemoLines.h"
 #include "PtyPair.h"
 #include "ReceivePage.h"
@@ -41,13 +42,15 @@ private:
 // holding one entry: the program's end of a socat pair.
 class ReceivePage : public ::testing::Test {
 protected:
-    void Start(bool korean = false, IClock* clockOverride = nullptr)
+    // port: the pair whose program end the list offers; the fixture's own by
+    // default.
+    void Start(bool korean = false, IClock* clockOverride = nullptr, const PtyPair* port = nullptr)
     {
         window.reset();
         context = std::make_unique<TestContext>(korean);
         if (clockOverride)
             context->UseClock(clockOverride);
-        context->portEntries = QStringList{pty.ProgramEnd() + " : pty"};
+        context->portEntries = QStringList{(port ? port : &pty)->ProgramEnd() + " : pty"};
         window = std::make_unique<TReceivePage>(context->Context());
         window->FillPortList();
         window->cmb_Port2->setCurrentIndex(0);
@@ -60,9 +63,10 @@ protected:
         window->Memo2->clear();
         AppendMemoLines(*window->Memo2, lines);
     }
-    void Send(const QByteArray& bytes)
+    void Send(const QByteArray& bytes) { Send(pty, bytes); }
+    static void Send(const PtyPair& port, const QByteArray& bytes)
     {
-        QFile scanner(pty.TestEnd());
+        QFile scanner(port.TestEnd());
         ASSERT_TRUE(scanner.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
         scanner.write(bytes);
     }
@@ -111,36 +115,61 @@ TEST_F(ReceivePage, ReceivesRecordsCountsThemAndMarksTheEndOfAnUpload)
     EXPECT_FALSE(window->BitBtn7->isEnabled());
 }
 
-TEST_F(ReceivePage, AFailedOpenShowsThePortCheckMessage)
+// The port-check message first, and under it why the port failed and what
+// to do, in the build's language: for a port that cannot be opened and for
+// one that hangs up during an upload.
+TEST_F(ReceivePage, PortFailuresSayWhyUnderThePortCheckMessage)
 {
-    ASSERT_TRUE(pty.Ready());
-    Start(/*korean=*/true);
-    SetLines({"kept"});
-    window->FPendingText = "AB";
-    window->cmb_Port2->setItemText(0, "/nonexistent/port : none");
-    Click(&TReceivePage::BitBtn3Click);
-    EXPECT_EQ(context->dialogs.messages, QStringList{QString::fromUtf8("스캐너 또는 Comport를 확인해주세요")});
-    EXPECT_TRUE(window->BitBtn3->isEnabled());
-    EXPECT_FALSE(window->BitBtn7->isEnabled());
-    EXPECT_EQ(Count(), QString::fromUtf8("0 건 수신"));
-    EXPECT_EQ(Lines(), QStringList{"kept"});
-    EXPECT_EQ(window->FPendingText, "AB");
-}
-
-TEST_F(ReceivePage, APortThatFailsWhileOpenIsReportedClosedAndKeepsTheRecords)
-{
-    ASSERT_TRUE(pty.Ready());
-    Start();
-    Click(&TReceivePage::BitBtn3Click);
-    Send("A\x03" "B\x03");
-    ASSERT_TRUE(WaitForCount("2 Receive"));
-    pty.Close();  // the cable is pulled
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !context->dialogs.messages.isEmpty(); }, 10000));
-    EXPECT_TRUE(context->dialogs.messages.first().startsWith("Scanner or Comport Check\n\n")) << context->dialogs.messages.first().toStdString();
-    EXPECT_EQ(context->dialogs.messages.size(), 1);
-    EXPECT_TRUE(window->BitBtn3->isEnabled());
-    EXPECT_FALSE(window->BitBtn7->isEnabled());
-    EXPECT_EQ(Lines(), (QStringList{"A", "B"}));
+    struct Case {
+        const char* name;
+        bool korean;
+        bool hangUp;  // else the port does not exist
+    };
+    const Case cases[] = {
+        {"missing path, English", false, false},
+        {"missing path, Korean", true, false},
+        {"hang-up mid-upload, English", false, true},
+        {"hang-up mid-upload, Korean", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PtyPair scanner;
+        ASSERT_TRUE(scanner.Ready());
+        Start(c.korean, nullptr, &scanner);
+        const Texts& t = context->T();
+        SetLines({"kept"});
+        window->FPendingText = "AB";
+        QString device = scanner.ProgramEnd();
+        QString reason;
+        if (c.hangUp) {
+            Click(&TReceivePage::BitBtn3Click);
+            ASSERT_TRUE(window->ComPort2->IsOpen());
+            Send(scanner, "A\x03" "B\x03" "C");
+            ASSERT_TRUE(QTest::qWaitFor([&] { return Lines().size() == 3; }, 10000));
+            scanner.Close();  // switched off mid-upload
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !context->dialogs.messages.isEmpty(); }, 10000));
+            reason = t.portHungUp.arg(device);
+        } else {
+            device = "/nonexistent/port";
+            window->cmb_Port2->setItemText(0, device + " : none");
+            Click(&TReceivePage::BitBtn3Click);
+            reason = t.portNotFound.arg(device);
+        }
+        EXPECT_EQ(context->dialogs.messages, QStringList{t.portFailed.arg(t.portCheck, reason)});
+        EXPECT_TRUE(context->dialogs.messages.value(0).startsWith(t.portCheck + "\n"));
+        EXPECT_TRUE(context->dialogs.errors.isEmpty()) << context->dialogs.errors.join('|').toStdString();
+        EXPECT_TRUE(window->BitBtn3->isEnabled());
+        EXPECT_FALSE(window->BitBtn7->isEnabled());
+        EXPECT_FALSE(window->ComPort2->IsOpen());
+        if (c.hangUp) {
+            EXPECT_EQ(Lines(), (QStringList{"kept", "ABA", "B"}));
+            EXPECT_EQ(window->FPendingText, "C");
+        } else {
+            EXPECT_EQ(Lines(), QStringList{"kept"});
+            EXPECT_EQ(window->FPendingText, "AB");
+            EXPECT_EQ(Count(), "0" + t.receivedCountSuffix);
+        }
+    }
 }
 
 TEST_F(ReceivePage, ChangingThePortClosesItButLeavesTheCloseButton)
