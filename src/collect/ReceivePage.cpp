@@ -223,8 +223,22 @@ void TReceivePage::ComPort2RxChar(int count)
     AppendMemoLines(*Memo2, lines);
     if (countAfterLastRecord >= 0)
         ShowCount(countAfterLastRecord);
+    // An upload holds one EOT, so this tells each upload once.
+    for (const FramedItem& item : items) {
+        if (item.separator && item.unfinishedBytes > 0)
+            TellLater(T().receivePageEotInRecord.arg(item.unfinishedBytes));
+    }
     if (failure)
         ComPort2DeviceError(*failure);
+}
+
+// A message shown from inside a receive event would hold back every later
+// event of the port until it is answered; from the event loop, the list goes
+// on filling behind it.
+void TReceivePage::TellLater(const QString& text)
+{
+    QMetaObject::invokeMethod(
+        this, [this, text] { context_.dialogs->Message(text); }, Qt::QueuedConnection);
 }
 
 void TReceivePage::ComPort2DeviceError(const QString& reason)

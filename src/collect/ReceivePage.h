@@ -77,6 +77,7 @@ private:
     void ApplyPortSettings();
     void StoreLineSettings();
     void ShowCount(int count);
+    void TellLater(const QString& text);
 
     WindowContext context_;
     // The line settings of the last open, as stored and applied.

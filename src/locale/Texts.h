@@ -135,6 +135,7 @@ struct Texts {
     QString receiveXlsxConflict;
     QString receiveUnfinishedRecord;     // %1 bytes left without a terminator
     QString receiveEotInRecord;          // %1 bytes of the record an EOT cut short
+    QString receivePageEotInRecord;      // the same on the page, which names its "Data End" choice
     QString collectDailyFileWaiting;     // %1 file: another program is saving into it
     QString receivePrintingStopped;      // standard output cannot be written any more
     // The receive journal ("%1" etc. are filled in)

@@ -176,6 +176,9 @@ Texts MakeEnglishTexts()
     t.receiveEotInRecord = QStringLiteral(
         "The upload ended (EOT) inside a record: %1 bytes without a record end were not saved. Check that --end "
         "is the record end the scanner sends (cr or etx).");
+    t.receivePageEotInRecord = QStringLiteral(
+        "The upload ended (EOT) inside a record: %1 bytes came without a record end, so they are not in the list. "
+        "Check that \"Data End\" (CR or ETX) is the record end the scanner sends.");
     t.collectDailyFileWaiting =
         QStringLiteral("Another program is saving into %1; waiting until it has finished, then adding these lines.");
     t.receivePrintingStopped = QStringLiteral(

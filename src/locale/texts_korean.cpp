@@ -183,6 +183,9 @@ Texts MakeKoreanTexts()
     t.receiveEotInRecord = QString::fromUtf8(
         "레코드 중간에서 업로드가 끝났습니다(EOT): 종료 문자가 없는 %1바이트는 저장되지 않았습니다. --end 가 "
         "스캐너가 보내는 종료 문자(cr 또는 etx)와 같은지 확인하세요.");
+    t.receivePageEotInRecord = QString::fromUtf8(
+        "레코드 중간에서 업로드가 끝났습니다(EOT): 종료 문자 없이 들어온 %1바이트는 목록에 없습니다. "
+        "\"데이터 구분\"(CR 또는 ETX)이 스캐너가 보내는 종료 문자와 같은지 확인해주세요.");
     t.collectDailyFileWaiting = QString::fromUtf8(
         "다른 프로그램이 %1에 저장하는 중입니다. 끝날 때까지 기다린 뒤 이어서 저장합니다.");
     t.receivePrintingStopped = QString::fromUtf8(

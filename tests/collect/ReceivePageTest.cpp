@@ -19,6 +19,19 @@
 
 namespace {
 
+// Fake dialogs whose message box, while it is shown, runs `whileShown` once,
+// as the event loop of a real one would run whatever arrives meanwhile.
+class ShowingDialogs : public FakeDialogs {
+public:
+    void Message(const QString& text) override
+    {
+        FakeDialogs::Message(text);
+        if (const std::function<void()> shown = std::exchange(whileShown, nullptr))
+            shown();
+    }
+    std::function<void()> whileShown;
+};
+
 // A clock that, once armed, moves one second on at every reading, from one
 // second before midnight on New Year's Eve.
 class SteppingClock : public IClock {
@@ -37,20 +50,27 @@ private:
     bool armed_ = false;
 };
 
+struct PageOptions {
+    bool korean = false;
+    IClock* clock = nullptr;        // the context's fake clock when null
+    IDialogs* dialogs = nullptr;    // the context's fake dialogs when null
+    const PtyPair* port = nullptr;  // the pair whose program end the list offers; the fixture's own when null
+};
+
 // The Data receive page of one build on its own, with fake dialogs and
 // clock, a fresh settings file and data folder, and the data port's list
 // holding one entry: the program's end of a socat pair.
 class ReceivePage : public ::testing::Test {
 protected:
-    // port: the pair whose program end the list offers; the fixture's own by
-    // default.
-    void Start(bool korean = false, IClock* clockOverride = nullptr, const PtyPair* port = nullptr)
+    void Start(const PageOptions& options = {})
     {
         window.reset();
-        context = std::make_unique<TestContext>(korean);
-        if (clockOverride)
-            context->UseClock(clockOverride);
-        context->portEntries = QStringList{(port ? port : &pty)->ProgramEnd() + " : pty"};
+        context = std::make_unique<TestContext>(options.korean);
+        if (options.clock)
+            context->UseClock(options.clock);
+        if (options.dialogs)
+            context->UseDialogs(options.dialogs);
+        context->portEntries = QStringList{(options.port ? options.port : &pty)->ProgramEnd() + " : pty"};
         window = std::make_unique<TReceivePage>(context->Context());
         window->FillPortList();
         window->cmb_Port2->setCurrentIndex(0);
@@ -135,7 +155,7 @@ TEST_F(ReceivePage, PortFailuresSayWhyUnderThePortCheckMessage)
         SCOPED_TRACE(c.name);
         PtyPair scanner;
         ASSERT_TRUE(scanner.Ready());
-        Start(c.korean, nullptr, &scanner);
+        Start({c.korean, nullptr, nullptr, &scanner});
         const Texts& t = context->T();
         SetLines({"kept"});
         window->FPendingText = "AB";
@@ -170,6 +190,39 @@ TEST_F(ReceivePage, PortFailuresSayWhyUnderThePortCheckMessage)
             EXPECT_EQ(Count(), "0" + t.receivedCountSuffix);
         }
     }
+}
+
+// The "CR" choice ends records at a line feed; a scanner that ends them with
+// a bare CR uploads nothing the list can show.
+TEST_F(ReceivePage, AnUploadEndingInsideARecordIsToldOnceWhileReceivingGoesOn)
+{
+    ASSERT_TRUE(pty.Ready());
+    ShowingDialogs dialogs;
+    Start({false, nullptr, &dialogs});
+    window->RadioGroup6->SetItemIndex(0);
+    Click(&TReceivePage::BitBtn3Click);
+    ASSERT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join('|').toStdString();
+    const QString separator = context->T().uploadSeparator;
+
+    dialogs.whileShown = [&] {
+        Send("C\r\n");
+        EXPECT_TRUE(QTest::qWaitFor([&] { return Lines().size() == 2; }, 10000)) << "receiving stopped";
+    };
+    Send("A\rB\r");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->FPendingText == "A\rB\r"; }, 10000));
+    Send("\x04");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialogs.messages.isEmpty(); }, 10000));
+    EXPECT_EQ(dialogs.messages, QStringList{context->T().receivePageEotInRecord.arg(4)});
+    EXPECT_EQ(Lines(), (QStringList{separator, "ABC"})) << "the held bytes start the next record";
+
+    Send("D\r\n\x04");  // an upload that ends cleanly
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Lines().size() == 4; }, 10000));
+    Send("E\r\x04");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialogs.messages.size() == 2; }, 10000));
+    EXPECT_EQ(dialogs.messages.last(), context->T().receivePageEotInRecord.arg(2));
+    QTest::qWait(0);
+    EXPECT_EQ(dialogs.messages.size(), 2);
+    EXPECT_EQ(Lines(), (QStringList{separator, "ABC", "D", separator, separator}));
 }
 
 TEST_F(ReceivePage, ChangingThePortClosesItButLeavesTheCloseButton)
@@ -246,7 +299,7 @@ TEST_F(ReceivePage, RecordsArrivingDuringASaveAreNotDeletedByOk)
 TEST_F(ReceivePage, ASaveKeepsTheDateItStartedWith)
 {
     SteppingClock nearMidnight;
-    Start(false, &nearMidnight);
+    Start({false, &nearMidnight});
     SetLines({"x"});
     window->RadioGroup3->SetItemIndex(2);
     context->dialogs.okNoAnswers = {false};
