@@ -11,6 +11,7 @@
 #include "ShowProgress.h"
 #include "Workbook.h"
 
+#include <QDir>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
@@ -282,7 +283,7 @@ void TReceivePage::BitBtn5Click()
         return;
     }
     const SaveRun run(saving_, *BitBtn5);
-    savedLines_.reset();
+    saved_.reset();
     switch (RadioGroup3->ItemIndex()) {
     case 0:
         SaveAsExcel();
@@ -294,15 +295,31 @@ void TReceivePage::BitBtn5Click()
         SaveAsTextFile(QLatin1Char('\t'));
         break;
     default:
-        return;  // no form chosen: nothing saved, so nothing to offer to delete
+        break;  // no form chosen
     }
-    if (!context_.dialogs->AskOkNo(T().deleteAllQuestion))
+    // Nothing written (a cancelled dialog, a workbook that could not be
+    // started): no question, so that OK out of habit cannot throw away lines
+    // that exist nowhere else. A failed save does not get here at all.
+    if (saved_)
+        OfferToRemoveSaved();
+}
+
+// OK removes exactly the lines the save wrote. Records that arrived during the
+// save come after them and stay; when the list was cleared or edited
+// meanwhile, the saved lines are no longer its start and nothing is removed.
+void TReceivePage::OfferToRemoveSaved()
+{
+    const SavedLines& saved = *saved_;
+    const QString written =
+        T().savedLinesTo.arg(ProgressCount(saved.lines.size()), QDir::toNativeSeparators(saved.path));
+    if (!MemoStartsWith(*Memo2, saved.lines)) {
+        context_.dialogs->Message(T().listChangedDuringSave.arg(written));
         return;
-    // Records that arrived during the save (or during the question) were not
-    // saved; they stay. Only when the list was changed otherwise meanwhile,
-    // or nothing was saved, does OK empty it whole.
-    if (!savedLines_ || !RemoveLeadingMemoLines(*Memo2, *savedLines_))
-        Memo2->clear();
+    }
+    if (!context_.dialogs->AskOkNo(T().savedAskDelete.arg(written, T().deleteAllQuestion)))
+        return;
+    if (!RemoveLeadingMemoLines(*Memo2, saved.lines))
+        context_.dialogs->Message(T().listChangedDuringSave.arg(written));
 }
 
 void TReceivePage::SaveAsTextFile(QChar separator)
@@ -323,7 +340,7 @@ void TReceivePage::SaveAsTextFile(QChar separator)
     progress.SetMaxValue(lines.size());
     progress.show();
     WriteDailyFile(path, oldLines, lines, T(), [&progress] { progress.SetCurValue(progress.CurValue() + 1); });
-    savedLines_ = lines;
+    saved_ = SavedLines{lines, path};
 }
 
 void TReceivePage::SaveAsExcel()
@@ -353,5 +370,5 @@ void TReceivePage::SaveAsExcel()
         progress.SetCurValue(progress.CurValue() + 1);
     }
     workbook.Save();
-    savedLines_ = lines;
+    saved_ = SavedLines{lines, path};
 }

@@ -78,6 +78,7 @@ private:
     void StoreLineSettings();
     void ShowCount(int count);
     void TellLater(const QString& text);
+    void OfferToRemoveSaved();
 
     WindowContext context_;
     // The line settings of the last open, as stored and applied.
@@ -90,6 +91,10 @@ private:
     bool saving_ = false;
     // The workbook chosen last; the save dialog offers it again.
     QString lastWorkbookName_;
-    // The lines the last save wrote, set only when it wrote them.
-    std::optional<QStringList> savedLines_;
+    // What the last save wrote, set only once it has written it.
+    struct SavedLines {
+        QStringList lines;
+        QString path;
+    };
+    std::optional<SavedLines> saved_;
 };

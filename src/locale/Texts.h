@@ -117,6 +117,9 @@ struct Texts {
     QString uploadSeparator;
     QString noSaveData;
     QString deleteAllQuestion;
+    QString savedLinesTo;           // %1 lines (a count), %2 the file written
+    QString savedAskDelete;         // %1 savedLinesTo, %2 deleteAllQuestion
+    QString listChangedDuringSave;  // %1 savedLinesTo
     QString csvSavingTitle, txtSavingTitle, excelSavingTitle;
     QString excelCannotStart;
     QString sheetNamePrefix;

@@ -149,6 +149,10 @@ Texts MakeEnglishTexts()
     t.receivedCountSuffix = QStringLiteral(" Receive");
     t.noSaveData = QStringLiteral("No save data");
     t.deleteAllQuestion = QStringLiteral("delete all receive data?");
+    t.savedLinesTo = QStringLiteral("Saved %1 lines to %2.");
+    t.savedAskDelete = QStringLiteral("%1\n%2");
+    t.listChangedDuringSave =
+        QStringLiteral("%1\nThe list was changed during the save, so nothing was removed from it.");
     t.csvSavingTitle = QStringLiteral("CSV file Saving");
     t.txtSavingTitle = QStringLiteral("txt file Saving");
     t.excelSavingTitle = QStringLiteral("saving excel file");

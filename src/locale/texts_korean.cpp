@@ -156,6 +156,10 @@ Texts MakeKoreanTexts()
     t.receivedCountSuffix = QString::fromUtf8(" 건 수신");
     t.noSaveData = QString::fromUtf8("저장할 데이터가 없습니다");
     t.deleteAllQuestion = QString::fromUtf8("수신된 데이터를 모두 삭제 하시겠습니까?");
+    t.savedLinesTo = QString::fromUtf8("%1건을 %2에 저장했습니다.");
+    t.savedAskDelete = QStringLiteral("%1\n%2");
+    t.listChangedDuringSave =
+        QString::fromUtf8("%1\n저장하는 동안 목록이 바뀌어 목록에서 아무것도 지우지 않았습니다.");
     t.csvSavingTitle = QString::fromUtf8("CSV 파일 저장중");
     t.txtSavingTitle = QString::fromUtf8("txt 파일 저장중");
     t.excelSavingTitle = QString::fromUtf8("엑셀파일 저장중");

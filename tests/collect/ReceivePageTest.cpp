@@ -1,4 +1,5 @@
 #include "ComPort.h"
+#include "FileSizeLimit.h"
 #include "MemoLines.h"
 #include "PtyPair.h"
 #include "ReceivePage.h"
@@ -15,7 +16,9 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -94,9 +97,13 @@ protected:
     {
         return QTest::qWaitFor([&] { return Count() == count; }, 10000);
     }
+    QString DayFilePath(const QString& day, const char* suffix) const
+    {
+        return context->DataFolder() + "/SaveData/" + day.left(4) + "/" + day.mid(5, 2) + "/" + day + suffix;
+    }
     QByteArray DayFile(const QString& day, const char* suffix) const
     {
-        QFile file(context->DataFolder() + "/SaveData/" + day.left(4) + "/" + day.mid(5, 2) + "/" + day + suffix);
+        QFile file(DayFilePath(day, suffix));
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
     }
     // Runs the handler as the page's wiring does: an error goes to the error
@@ -254,46 +261,126 @@ TEST_F(ReceivePage, SavesTheDaysFilesAndAsksBeforeEmptyingTheList)
 {
     struct Case {
         const char* name;
+        bool korean;
         int fileType;  // RadioGroup3
         bool answerOk;
         const char* suffix;
         QStringList linesAfter;
+        const char* question;  // %1 the file written
     };
     const Case cases[] = {
-        {"text file, No keeps the list", 2, false, ".txt", {"0012", "a,b", ""}},
-        {"comma file, OK empties the list", 1, true, ".csv", {}},
+        {"text file, No keeps the list", false, 2, false, ".txt", {"0012", "a,b", ""},
+         "Saved 3 lines to %1.\ndelete all receive data?"},
+        {"comma file, OK empties the list", false, 1, true, ".csv", {},
+         "Saved 3 lines to %1.\ndelete all receive data?"},
+        {"Korean, comma file, OK empties the list", true, 1, true, ".csv", {},
+         "3건을 %1에 저장했습니다.\n수신된 데이터를 모두 삭제 하시겠습니까?"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Start({c.korean});
+        SetLines({"0012", "a,b", ""});
+        const QString count = "3" + context->T().receivedCountSuffix;
+        window->Panel1->setText(count);
+        window->RadioGroup3->SetItemIndex(c.fileType);
+        context->dialogs.okNoAnswers = {c.answerOk};
+        Click(&TReceivePage::BitBtn5Click);
+        EXPECT_TRUE(context->dialogs.errors.isEmpty()) << context->dialogs.errors.join('|').toStdString();
+        EXPECT_EQ(context->dialogs.questions, QStringList{QString::fromUtf8(c.question).arg(DayFilePath("2026-12-15", c.suffix))});
+        EXPECT_EQ(DayFile("2026-12-15", c.suffix), "0012\r\na,b\r\n\r\n");
+        EXPECT_EQ(Lines(), c.linesAfter);
+        EXPECT_EQ(Count(), count) << "the count stays until the next record";
+        EXPECT_TRUE(window->BitBtn5->isEnabled());
+    }
+}
+
+// The delete question comes only after a save that wrote the lines it read,
+// and OK removes only those lines: nothing that exists nowhere else.
+TEST_F(ReceivePage, OffersToDeleteOnlyWhatTheSaveWrote)
+{
+    enum class Outcome {
+        Asked,        // the question, naming the file
+        ListChanged,  // saved, but the saved lines are no longer the list's start: said, nothing removed
+        Nothing,      // nothing written and nothing said
+        Failed,       // the failure's own message only
+    };
+    struct Case {
+        const char* name;
+        int fileType;  // RadioGroup3
+        const char* workbook;  // the save dialog's answer, "" cancels
+        rlim_t fileSizeLimit;  // 0: none
+        std::function<void(TReceivePage&)> duringSave;  // from the progress window's message loop
+        Outcome outcome;
+        QStringList linesAfter;  // OK is the answer when asked
+        const char* failure = "";
+    };
+    const auto late = [](TReceivePage& page) { AppendMemoLines(*page.Memo2, {"late"}); };
+    const auto clearThenReceive = [](TReceivePage& page) {
+        page.BitBtn8Click();
+        AppendMemoLines(*page.Memo2, {"new"});
+    };
+    const auto edit = [](TReceivePage& page) {
+        page.Memo2->setPlainText("saved 1\nedited\n");
+        AppendMemoLines(*page.Memo2, {"late"});
+    };
+    const Case cases[] = {
+        {"saved whole: OK removes the saved lines, a late record stays", 2, "", 0, late, Outcome::Asked, {"late"}},
+        {"workbook saved whole", 0, "scans.xlsx", 0, late, Outcome::Asked, {"late"}},
+        {"workbook dialog cancelled", 0, "", 0, nullptr, Outcome::Nothing, {"saved 1", "saved 2"}},
+        {"workbook cannot be created", 0, "missing/scans.xlsx", 0, nullptr, Outcome::Failed, {"saved 1", "saved 2"},
+         "Can not write the workbook "},
+        {"day's file on a full disk", 1, "", 10, nullptr, Outcome::Failed, {"saved 1", "saved 2"},
+         "Can not write the day's file "},
+        {"list cleared during the save", 2, "", 0, clearThenReceive, Outcome::ListChanged, {"new"}},
+        {"list edited during the save", 1, "", 0, edit, Outcome::ListChanged, {"saved 1", "edited", "late"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Start();
-        SetLines({"0012", "a,b", ""});
-        window->Panel1->setText("3 Receive");
+        SetLines({"saved 1", "saved 2"});
         window->RadioGroup3->SetItemIndex(c.fileType);
-        context->dialogs.okNoAnswers = {c.answerOk};
-        context->dialogs.questions.clear();
-        Click(&TReceivePage::BitBtn5Click);
-        EXPECT_TRUE(context->dialogs.errors.isEmpty()) << context->dialogs.errors.join('|').toStdString();
-        EXPECT_EQ(context->dialogs.questions, QStringList{"delete all receive data?"});
-        EXPECT_EQ(DayFile("2026-12-15", c.suffix), "0012\r\na,b\r\n\r\n");
+        const QString workbook = *c.workbook ? context->FolderPath(c.workbook) : QString();
+        context->dialogs.saveAnswers = {workbook};
+        context->dialogs.okNoAnswers = {true};
+        if (c.duringSave)
+            QTimer::singleShot(0, window.get(), [&] { c.duringSave(*window); });
+        {
+            std::optional<FileSizeLimit> limit;
+            if (c.fileSizeLimit)
+                limit.emplace(c.fileSizeLimit);
+            Click(&TReceivePage::BitBtn5Click);
+        }
+        const QString written =
+            QString("Saved 2 lines to %1.").arg(c.fileType == 0 ? workbook
+                                                                : DayFilePath("2026-12-15", c.fileType == 1 ? ".csv" : ".txt"));
+        const FakeDialogs& d = context->dialogs;
+        switch (c.outcome) {
+        case Outcome::Asked:
+            EXPECT_EQ(d.questions, QStringList{written + "\ndelete all receive data?"});
+            EXPECT_TRUE(d.messages.isEmpty()) << d.messages.join('|').toStdString();
+            break;
+        case Outcome::ListChanged:
+            EXPECT_TRUE(d.questions.isEmpty());
+            EXPECT_EQ(d.messages,
+                      QStringList{written + "\nThe list was changed during the save, so nothing was removed from it."});
+            break;
+        case Outcome::Nothing:
+        case Outcome::Failed:
+            EXPECT_TRUE(d.questions.isEmpty());
+            EXPECT_TRUE(d.messages.isEmpty()) << d.messages.join('|').toStdString();
+            break;
+        }
+        if (c.outcome == Outcome::Failed) {
+            ASSERT_EQ(d.errors.size(), 1);
+            EXPECT_TRUE(d.errors.first().startsWith(c.failure)) << d.errors.first().toStdString();
+        } else {
+            EXPECT_TRUE(d.errors.isEmpty()) << d.errors.join('|').toStdString();
+        }
         EXPECT_EQ(Lines(), c.linesAfter);
-        EXPECT_EQ(Count(), "3 Receive") << "the count stays until the next record";
-        EXPECT_TRUE(window->BitBtn5->isEnabled());
-        QDir(context->DataFolder()).removeRecursively();
+        if (c.fileType == 2 && c.outcome != Outcome::Failed) {
+            EXPECT_EQ(DayFile("2026-12-15", ".txt"), "saved 1\r\nsaved 2\r\n");
+        }
     }
-}
-
-TEST_F(ReceivePage, RecordsArrivingDuringASaveAreNotDeletedByOk)
-{
-    Start();
-    SetLines({"saved 1", "saved 2"});
-    window->RadioGroup3->SetItemIndex(2);
-    // Runs inside the save, from the progress window's message loop, as a
-    // receive event would.
-    QTimer::singleShot(0, window.get(), [this] { AppendMemoLines(*window->Memo2, {"late"}); });
-    context->dialogs.okNoAnswers = {true};
-    Click(&TReceivePage::BitBtn5Click);
-    EXPECT_EQ(DayFile("2026-12-15", ".txt"), "saved 1\r\nsaved 2\r\n");
-    EXPECT_EQ(Lines(), QStringList{"late"});
 }
 
 TEST_F(ReceivePage, ASaveKeepsTheDateItStartedWith)
@@ -348,10 +435,12 @@ TEST_F(ReceivePage, ExportsTheWorkbookChosenInTheSaveDialog)
     EXPECT_TRUE(xml.contains("name=\"scan data (2026-12-15)\"")) << xml.toStdString();
     EXPECT_TRUE(xml.contains("<t>0012</t>") && xml.contains("<t>12345678901234567890</t>"));
 
-    // Cancelled: nothing written, the last name offered, the question still asked.
+    EXPECT_EQ(context->dialogs.questions, QStringList{"Saved 2 lines to " + workbook + ".\ndelete all receive data?"});
+
+    // Cancelled: nothing written, the last name offered, nothing asked.
     Click(&TReceivePage::BitBtn5Click);
     EXPECT_EQ(context->dialogs.lastSaveRequest.lastName, workbook);
-    EXPECT_EQ(context->dialogs.questions.size(), 2);
+    EXPECT_EQ(context->dialogs.questions.size(), 1);
     EXPECT_TRUE(context->dialogs.errors.isEmpty()) << context->dialogs.errors.join('|').toStdString();
 }
 
