@@ -330,13 +330,28 @@ void TReceivePage::SaveAsTextFile(QChar separator)
     const DailyFileForm form = DailyFileFormFor(separator);
     MakeDailyFolders(context_.dataFolder, date);
     const QString path = DailyFilePath(context_.dataFolder, date, form);
-    OldDailyLines oldLines(path, T());
+    TShowProgressForm progress(T(), *context_.clock);
+    progress.SetTitle(form == DailyFileForm::Comma ? T().csvSavingTitle : T().txtSavingTitle);
+
+    // Another program saving into the same file holds its lock until it is
+    // done; meanwhile the window says so and goes on receiving, and the
+    // operator may give the save up (it then fails: nothing written, nothing
+    // removed).
+    LockWait wait;
+    wait.started = [&] {
+        progress.ShowWaiting(T().collectDailyFileWaiting.arg(QDir::toNativeSeparators(path)));
+        progress.show();
+    };
+    wait.keepWaiting = [&progress] {
+        progress.KeepResponsive();
+        return !progress.GivenUp();
+    };
+    OldDailyLines oldLines(path, T(), wait);
+    progress.EndWaiting();
 
     // Records that arrive while the progress window runs the message loop
     // come after these lines and are not part of this save.
     const QStringList lines = MemoLines(*Memo2);
-    TShowProgressForm progress(T(), *context_.clock);
-    progress.SetTitle(form == DailyFileForm::Comma ? T().csvSavingTitle : T().txtSavingTitle);
     progress.SetMaxValue(lines.size());
     progress.show();
     WriteDailyFile(path, oldLines, lines, T(), [&progress] { progress.SetCurValue(progress.CurValue() + 1); });

@@ -153,6 +153,7 @@ struct Texts {
     // Progress window
     QString progressCaption, progressPanelCaption;
     QString progressTotal, progressProcessed, progressRemaining;
+    QString progressGiveUp;  // the button that stops waiting for another program's save
 
     // Password dialog (the same in both builds)
     QString passwordCaption, passwordPrompt, passwordOk, passwordCancel;

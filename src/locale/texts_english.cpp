@@ -209,6 +209,7 @@ Texts MakeEnglishTexts()
     t.progressTotal = QStringLiteral("Total");
     t.progressProcessed = QStringLiteral("Process");
     t.progressRemaining = QStringLiteral("Remain");
+    t.progressGiveUp = QStringLiteral("Cancel Save");
 
     t.factoryFileUnreadable = QStringLiteral("Cannot read the factory settings file %1: %2");
     t.factoryFileDamaged = QStringLiteral(

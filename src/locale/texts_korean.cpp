@@ -215,6 +215,7 @@ Texts MakeKoreanTexts()
     t.progressTotal = QString::fromUtf8("총데이타건수");
     t.progressProcessed = QString::fromUtf8("처리건수");
     t.progressRemaining = QString::fromUtf8("남은건수");
+    t.progressGiveUp = QString::fromUtf8("저장 취소");
 
     t.factoryFileUnreadable = QString::fromUtf8("공장 설정 파일 %1 을(를) 읽을 수 없습니다: %2");
     t.factoryFileDamaged = QString::fromUtf8(

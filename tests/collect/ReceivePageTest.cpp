@@ -1,11 +1,15 @@
 #include "ComPort.h"
+#include "FileLock.h"
 #include "FileSizeLimit.h"
 #include "MemoLines.h"
 #include "PtyPair.h"
 #include "ReceivePage.h"
+#include "ShowProgress.h"
 #include "TestContext.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -380,6 +384,70 @@ TEST_F(ReceivePage, OffersToDeleteOnlyWhatTheSaveWrote)
         if (c.fileType == 2 && c.outcome != Outcome::Failed) {
             EXPECT_EQ(DayFile("2026-12-15", ".txt"), "saved 1\r\nsaved 2\r\n");
         }
+    }
+}
+
+// Another program holds the day's file for its own save: the progress window
+// says so while the page goes on working, and the save either follows the
+// other one or is given up by the operator.
+TEST_F(ReceivePage, ASaveWaitsForAnotherProgramSavingIntoTheDaysFile)
+{
+    struct Case {
+        const char* name;
+        bool giveUp;
+        QStringList linesAfter;  // No is the answer when asked
+        QByteArray fileAfter;
+    };
+    const Case cases[] = {
+        {"the other program finishes first", false, {"mine", "late"}, "theirs\r\nmine\r\nlate\r\n"},
+        {"the operator gives up", true, {"mine", "late"}, "theirs\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Start();
+        const Texts& t = context->T();
+        SetLines({"mine"});
+        window->RadioGroup3->SetItemIndex(2);
+        const QString path = DayFilePath("2026-12-15", ".txt");
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+        auto other = std::make_unique<FileLock>(path, t.collectDailyFileUnwritable, t);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write("theirs\r\n") == 8);
+        file.close();
+        context->dialogs.okNoAnswers = {false};
+
+        QString waitingText;
+        bool shown = false;
+        QTimer::singleShot(0, window.get(), [&] {
+            TShowProgressForm* progress = nullptr;
+            for (QWidget* widget : QApplication::topLevelWidgets()) {
+                if (auto* form = qobject_cast<TShowProgressForm*>(widget))
+                    progress = form;
+            }
+            ASSERT_NE(progress, nullptr);
+            shown = progress->isVisible() && progress->btn_GiveUp->isVisible();
+            waitingText = progress->lbl_Waiting->text().remove(QChar(0x200B));
+            AppendMemoLines(*window->Memo2, {"late"});  // received meanwhile
+            if (c.giveUp)
+                progress->btn_GiveUp->click();
+            else
+                other.reset();
+        });
+        Click(&TReceivePage::BitBtn5Click);
+        EXPECT_TRUE(shown);
+        EXPECT_EQ(waitingText, t.collectDailyFileWaiting.arg(path));
+        if (c.giveUp) {
+            ASSERT_EQ(context->dialogs.errors.size(), 1);
+            EXPECT_EQ(context->dialogs.errors.first(), t.collectDailyFileUnwritable.arg(path, t.fileReasonSavedByOther));
+            EXPECT_TRUE(context->dialogs.questions.isEmpty());
+        } else {
+            EXPECT_TRUE(context->dialogs.errors.isEmpty()) << context->dialogs.errors.join('|').toStdString();
+            EXPECT_EQ(context->dialogs.questions.size(), 1);
+        }
+        EXPECT_EQ(Lines(), c.linesAfter);
+        EXPECT_EQ(DayFile("2026-12-15", ".txt"), c.fileAfter);
+        other.reset();
+        EXPECT_FALSE(QFileInfo::exists(FileLock::LockPathFor(path))) << "the page let its lock go";
     }
 }
 
