@@ -102,6 +102,7 @@ void TfHX7300::Wire()
 
 void TfHX7300::FormCreate()
 {
+    receive_->OpenJournal();
     if (printers_) {
         printers_->FillPrinterLists();
         scanner_->MakeSerialPrefix();
@@ -215,8 +216,10 @@ void TfHX7300::closeEvent(QCloseEvent* event)
 {
     bool mayClose = false;
     Guarded(context_, [this, &mayClose] { mayClose = FormClose(); });
-    if (mayClose)
+    if (mayClose) {
+        receive_->CloseJournal();
         event->accept();
-    else
+    } else {
         event->ignore();
+    }
 }

@@ -6,6 +6,7 @@
 #include "HxError.h"
 #include "LineSettingsStore.h"
 #include "MemoLines.h"
+#include "ReceiveJournal.h"
 #include "RecordFramer.h"
 #include "SettingsStore.h"
 #include "ShowProgress.h"
@@ -57,6 +58,17 @@ private:
     QPushButton& button_;
     bool wasEnabled_;
 };
+
+// The list's lines for framed items: a record decoded, an upload's end as the
+// separator line.
+QStringList ListLines(const std::vector<FramedItem>& items, const QString& separator)
+{
+    QStringList lines;
+    lines.reserve(static_cast<qsizetype>(items.size()));
+    for (const FramedItem& item : items)
+        lines.append(item.separator ? separator : DecodeReceived(item.record));
+    return lines;
+}
 
 }  // namespace
 
@@ -158,6 +170,70 @@ void TReceivePage::RestoreSettings(SettingsStore& store)
     }
 }
 
+void TReceivePage::OpenJournal()
+{
+    if (context_.journalFolder.isEmpty() || journal_)
+        return;
+    JournalScan scan = TakeOrphanJournals(context_.journalFolder, ReceiverKind::Window, T());
+    for (const DamagedJournal& damaged : scan.damaged)
+        TellLater(damaged.message);
+    ReceiveJournal::Setup setup;
+    setup.folder = context_.journalFolder;
+    setup.kind = ReceiverKind::Window;
+    setup.now = [clock = context_.clock] { return clock->Now(); };
+    // Called from inside receive events too: not a message that holds them up.
+    setup.failed = [this](const QString& message) {
+        if (tellAtOnce_)
+            context_.dialogs->Message(message);
+        else
+            TellLater(message);
+    };
+    try {
+        journal_ = std::make_unique<ReceiveJournal>(std::move(setup), T());
+    } catch (const HxError& error) {
+        // The page works without it; the lines are then safe only once saved.
+        TellLater(error.text());
+    }
+    RestoreOrphans(scan.orphans);
+}
+
+// An orphan this journal cannot take over stays on the disk, and its lines
+// are shown all the same, so that they can be saved now: at worst they are
+// restored once more at a later start.
+void TReceivePage::RestoreOrphans(std::vector<OrphanJournal>& orphans)
+{
+    QStringList lines;
+    qint64 restored = 0;
+    QDateTime since;
+    for (OrphanJournal& orphan : orphans) {
+        const std::vector<FramedItem> items = orphan.Items();
+        if (journal_)
+            journal_->Adopt(orphan);
+        lines += ListLines(items, T().uploadSeparator);
+        restored += static_cast<qint64>(items.size());
+        const QDateTime from = orphan.Header().since;
+        if (from.isValid() && (!since.isValid() || from < since))
+            since = from;
+    }
+    if (restored == 0)
+        return;
+    AppendMemoLines(*Memo2, lines);
+    ShowCount(MemoLineCount(*Memo2));
+    TellLater(T().journalRestored.arg(ProgressCount(restored), since.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))));
+}
+
+void TReceivePage::CloseJournal()
+{
+    ComPort2->Close();
+    listening_ = false;
+    if (!journal_)
+        return;
+    tellAtOnce_ = true;
+    journal_->Close();
+    journal_.reset();
+    tellAtOnce_ = false;
+}
+
 void TReceivePage::cmb_Port2Enter() { FillPortList(); }
 
 void TReceivePage::cmb_Port2DropDown() { cmb_Port2Enter(); }
@@ -205,6 +281,9 @@ void TReceivePage::ComPort2RxChar(int count)
     } catch (const HxError& error) {
         failure = error.text();
     }
+    // On the disk before it is shown: a kill now loses nothing that was seen.
+    if (journal_)
+        journal_->Append(items);
     // Everything framed before a failure is kept.
     const int linesBefore = MemoLineCount(*Memo2);
     QStringList lines;
@@ -272,6 +351,9 @@ void TReceivePage::BitBtn8Click()
 {
     Memo2->clear();
     ShowCount(0);
+    ++journalClears_;
+    if (journal_)
+        journal_->Clear();
 }
 
 void TReceivePage::BitBtn5Click()
@@ -300,8 +382,25 @@ void TReceivePage::BitBtn5Click()
     // Nothing written (a cancelled dialog, a workbook that could not be
     // started): no question, so that OK out of habit cannot throw away lines
     // that exist nowhere else. A failed save does not get here at all.
-    if (saved_)
-        OfferToRemoveSaved();
+    if (!saved_)
+        return;
+    ForgetSavedInJournal();
+    OfferToRemoveSaved();
+}
+
+TReceivePage::SavedLines TReceivePage::SavedNow(const QStringList& lines, const QString& path) const
+{
+    return SavedLines{lines, path, journal_ ? journal_->LineCount() : 0, journalClears_};
+}
+
+// The received lines the save read are safe in its file: the journal drops
+// them, whatever the answer to the question. It holds no line that arrived
+// later, since it takes each line before the list shows it. After a clear
+// during the save it holds only lines that arrived since, none of them saved.
+void TReceivePage::ForgetSavedInJournal()
+{
+    if (journal_ && saved_->journalClears == journalClears_)
+        journal_->RemoveFirst(saved_->journalLines);
 }
 
 // OK removes exactly the lines the save wrote. Records that arrived during the
@@ -352,10 +451,11 @@ void TReceivePage::SaveAsTextFile(QChar separator)
     // Records that arrive while the progress window runs the message loop
     // come after these lines and are not part of this save.
     const QStringList lines = MemoLines(*Memo2);
+    SavedLines read = SavedNow(lines, path);
     progress.SetMaxValue(lines.size());
     progress.show();
     WriteDailyFile(path, oldLines, lines, T(), [&progress] { progress.SetCurValue(progress.CurValue() + 1); });
-    saved_ = SavedLines{lines, path};
+    saved_ = std::move(read);
 }
 
 void TReceivePage::SaveAsExcel()
@@ -376,6 +476,7 @@ void TReceivePage::SaveAsExcel()
         return;
     }
     const QStringList lines = MemoLines(*Memo2);
+    SavedLines read = SavedNow(lines, path);
     TShowProgressForm progress(T(), *context_.clock);
     progress.SetTitle(T().excelSavingTitle);
     progress.SetMaxValue(lines.size());
@@ -385,5 +486,5 @@ void TReceivePage::SaveAsExcel()
         progress.SetCurValue(progress.CurValue() + 1);
     }
     workbook.Save();
-    saved_ = SavedLines{lines, path};
+    saved_ = std::move(read);
 }

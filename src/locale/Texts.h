@@ -149,6 +149,7 @@ struct Texts {
     QString journalDamaged;              // %1 file, %2 what is wrong, %3 the name it is kept under
     QString journalBadHeader;            // what is wrong: no readable header
     QString journalBrokenEntry;          // what is wrong: %1 the byte where the broken entry starts
+    QString journalRestored;             // %1 lines put back into the list, %2 since when they were received
 
     // Progress window
     QString progressCaption, progressPanelCaption;

@@ -203,6 +203,9 @@ Texts MakeEnglishTexts()
         "records can still be read as lines of text.");
     t.journalBadHeader = QStringLiteral("its header is missing or unreadable");
     t.journalBrokenEntry = QStringLiteral("the entry at byte %1 is broken");
+    t.journalRestored = QStringLiteral(
+        "%1 received lines that were not saved when the program last ended are back in the list (received since "
+        "%2). Save them to keep them in a file.");
 
     t.progressCaption = QStringLiteral("Scan Data Save");
     t.progressPanelCaption = QStringLiteral("Data EXCEL Save");

@@ -209,6 +209,9 @@ Texts MakeKoreanTexts()
         "보관되어 있으며, 그 안의 기록은 텍스트 줄로 읽을 수 있습니다.");
     t.journalBadHeader = QString::fromUtf8("파일 머리 정보가 없거나 읽을 수 없습니다");
     t.journalBrokenEntry = QString::fromUtf8("%1 바이트 위치의 항목이 손상되었습니다");
+    t.journalRestored = QString::fromUtf8(
+        "프로그램이 지난번에 종료될 때 저장되지 않았던 수신 데이터 %1건을 목록에 되살렸습니다(%2부터 수신). "
+        "파일로 보관하려면 저장해주세요.");
 
     t.progressCaption = QString::fromUtf8("스캔내역저장");
     t.progressPanelCaption = QString::fromUtf8("데이터 EXCEL 저장");

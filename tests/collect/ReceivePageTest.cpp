@@ -3,6 +3,7 @@
 #include "FileSizeLimit.h"
 #include "MemoLines.h"
 #include "PtyPair.h"
+#include "ReceiveJournal.h"
 #include "ReceivePage.h"
 #include "ShowProgress.h"
 #include "TestContext.h"
@@ -62,7 +63,36 @@ struct PageOptions {
     IClock* clock = nullptr;        // the context's fake clock when null
     IDialogs* dialogs = nullptr;    // the context's fake dialogs when null
     const PtyPair* port = nullptr;  // the pair whose program end the list offers; the fixture's own when null
+    std::function<void(TestContext&)> prepare;  // before the page is made
+
+    PageOptions& Korean(bool value) { korean = value; return *this; }
+    PageOptions& Clock(IClock* value) { clock = value; return *this; }
+    PageOptions& Dialogs(IDialogs* value) { dialogs = value; return *this; }
+    PageOptions& Port(const PtyPair* value) { port = value; return *this; }
+    PageOptions& Prepare(std::function<void(TestContext&)> value) { prepare = std::move(value); return *this; }
 };
+
+// A journal left by a receiver that ended with these lines unsaved.
+QString LeaveJournal(const QString& folder, ReceiverKind kind, const QDateTime& since,
+                     const std::vector<FramedItem>& items)
+{
+    ReceiveJournal::Setup setup;
+    setup.folder = folder;
+    setup.kind = kind;
+    if (kind == ReceiverKind::Receive)
+        setup.save = ReceiveSaveTarget{};
+    setup.now = [since] { return since; };
+    ReceiveJournal journal(std::move(setup), EnglishTexts());
+    journal.Append(items);
+    journal.Close();
+    return journal.Path();
+}
+
+bool AppendToFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::Append) && file.write(bytes) == bytes.size();
+}
 
 // The Data receive page of one build on its own, with fake dialogs and
 // clock, a fresh settings file and data folder, and the data port's list
@@ -78,7 +108,10 @@ protected:
         if (options.dialogs)
             context->UseDialogs(options.dialogs);
         context->portEntries = QStringList{(options.port ? options.port : &pty)->ProgramEnd() + " : pty"};
+        if (options.prepare)
+            options.prepare(*context);
         window = std::make_unique<TReceivePage>(context->Context());
+        window->OpenJournal();  // as the window's start does
         window->FillPortList();
         window->cmb_Port2->setCurrentIndex(0);
     }
@@ -100,6 +133,25 @@ protected:
     bool WaitForCount(const QString& count)
     {
         return QTest::qWaitFor([&] { return Count() == count; }, 10000);
+    }
+    // The lines the page's journal holds, as a restart would restore them
+    // (the separator as "=").
+    QStringList JournalLines() const
+    {
+        const QDir folder(context->JournalFolder());
+        const QStringList names = folder.entryList({"window-*.journal"}, QDir::Files);
+        if (names.size() != 1)
+            return {QString("<%1 journals>").arg(names.size())};
+        QFile file(folder.filePath(names.first()));
+        if (!file.open(QIODevice::ReadOnly))
+            return {"<unreadable>"};
+        const QByteArray bytes = file.readAll();
+        const JournalReading reading = ReadJournal(bytes);
+        QStringList lines;
+        ForEachJournalLine(bytes, reading, [&](bool separator, QByteArrayView record) {
+            lines.append(separator ? QString("=") : DecodeReceived(record));
+        });
+        return lines;
     }
     QString DayFilePath(const QString& day, const char* suffix) const
     {
@@ -166,7 +218,7 @@ TEST_F(ReceivePage, PortFailuresSayWhyUnderThePortCheckMessage)
         SCOPED_TRACE(c.name);
         PtyPair scanner;
         ASSERT_TRUE(scanner.Ready());
-        Start({c.korean, nullptr, nullptr, &scanner});
+        Start(PageOptions().Korean(c.korean).Port(&scanner));
         const Texts& t = context->T();
         SetLines({"kept"});
         window->FPendingText = "AB";
@@ -209,7 +261,7 @@ TEST_F(ReceivePage, AnUploadEndingInsideARecordIsToldOnceWhileReceivingGoesOn)
 {
     ASSERT_TRUE(pty.Ready());
     ShowingDialogs dialogs;
-    Start({false, nullptr, &dialogs});
+    Start(PageOptions().Dialogs(&dialogs));
     window->RadioGroup6->SetItemIndex(0);
     Click(&TReceivePage::BitBtn3Click);
     ASSERT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join('|').toStdString();
@@ -282,7 +334,7 @@ TEST_F(ReceivePage, SavesTheDaysFilesAndAsksBeforeEmptyingTheList)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Start({c.korean});
+        Start(PageOptions().Korean(c.korean));
         SetLines({"0012", "a,b", ""});
         const QString count = "3" + context->T().receivedCountSuffix;
         window->Panel1->setText(count);
@@ -454,7 +506,7 @@ TEST_F(ReceivePage, ASaveWaitsForAnotherProgramSavingIntoTheDaysFile)
 TEST_F(ReceivePage, ASaveKeepsTheDateItStartedWith)
 {
     SteppingClock nearMidnight;
-    Start({false, &nearMidnight});
+    Start(PageOptions().Clock(&nearMidnight));
     SetLines({"x"});
     window->RadioGroup3->SetItemIndex(2);
     context->dialogs.okNoAnswers = {false};
@@ -509,6 +561,108 @@ TEST_F(ReceivePage, ExportsTheWorkbookChosenInTheSaveDialog)
     Click(&TReceivePage::BitBtn5Click);
     EXPECT_EQ(context->dialogs.lastSaveRequest.lastName, workbook);
     EXPECT_EQ(context->dialogs.questions.size(), 1);
+    EXPECT_TRUE(context->dialogs.errors.isEmpty()) << context->dialogs.errors.join('|').toStdString();
+}
+
+// A window that ended (killed, or closed) with received lines unsaved left
+// its journal; the next window puts them back into its list before anything
+// else arrives, and from then on keeps them in its own journal.
+TEST_F(ReceivePage, RestoresTheLinesOfWindowsThatEndedUnsaved)
+{
+    const QDateTime earlier(QDate(2026, 12, 14), QTime(8, 0, 0));
+    const QDateTime later(QDate(2026, 12, 14), QTime(9, 30, 0));
+    QString damaged, receiveOrphan;
+    Start(PageOptions().Prepare([&](TestContext& c) {
+               const QString folder = c.JournalFolder();
+               const QString torn = LeaveJournal(folder, ReceiverKind::Window, later,
+                                                 {{false, "A"}, {false, "B\xff"}, {true, {}}});
+               EXPECT_TRUE(AppendToFile(torn, "R 40 1234abcd\nhalf of a rec"));  // a write cut short
+               LeaveJournal(folder, ReceiverKind::Window, earlier, {{false, "C"}});
+               damaged = LeaveJournal(folder, ReceiverKind::Window, later.addSecs(1), {{false, "xyz"}, {false, "D"}});
+               QFile file(damaged);
+               ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+               QByteArray bytes = file.readAll();
+               bytes[bytes.indexOf("xyz")] = 'X';  // its check no longer matches
+               ASSERT_TRUE(file.seek(0) && file.write(bytes) == bytes.size());
+               receiveOrphan = LeaveJournal(folder, ReceiverKind::Receive, earlier, {{false, "not mine"}});
+           }));
+    const QString separator = context->T().uploadSeparator;
+    EXPECT_EQ(Lines(), (QStringList{"C", "A", QString::fromLatin1("B\xff"), separator}));
+    EXPECT_EQ(Count(), "4 Receive");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return context->dialogs.messages.size() == 2; }, 10000));
+    EXPECT_TRUE(context->dialogs.messages[0].startsWith("The receive journal " + damaged + " can not be read whole"))
+        << context->dialogs.messages[0].toStdString();
+    EXPECT_TRUE(QFileInfo::exists(damaged + ".damaged"));
+    EXPECT_EQ(context->dialogs.messages[1], context->T().journalRestored.arg("4", "2026-12-14 08:00:00"));
+    EXPECT_TRUE(QFileInfo::exists(receiveOrphan)) << "a receive run's journal is left to the next run";
+    EXPECT_EQ(JournalLines(), (QStringList{"C", "A", QString::fromLatin1("B\xff"), "="}))
+        << "the orphans are taken over and gone";
+
+    // Restored once: what is left is this window's journal alone.
+    window.reset();  // ends with the lines unsaved: its journal stays
+    JournalScan scan = TakeOrphanJournals(context->JournalFolder(), ReceiverKind::Window, context->T());
+    ASSERT_EQ(scan.orphans.size(), 1u);
+    EXPECT_EQ(scan.orphans[0].LineCount(), 4);
+    EXPECT_EQ(scan.orphans[0].Header().since, earlier);
+}
+
+// The journal holds what the list holds that is not saved yet.
+TEST_F(ReceivePage, TheJournalFollowsTheList)
+{
+    ASSERT_TRUE(pty.Ready());
+    QTemporaryDir journalFolder;  // outlives the first window's context
+    const auto useJournalFolder = [&](TestContext& c) { c.UseJournalFolder(journalFolder.path()); };
+    Start(PageOptions().Prepare(useJournalFolder));
+    window->RadioGroup3->SetItemIndex(2);
+    Click(&TReceivePage::BitBtn3Click);
+    Send("A\x03" "B\x03");
+    ASSERT_TRUE(WaitForCount("2 Receive"));
+    EXPECT_EQ(JournalLines(), (QStringList{"A", "B"}));
+
+    Click(&TReceivePage::BitBtn8Click);
+    EXPECT_EQ(JournalLines(), QStringList{});
+
+    Send("C\x03" "D\x03\x04");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Lines().size() == 3; }, 10000));
+    EXPECT_EQ(JournalLines(), (QStringList{"C", "D", "="}));
+
+    // A save drops what it wrote, whatever the answer; a record that arrives
+    // during the save stays.
+    QTimer::singleShot(0, window.get(), [&] {
+        Send("E\x03");
+        EXPECT_TRUE(QTest::qWaitFor([&] { return Lines().size() == 4; }, 10000));
+    });
+    context->dialogs.okNoAnswers = {false};
+    Click(&TReceivePage::BitBtn5Click);
+    EXPECT_EQ(DayFile("2026-12-15", ".txt"), "C\r\nD\r\n=================\r\n");
+    EXPECT_EQ(JournalLines(), QStringList{"E"});
+
+    // Cleared during a save, the list's new lines were not saved: kept.
+    QTimer::singleShot(0, window.get(), [&] {
+        window->BitBtn8Click();
+        Send("F\x03");
+        EXPECT_TRUE(QTest::qWaitFor([&] { return Lines() == QStringList{"F"}; }, 10000));
+    });
+    Click(&TReceivePage::BitBtn5Click);
+    EXPECT_EQ(JournalLines(), QStringList{"F"});
+
+    // Closed with a line unsaved: the journal stays for the next start.
+    window->CloseJournal();
+    EXPECT_FALSE(window->ComPort2->IsOpen());
+    JournalScan scan = TakeOrphanJournals(context->JournalFolder(), ReceiverKind::Window, context->T());
+    ASSERT_EQ(scan.orphans.size(), 1u);
+    EXPECT_EQ(scan.orphans[0].Items(), (std::vector<FramedItem>{{false, "F"}}));
+    scan = {};
+
+    // Restored, saved, closed: nothing is left.
+    Start(PageOptions().Prepare(useJournalFolder));
+    EXPECT_EQ(Lines(), QStringList{"F"});
+    window->RadioGroup3->SetItemIndex(1);
+    context->dialogs.okNoAnswers = {true};
+    Click(&TReceivePage::BitBtn5Click);
+    EXPECT_TRUE(Lines().isEmpty());
+    window->CloseJournal();
+    EXPECT_TRUE(QDir(context->JournalFolder()).entryList({"*.journal"}, QDir::Files).isEmpty());
     EXPECT_TRUE(context->dialogs.errors.isEmpty()) << context->dialogs.errors.join('|').toStdString();
 }
 
