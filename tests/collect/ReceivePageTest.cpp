@@ -9,6 +9,7 @@
 #include "TestContext.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QFile>
@@ -664,6 +665,62 @@ TEST_F(ReceivePage, TheJournalFollowsTheList)
     window->CloseJournal();
     EXPECT_TRUE(QDir(context->JournalFolder()).entryList({"*.journal"}, QDir::Files).isEmpty());
     EXPECT_TRUE(context->dialogs.errors.isEmpty()) << context->dialogs.errors.join('|').toStdString();
+}
+
+// Waits until the process has written `text` to its standard output, which
+// collects in `output`.
+bool WaitForOutput(QProcess& process, QByteArray& output, const QByteArray& text)
+{
+    const QDeadlineTimer deadline(30000);
+    while (!output.contains(text)) {
+        if (deadline.hasExpired() || process.state() != QProcess::Running)
+            return false;
+        process.waitForReadyRead(int(deadline.remainingTime()));
+        output += process.readAllStandardOutput();
+    }
+    return true;
+}
+
+// The English program's window, killed outright (SIGKILL) after records
+// arrived over a pseudo-terminal, shows them again at its next start.
+TEST_F(ReceivePage, AWindowKilledAfterRecordsArrivedShowsThemAtTheNextStart)
+{
+    ASSERT_TRUE(pty.Ready());
+    QTemporaryDir home;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("HX7300_EXTRA_PORTS", pty.ProgramEnd());
+    environment.insert("XDG_STATE_HOME", home.filePath("state"));
+    environment.insert("XDG_CONFIG_HOME", home.filePath("config"));
+    environment.insert("XDG_DATA_HOME", home.filePath("data"));
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    const auto run = [&](QProcess& window, const QString& drive) {
+        QProcessEnvironment driven = environment;
+        driven.insert("HX7300_DRIVE", drive);
+        window.setProcessEnvironment(driven);
+        window.setProcessChannelMode(QProcess::SeparateChannels);
+        window.start(HX_WINDOW_DRIVER, QStringList());
+        return window.waitForStarted(30000);
+    };
+
+    QProcess first;
+    QByteArray output;
+    ASSERT_TRUE(run(first, "listen"));
+    ASSERT_TRUE(WaitForOutput(first, output, "open\n")) << output.toStdString();
+    Send("A\x03" "B\x03\x04");
+    ASSERT_TRUE(WaitForOutput(first, output, "lines 3\n")) << output.toStdString();
+    first.kill();
+    ASSERT_TRUE(first.waitForFinished(30000));
+    ASSERT_EQ(first.exitStatus(), QProcess::CrashExit);
+
+    QProcess second;
+    ASSERT_TRUE(run(second, "show"));
+    ASSERT_TRUE(second.waitForFinished(60000));
+    const QStringList shown = QString::fromUtf8(second.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(shown.size(), 4) << shown.join('|').toStdString();
+    const QStringList restored = EnglishTexts().journalRestored.arg("3", "\x01").split('\x01');
+    EXPECT_TRUE(shown[0].startsWith("message " + restored[0]) && shown[0].endsWith(restored[1]))
+        << shown[0].toStdString();
+    EXPECT_EQ(shown.mid(1), (QStringList{"line A", "line B", "line " + EnglishTexts().uploadSeparator}));
 }
 
 }  // namespace
