@@ -194,11 +194,7 @@ void TShowProgressForm::ComposeWindow()
 
 void TShowProgressForm::ShowWaiting(const QString& text)
 {
-    // A path breaks after any of its slashes, so that a long one wraps
-    // instead of running out of the window.
-    QString wrappable = text;
-    wrappable.replace(QLatin1Char('/'), QStringLiteral("/\u200B"));
-    lbl_Waiting->setText(wrappable);
+    lbl_Waiting->setText(text);
     const int textHeight = lbl_Waiting->heightForWidth(lbl_Waiting->width());
     lbl_Waiting->resize(lbl_Waiting->width(), textHeight);
     const int buttonTop = kWaitingTop + textHeight + 8;

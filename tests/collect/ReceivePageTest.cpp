@@ -479,7 +479,7 @@ TEST_F(ReceivePage, ASaveWaitsForAnotherProgramSavingIntoTheDaysFile)
             }
             ASSERT_NE(progress, nullptr);
             shown = progress->isVisible() && progress->btn_GiveUp->isVisible();
-            waitingText = progress->lbl_Waiting->text().remove(QChar(0x200B));
+            waitingText = progress->lbl_Waiting->text();
             AppendMemoLines(*window->Memo2, {"late"});  // received meanwhile
             if (c.giveUp)
                 progress->btn_GiveUp->click();
