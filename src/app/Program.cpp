@@ -80,6 +80,7 @@ int RunWindow(int& argc, char** argv, const ProgramProfile& profile)
     context.clock = &clock;
     context.settingsPath = SettingsStore::DefaultPath();
     context.dataFolder = DefaultDataFolder();
+    context.journalFolder = DefaultJournalFolder();
     context.portEntries = [] { return SystemPortEntries(); };
     context.factory = factory.get();
     context.labelPrinter = printer.get();

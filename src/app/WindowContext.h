@@ -18,6 +18,7 @@ struct WindowContext {
     IClock* clock = nullptr;
     QString settingsPath;                      // the per-user store (SettingsStore::DefaultPath())
     QString dataFolder;                        // below it SaveData/YYYY/MM/...
+    QString journalFolder;                     // the receive journals (DefaultJournalFolder()); empty: none
     std::function<QStringList()> portEntries;  // the port list entries, in list order
     const FactorySettings* factory = nullptr;
     ILabelPrinter* labelPrinter = nullptr;     // the Korean program's printing; null in the English one

@@ -186,6 +186,7 @@ void TfHX7300::Wire()
 
 void TfHX7300::FormCreate()
 {
+    receive_->OpenJournal();
     if (printers_) {
         printers_->FillPrinterLists();
         scanner_->MakeSerialPrefix();
@@ -300,8 +301,10 @@ void TfHX7300::closeEvent(QCloseEvent* event)
 {
     bool mayClose = false;
     Guarded(context_, [this, &mayClose] { mayClose = FormClose(); });
-    if (mayClose)
+    if (mayClose) {
+        receive_->CloseJournal();
         event->accept();
-    else
+    } else {
         event->ignore();
+    }
 }

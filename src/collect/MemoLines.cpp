@@ -75,10 +75,15 @@ void AppendMemoLines(QPlainTextEdit& memo, const QStringList& lines)
         scrollBar.setValue(scrollBar.maximum());
 }
 
-bool RemoveLeadingMemoLines(QPlainTextEdit& memo, const QStringList& lines)
+bool MemoStartsWith(const QPlainTextEdit& memo, const QStringList& lines)
 {
     const QStringList current = MemoLines(memo);
-    if (current.size() < lines.size() || !std::equal(lines.begin(), lines.end(), current.begin()))
+    return current.size() >= lines.size() && std::equal(lines.begin(), lines.end(), current.begin());
+}
+
+bool RemoveLeadingMemoLines(QPlainTextEdit& memo, const QStringList& lines)
+{
+    if (!MemoStartsWith(memo, lines))
         return false;
     QTextDocument& document = *memo.document();
     const NoUndo noUndo(document);

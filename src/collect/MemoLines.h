@@ -19,6 +19,9 @@ QStringList MemoLines(const QPlainTextEdit& memo);
 // was there.
 void AppendMemoLines(QPlainTextEdit& memo, const QStringList& lines);
 
+// Whether the list starts with exactly these lines.
+bool MemoStartsWith(const QPlainTextEdit& memo, const QStringList& lines);
+
 // Removes the first lines when the list still starts with exactly these
 // lines, and reports whether it did.
 bool RemoveLeadingMemoLines(QPlainTextEdit& memo, const QStringList& lines);

@@ -6,11 +6,13 @@
 #include "HxError.h"
 #include "LineSettingsStore.h"
 #include "MemoLines.h"
+#include "ReceiveJournal.h"
 #include "RecordFramer.h"
 #include "SettingsStore.h"
 #include "ShowProgress.h"
 #include "Workbook.h"
 
+#include <QDir>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
@@ -56,6 +58,17 @@ private:
     QPushButton& button_;
     bool wasEnabled_;
 };
+
+// The list's lines for framed items: a record decoded, an upload's end as the
+// separator line.
+QStringList ListLines(const std::vector<FramedItem>& items, const QString& separator)
+{
+    QStringList lines;
+    lines.reserve(static_cast<qsizetype>(items.size()));
+    for (const FramedItem& item : items)
+        lines.append(item.separator ? separator : DecodeReceived(item.record));
+    return lines;
+}
 
 }  // namespace
 
@@ -112,7 +125,7 @@ void TReceivePage::Compose()
     BitBtn8 = d.Button(this, "BitBtn8", T().displayClearButton, QStyle::SP_DialogResetButton, 709, 375, wideButton,
                        42);
 
-    ComPort2 = new ComPort(kReceivePassSize, this);
+    ComPort2 = new ComPort(kReceivePassSize, T(), this);
     ComPort2->setObjectName(QStringLiteral("ComPort2"));
 }
 
@@ -157,6 +170,70 @@ void TReceivePage::RestoreSettings(SettingsStore& store)
     }
 }
 
+void TReceivePage::OpenJournal()
+{
+    if (context_.journalFolder.isEmpty() || journal_)
+        return;
+    JournalScan scan = TakeOrphanJournals(context_.journalFolder, ReceiverKind::Window, T());
+    for (const DamagedJournal& damaged : scan.damaged)
+        TellLater(damaged.message);
+    ReceiveJournal::Setup setup;
+    setup.folder = context_.journalFolder;
+    setup.kind = ReceiverKind::Window;
+    setup.now = [clock = context_.clock] { return clock->Now(); };
+    // Called from inside receive events too: not a message that holds them up.
+    setup.failed = [this](const QString& message) {
+        if (tellAtOnce_)
+            context_.dialogs->Message(message);
+        else
+            TellLater(message);
+    };
+    try {
+        journal_ = std::make_unique<ReceiveJournal>(std::move(setup), T());
+    } catch (const HxError& error) {
+        // The page works without it; the lines are then safe only once saved.
+        TellLater(error.text());
+    }
+    RestoreOrphans(scan.orphans);
+}
+
+// An orphan this journal cannot take over stays on the disk, and its lines
+// are shown all the same, so that they can be saved now: at worst they are
+// restored once more at a later start.
+void TReceivePage::RestoreOrphans(std::vector<OrphanJournal>& orphans)
+{
+    QStringList lines;
+    qint64 restored = 0;
+    QDateTime since;
+    for (OrphanJournal& orphan : orphans) {
+        const std::vector<FramedItem> items = orphan.Items();
+        if (journal_)
+            journal_->Adopt(orphan);
+        lines += ListLines(items, T().uploadSeparator);
+        restored += static_cast<qint64>(items.size());
+        const QDateTime from = orphan.Header().since;
+        if (from.isValid() && (!since.isValid() || from < since))
+            since = from;
+    }
+    if (restored == 0)
+        return;
+    AppendMemoLines(*Memo2, lines);
+    ShowCount(MemoLineCount(*Memo2));
+    TellLater(T().journalRestored.arg(ProgressCount(restored), since.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))));
+}
+
+void TReceivePage::CloseJournal()
+{
+    ComPort2->Close();
+    listening_ = false;
+    if (!journal_)
+        return;
+    tellAtOnce_ = true;
+    journal_->Close();
+    journal_.reset();
+    tellAtOnce_ = false;
+}
+
 void TReceivePage::cmb_Port2Enter() { FillPortList(); }
 
 void TReceivePage::cmb_Port2DropDown() { cmb_Port2Enter(); }
@@ -185,8 +262,8 @@ void TReceivePage::BitBtn3Click()
         DisableWithoutPassingFocus(BitBtn3);
         BitBtn7->setEnabled(true);
         listening_ = true;
-    } catch (const std::exception&) {
-        context_.dialogs->Message(T().portCheck);
+    } catch (const HxError& error) {
+        context_.dialogs->Message(T().portFailed.arg(T().portCheck, error.text()));
         BitBtn3->setEnabled(true);
         DisableWithoutPassingFocus(BitBtn7);
     }
@@ -204,6 +281,9 @@ void TReceivePage::ComPort2RxChar(int count)
     } catch (const HxError& error) {
         failure = error.text();
     }
+    // On the disk before it is shown: a kill now loses nothing that was seen.
+    if (journal_)
+        journal_->Append(items);
     // Everything framed before a failure is kept.
     const int linesBefore = MemoLineCount(*Memo2);
     QStringList lines;
@@ -223,8 +303,22 @@ void TReceivePage::ComPort2RxChar(int count)
     AppendMemoLines(*Memo2, lines);
     if (countAfterLastRecord >= 0)
         ShowCount(countAfterLastRecord);
+    // An upload holds one EOT, so this tells each upload once.
+    for (const FramedItem& item : items) {
+        if (item.separator && item.unfinishedBytes > 0)
+            TellLater(T().receivePageEotInRecord.arg(item.unfinishedBytes));
+    }
     if (failure)
         ComPort2DeviceError(*failure);
+}
+
+// A message shown from inside a receive event would hold back every later
+// event of the port until it is answered; from the event loop, the list goes
+// on filling behind it.
+void TReceivePage::TellLater(const QString& text)
+{
+    QMetaObject::invokeMethod(
+        this, [this, text] { context_.dialogs->Message(text); }, Qt::QueuedConnection);
 }
 
 void TReceivePage::ComPort2DeviceError(const QString& reason)
@@ -235,7 +329,7 @@ void TReceivePage::ComPort2DeviceError(const QString& reason)
     ComPort2->Close();
     BitBtn3->setEnabled(true);
     DisableWithoutPassingFocus(BitBtn7);
-    context_.dialogs->Message(T().collectPortFailed.arg(T().portCheck, reason));
+    context_.dialogs->Message(T().portFailed.arg(T().portCheck, reason));
 }
 
 void TReceivePage::BitBtn7Click()
@@ -257,6 +351,9 @@ void TReceivePage::BitBtn8Click()
 {
     Memo2->clear();
     ShowCount(0);
+    ++journalClears_;
+    if (journal_)
+        journal_->Clear();
 }
 
 void TReceivePage::BitBtn5Click()
@@ -268,7 +365,7 @@ void TReceivePage::BitBtn5Click()
         return;
     }
     const SaveRun run(saving_, *BitBtn5);
-    savedLines_.reset();
+    saved_.reset();
     switch (RadioGroup3->ItemIndex()) {
     case 0:
         SaveAsExcel();
@@ -280,15 +377,48 @@ void TReceivePage::BitBtn5Click()
         SaveAsTextFile(QLatin1Char('\t'));
         break;
     default:
-        return;  // no form chosen: nothing saved, so nothing to offer to delete
+        break;  // no form chosen
     }
-    if (!context_.dialogs->AskOkNo(T().deleteAllQuestion))
+    // Nothing written (a cancelled dialog, a workbook that could not be
+    // started): no question, so that OK out of habit cannot throw away lines
+    // that exist nowhere else. A failed save does not get here at all.
+    if (!saved_)
         return;
-    // Records that arrived during the save (or during the question) were not
-    // saved; they stay. Only when the list was changed otherwise meanwhile,
-    // or nothing was saved, does OK empty it whole.
-    if (!savedLines_ || !RemoveLeadingMemoLines(*Memo2, *savedLines_))
-        Memo2->clear();
+    ForgetSavedInJournal();
+    OfferToRemoveSaved();
+}
+
+TReceivePage::SavedLines TReceivePage::SavedNow(const QStringList& lines, const QString& path) const
+{
+    return SavedLines{lines, path, journal_ ? journal_->LineCount() : 0, journalClears_};
+}
+
+// The received lines the save read are safe in its file: the journal drops
+// them, whatever the answer to the question. It holds no line that arrived
+// later, since it takes each line before the list shows it. After a clear
+// during the save it holds only lines that arrived since, none of them saved.
+void TReceivePage::ForgetSavedInJournal()
+{
+    if (journal_ && saved_->journalClears == journalClears_)
+        journal_->RemoveFirst(saved_->journalLines);
+}
+
+// OK removes exactly the lines the save wrote. Records that arrived during the
+// save come after them and stay; when the list was cleared or edited
+// meanwhile, the saved lines are no longer its start and nothing is removed.
+void TReceivePage::OfferToRemoveSaved()
+{
+    const SavedLines& saved = *saved_;
+    const QString written =
+        T().savedLinesTo.arg(ProgressCount(saved.lines.size()), QDir::toNativeSeparators(saved.path));
+    if (!MemoStartsWith(*Memo2, saved.lines)) {
+        context_.dialogs->Message(T().listChangedDuringSave.arg(written));
+        return;
+    }
+    if (!context_.dialogs->AskOkNo(T().savedAskDelete.arg(written, T().deleteAllQuestion)))
+        return;
+    if (!RemoveLeadingMemoLines(*Memo2, saved.lines))
+        context_.dialogs->Message(T().listChangedDuringSave.arg(written));
 }
 
 void TReceivePage::SaveAsTextFile(QChar separator)
@@ -299,17 +429,33 @@ void TReceivePage::SaveAsTextFile(QChar separator)
     const DailyFileForm form = DailyFileFormFor(separator);
     MakeDailyFolders(context_.dataFolder, date);
     const QString path = DailyFilePath(context_.dataFolder, date, form);
-    OldDailyLines oldLines(path, T());
+    TShowProgressForm progress(T(), *context_.clock);
+    progress.SetTitle(form == DailyFileForm::Comma ? T().csvSavingTitle : T().txtSavingTitle);
+
+    // Another program saving into the same file holds its lock until it is
+    // done; meanwhile the window says so and goes on receiving, and the
+    // operator may give the save up (it then fails: nothing written, nothing
+    // removed).
+    LockWait wait;
+    wait.started = [&] {
+        progress.ShowWaiting(T().collectDailyFileWaiting.arg(QDir::toNativeSeparators(path)));
+        progress.show();
+    };
+    wait.keepWaiting = [&progress] {
+        progress.KeepResponsive();
+        return !progress.GivenUp();
+    };
+    OldDailyLines oldLines(path, T(), wait);
+    progress.EndWaiting();
 
     // Records that arrive while the progress window runs the message loop
     // come after these lines and are not part of this save.
     const QStringList lines = MemoLines(*Memo2);
-    TShowProgressForm progress(T(), *context_.clock);
-    progress.SetTitle(form == DailyFileForm::Comma ? T().csvSavingTitle : T().txtSavingTitle);
+    SavedLines read = SavedNow(lines, path);
     progress.SetMaxValue(lines.size());
     progress.show();
     WriteDailyFile(path, oldLines, lines, T(), [&progress] { progress.SetCurValue(progress.CurValue() + 1); });
-    savedLines_ = lines;
+    saved_ = std::move(read);
 }
 
 void TReceivePage::SaveAsExcel()
@@ -330,6 +476,7 @@ void TReceivePage::SaveAsExcel()
         return;
     }
     const QStringList lines = MemoLines(*Memo2);
+    SavedLines read = SavedNow(lines, path);
     TShowProgressForm progress(T(), *context_.clock);
     progress.SetTitle(T().excelSavingTitle);
     progress.SetMaxValue(lines.size());
@@ -339,5 +486,5 @@ void TReceivePage::SaveAsExcel()
         progress.SetCurValue(progress.CurValue() + 1);
     }
     workbook.Save();
-    savedLines_ = lines;
+    saved_ = std::move(read);
 }

@@ -7,9 +7,13 @@
 #include <QByteArray>
 #include <QStringList>
 #include <QWidget>
+#include <memory>
 #include <optional>
+#include <vector>
 
 class ComPort;
+class OrphanJournal;
+class ReceiveJournal;
 class QGroupBox;
 class QLabel;
 class QPlainTextEdit;
@@ -33,6 +37,18 @@ public:
     // key.
     void FillPortList();
     void RestoreSettings(SettingsStore& store);
+
+    // The receive journal, which keeps every received line that is not saved
+    // on the disk, so that a window that is killed or loses power loses none.
+    // At start, before anything can arrive: puts the lines of journals left
+    // by windows that ended unsaved into the list (one message says how many
+    // and since when), and starts this window's journal, which then holds
+    // them too.
+    void OpenJournal();
+    // At the window's close: closes the port, so that nothing arrives that
+    // would not be journaled, and the journal, which is removed when no
+    // received line is unsaved and otherwise kept for the next start.
+    void CloseJournal();
 
     // Handlers.
     void BitBtn3Click();
@@ -77,6 +93,10 @@ private:
     void ApplyPortSettings();
     void StoreLineSettings();
     void ShowCount(int count);
+    void TellLater(const QString& text);
+    void OfferToRemoveSaved();
+    void RestoreOrphans(std::vector<OrphanJournal>& orphans);
+    void ForgetSavedInJournal();
 
     WindowContext context_;
     // The line settings of the last open, as stored and applied.
@@ -89,6 +109,20 @@ private:
     bool saving_ = false;
     // The workbook chosen last; the save dialog offers it again.
     QString lastWorkbookName_;
-    // The lines the last save wrote, set only when it wrote them.
-    std::optional<QStringList> savedLines_;
+    // What the last save wrote, set only once it has written it; and the
+    // journal as the save read the list: its line count (the received lines
+    // among those saved) and how often it had been cleared.
+    struct SavedLines {
+        QStringList lines;
+        QString path;
+        qint64 journalLines = 0;
+        int journalClears = 0;
+    };
+    SavedLines SavedNow(const QStringList& lines, const QString& path) const;
+    std::optional<SavedLines> saved_;
+    std::unique_ptr<ReceiveJournal> journal_;
+    int journalClears_ = 0;
+    // Messages are shown at once rather than from the event loop (the
+    // window is closing).
+    bool tellAtOnce_ = false;
 };

@@ -6,6 +6,7 @@
 #include <QLocale>
 #include <QPainter>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QScreen>
 
 namespace {
@@ -14,6 +15,11 @@ constexpr int kClientWidth = 367;
 constexpr int kClientHeight = 144;
 constexpr int kBarHeight = 34;
 constexpr int kCaptionHeight = 24;  // the panel's caption strip, above the bar at y 37
+// The waiting text and its button below the counts.
+constexpr int kMargin = 16;
+constexpr int kWaitingTop = kClientHeight;
+constexpr int kGiveUpWidth = 100;
+constexpr int kGiveUpHeight = 26;
 // About one frame of a 60 Hz screen: updates closer together than this share
 // one repaint.
 constexpr int kFrameMs = 16;
@@ -172,6 +178,45 @@ void TShowProgressForm::ComposeWindow()
     lbl_ProQty = MakeLabel(panel, "lbl_ProQty", QString(), QRect(149, 104, 56, 12), right);
     lbl_RemQty = MakeLabel(panel, "lbl_RemQty", QString(), QRect(149, 120, 56, 12), right);
     RzLabel8 = MakeLabel(panel, "RzLabel8", QString(), QRect(240, 120, 52, 12));
+
+    lbl_Waiting = MakeLabel(panel, "lbl_Waiting", QString(), QRect(kMargin, kWaitingTop, kClientWidth - 2 * kMargin, 0),
+                            Qt::AlignLeft | Qt::AlignTop);
+    lbl_Waiting->setWordWrap(true);
+    lbl_Waiting->hide();
+    btn_GiveUp = new QPushButton(texts_.progressGiveUp, panel);
+    btn_GiveUp->setObjectName(QStringLiteral("btn_GiveUp"));
+    btn_GiveUp->hide();
+    connect(btn_GiveUp, &QPushButton::clicked, this, [this] {
+        givenUp_ = true;
+        btn_GiveUp->setEnabled(false);
+    });
+}
+
+void TShowProgressForm::ShowWaiting(const QString& text)
+{
+    lbl_Waiting->setText(text);
+    const int textHeight = lbl_Waiting->heightForWidth(lbl_Waiting->width());
+    lbl_Waiting->resize(lbl_Waiting->width(), textHeight);
+    const int buttonTop = kWaitingTop + textHeight + 8;
+    btn_GiveUp->setGeometry(kClientWidth - kMargin - kGiveUpWidth, buttonTop, kGiveUpWidth, kGiveUpHeight);
+    const int height = buttonTop + kGiveUpHeight + kMargin;
+    setFixedSize(kClientWidth, height);
+    suiPanel1->resize(kClientWidth, height);
+    lbl_Waiting->show();
+    btn_GiveUp->show();
+}
+
+void TShowProgressForm::EndWaiting()
+{
+    lbl_Waiting->hide();
+    btn_GiveUp->hide();
+    setFixedSize(kClientWidth, kClientHeight);
+    suiPanel1->resize(kClientWidth, kClientHeight);
+}
+
+void TShowProgressForm::KeepResponsive()
+{
+    QCoreApplication::processEvents();
 }
 
 void TShowProgressForm::FormCreate()

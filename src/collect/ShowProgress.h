@@ -11,6 +11,7 @@
 class QFrame;
 class QLabel;
 class QProgressBar;
+class QPushButton;
 
 // The progress window of a save (unit ShowProgress): a title, a bar with the
 // percentage, the total, processed and remaining line counts and the time
@@ -31,6 +32,16 @@ public:
     int CurValue() const { return curValue_; }
     void SetCurValue(int value);
 
+    // While the save waits for another program saving into the same file:
+    // the text under the counts and a button that gives the save up. The
+    // window grows to hold them and shrinks back when the wait ends.
+    void ShowWaiting(const QString& text);
+    void EndWaiting();
+    bool GivenUp() const { return givenUp_; }
+    // Lets the program handle what has arrived (clicks, received records,
+    // repaints) while the caller waits.
+    void KeepResponsive();
+
     void FormCreate();
     void FormShow();
     void FormDestroy();
@@ -47,6 +58,8 @@ public:
     QLabel* lbl_ProQty = nullptr;
     QLabel* lbl_RemQty = nullptr;
     QLabel* RzLabel8 = nullptr;
+    QLabel* lbl_Waiting = nullptr;
+    QPushButton* btn_GiveUp = nullptr;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -64,6 +77,7 @@ private:
     QElapsedTimer lastFrame_;  // since the last repaint
     QTimer trailingFrame_;
     bool centred_ = false;
+    bool givenUp_ = false;
 };
 
 // Counts as the progress window shows them: the locale's thousands separator,

@@ -113,6 +113,9 @@ struct Texts {
     QString uploadSeparator;
     QString noSaveData;
     QString deleteAllQuestion;
+    QString savedLinesTo;           // %1 lines (a count), %2 the file written
+    QString savedAskDelete;         // %1 savedLinesTo, %2 deleteAllQuestion
+    QString listChangedDuringSave;  // %1 savedLinesTo
     QString csvSavingTitle, txtSavingTitle, excelSavingTitle;
     QString excelCannotStart;
     QString sheetNamePrefix;
@@ -122,7 +125,6 @@ struct Texts {
     QString collectWorkbookUnwritable;   // %1 file, %2 reason
     QString collectWorkbookIncomplete;   // the reason: rows lost in the library's temporary files
     QString collectLineTooLongForCell;   // %1 line number, %2 its length
-    QString collectPortFailed;           // %1 the port-check message, %2 the port's reason
     QString receiveUsage;
     QString receiveMissingPort;
     QString receiveBadChoice;            // %1 the option, %2 the value given, %3 the values offered
@@ -130,6 +132,7 @@ struct Texts {
     QString receiveXlsxConflict;
     QString receiveUnfinishedRecord;     // %1 bytes left without a terminator
     QString receiveEotInRecord;          // %1 bytes of the record an EOT cut short
+    QString receivePageEotInRecord;      // the same on the page, which names its "Data End" choice
     QString collectDailyFileWaiting;     // %1 file: another program is saving into it
     QString receivePrintingStopped;      // standard output cannot be written any more
     QString receiveRecovered;            // %1 records, %2 when their run began receiving, %3 file written
@@ -143,10 +146,12 @@ struct Texts {
     QString journalDamaged;              // %1 file, %2 what is wrong, %3 the name it is kept under
     QString journalBadHeader;            // what is wrong: no readable header
     QString journalBrokenEntry;          // what is wrong: %1 the byte where the broken entry starts
+    QString journalRestored;             // %1 lines put back into the list, %2 since when they were received
 
     // Progress window
     QString progressCaption, progressPanelCaption;
     QString progressTotal, progressProcessed, progressRemaining;
+    QString progressGiveUp;  // the button that stops waiting for another program's save
 
     // Password dialog (the same in both builds)
     QString passwordCaption, passwordPrompt, passwordOk, passwordCancel;

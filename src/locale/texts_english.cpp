@@ -146,6 +146,10 @@ Texts MakeEnglishTexts()
     t.receivedCountSuffix = QStringLiteral(" Receive");
     t.noSaveData = QStringLiteral("No save data");
     t.deleteAllQuestion = QStringLiteral("delete all receive data?");
+    t.savedLinesTo = QStringLiteral("Saved %1 lines to %2.");
+    t.savedAskDelete = QStringLiteral("%1\n%2");
+    t.listChangedDuringSave =
+        QStringLiteral("%1\nThe list was changed during the save, so nothing was removed from it.");
     t.csvSavingTitle = QStringLiteral("CSV file Saving");
     t.txtSavingTitle = QStringLiteral("txt file Saving");
     t.excelSavingTitle = QStringLiteral("saving excel file");
@@ -160,7 +164,6 @@ Texts MakeEnglishTexts()
         "of the temporary folder is full); free some space and try again");
     t.collectLineTooLongForCell = QStringLiteral(
         "Line %1 has %2 characters, more than a workbook cell holds (32767). Nothing was saved.");
-    t.collectPortFailed = QStringLiteral("%1\n\n%2");
     t.receiveUsage = QStringLiteral(
         "usage: receive --port PORT [--baud B] [--data-bits D] [--parity P] [--stop-bits S] [--end cr|etx] "
         "[--until-eot] [--save text|csv|xlsx] [--xlsx FILE] [--data-dir DIR]");
@@ -172,6 +175,9 @@ Texts MakeEnglishTexts()
     t.receiveEotInRecord = QStringLiteral(
         "The upload ended (EOT) inside a record: %1 bytes without a record end were not saved. Check that --end "
         "is the record end the scanner sends (cr or etx).");
+    t.receivePageEotInRecord = QStringLiteral(
+        "The upload ended (EOT) inside a record: %1 bytes came without a record end, so they are not in the list. "
+        "Check that \"Data End\" (CR or ETX) is the record end the scanner sends.");
     t.collectDailyFileWaiting =
         QStringLiteral("Another program is saving into %1; waiting until it has finished, then adding these lines.");
     t.receivePrintingStopped = QStringLiteral(
@@ -201,12 +207,16 @@ Texts MakeEnglishTexts()
         "records can still be read as lines of text.");
     t.journalBadHeader = QStringLiteral("its header is missing or unreadable");
     t.journalBrokenEntry = QStringLiteral("the entry at byte %1 is broken");
+    t.journalRestored = QStringLiteral(
+        "%1 received lines that were not saved when the program last ended are back in the list (received since "
+        "%2). Save them to keep them in a file.");
 
     t.progressCaption = QStringLiteral("Scan Data Save");
     t.progressPanelCaption = QStringLiteral("Data EXCEL Save");
     t.progressTotal = QStringLiteral("Total");
     t.progressProcessed = QStringLiteral("Process");
     t.progressRemaining = QStringLiteral("Remain");
+    t.progressGiveUp = QStringLiteral("Cancel Save");
 
     t.factoryFileUnreadable = QStringLiteral("Cannot read the factory settings file %1: %2");
     t.factoryFileDamaged = QStringLiteral(

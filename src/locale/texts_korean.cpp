@@ -153,6 +153,10 @@ Texts MakeKoreanTexts()
     t.receivedCountSuffix = QString::fromUtf8(" 건 수신");
     t.noSaveData = QString::fromUtf8("저장할 데이터가 없습니다");
     t.deleteAllQuestion = QString::fromUtf8("수신된 데이터를 모두 삭제 하시겠습니까?");
+    t.savedLinesTo = QString::fromUtf8("%1건을 %2에 저장했습니다.");
+    t.savedAskDelete = QStringLiteral("%1\n%2");
+    t.listChangedDuringSave =
+        QString::fromUtf8("%1\n저장하는 동안 목록이 바뀌어 목록에서 아무것도 지우지 않았습니다.");
     t.csvSavingTitle = QString::fromUtf8("CSV 파일 저장중");
     t.txtSavingTitle = QString::fromUtf8("txt 파일 저장중");
     t.excelSavingTitle = QString::fromUtf8("엑셀파일 저장중");
@@ -167,7 +171,6 @@ Texts MakeKoreanTexts()
         "가득 찬 경우입니다). 공간을 확보한 뒤 다시 시도하세요");
     t.collectLineTooLongForCell = QString::fromUtf8(
         "%1번째 줄이 %2자로, 엑셀 셀 하나에 들어가는 최대 길이(32767자)를 넘습니다. 저장되지 않았습니다.");
-    t.collectPortFailed = QStringLiteral("%1\n\n%2");
     t.receiveUsage = QString::fromUtf8(
         "사용법: receive --port 포트 [--baud 속도] [--data-bits 비트] [--parity 패리티] [--stop-bits 정지비트] "
         "[--end cr|etx] [--until-eot] [--save text|csv|xlsx] [--xlsx 파일] [--data-dir 폴더]");
@@ -179,6 +182,9 @@ Texts MakeKoreanTexts()
     t.receiveEotInRecord = QString::fromUtf8(
         "레코드 중간에서 업로드가 끝났습니다(EOT): 종료 문자가 없는 %1바이트는 저장되지 않았습니다. --end 가 "
         "스캐너가 보내는 종료 문자(cr 또는 etx)와 같은지 확인하세요.");
+    t.receivePageEotInRecord = QString::fromUtf8(
+        "레코드 중간에서 업로드가 끝났습니다(EOT): 종료 문자 없이 들어온 %1바이트는 목록에 없습니다. "
+        "\"데이터 구분\"(CR 또는 ETX)이 스캐너가 보내는 종료 문자와 같은지 확인해주세요.");
     t.collectDailyFileWaiting = QString::fromUtf8(
         "다른 프로그램이 %1에 저장하는 중입니다. 끝날 때까지 기다린 뒤 이어서 저장합니다.");
     t.receivePrintingStopped = QString::fromUtf8(
@@ -206,12 +212,16 @@ Texts MakeKoreanTexts()
         "보관되어 있으며, 그 안의 기록은 텍스트 줄로 읽을 수 있습니다.");
     t.journalBadHeader = QString::fromUtf8("파일 머리 정보가 없거나 읽을 수 없습니다");
     t.journalBrokenEntry = QString::fromUtf8("%1 바이트 위치의 항목이 손상되었습니다");
+    t.journalRestored = QString::fromUtf8(
+        "프로그램이 지난번에 종료될 때 저장되지 않았던 수신 데이터 %1건을 목록에 되살렸습니다(%2부터 수신). "
+        "파일로 보관하려면 저장해주세요.");
 
     t.progressCaption = QString::fromUtf8("스캔내역저장");
     t.progressPanelCaption = QString::fromUtf8("데이터 EXCEL 저장");
     t.progressTotal = QString::fromUtf8("총데이타건수");
     t.progressProcessed = QString::fromUtf8("처리건수");
     t.progressRemaining = QString::fromUtf8("남은건수");
+    t.progressGiveUp = QString::fromUtf8("저장 취소");
 
     t.factoryFileUnreadable = QString::fromUtf8("공장 설정 파일 %1 을(를) 읽을 수 없습니다: %2");
     t.factoryFileDamaged = QString::fromUtf8(

@@ -1,9 +1,17 @@
+#include "ComPort.h"
+#include "FileLock.h"
+#include "FileSizeLimit.h"
 #include "MemoLines.h"
 #include "PtyPair.h"
+#include "ReceiveJournal.h"
 #include "ReceivePage.h"
+#include "ShowProgress.h"
 #include "TestContext.h"
 
+#include <QApplication>
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -14,9 +22,24 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <optional>
 
 namespace {
+
+// Fake dialogs whose message box, while it is shown, runs `whileShown` once,
+// as the event loop of a real one would run whatever arrives meanwhile.
+class ShowingDialogs : public FakeDialogs {
+public:
+    void Message(const QString& text) override
+    {
+        FakeDialogs::Message(text);
+        if (const std::function<void()> shown = std::exchange(whileShown, nullptr))
+            shown();
+    }
+    std::function<void()> whileShown;
+};
 
 // A clock that, once armed, moves one second on at every reading, from one
 // second before midnight on New Year's Eve.
@@ -36,19 +59,60 @@ private:
     bool armed_ = false;
 };
 
+struct PageOptions {
+    bool korean = false;
+    IClock* clock = nullptr;        // the context's fake clock when null
+    IDialogs* dialogs = nullptr;    // the context's fake dialogs when null
+    const PtyPair* port = nullptr;  // the pair whose program end the list offers; the fixture's own when null
+    std::function<void(TestContext&)> prepare;  // before the page is made
+
+    PageOptions& Korean(bool value) { korean = value; return *this; }
+    PageOptions& Clock(IClock* value) { clock = value; return *this; }
+    PageOptions& Dialogs(IDialogs* value) { dialogs = value; return *this; }
+    PageOptions& Port(const PtyPair* value) { port = value; return *this; }
+    PageOptions& Prepare(std::function<void(TestContext&)> value) { prepare = std::move(value); return *this; }
+};
+
+// A journal left by a receiver that ended with these lines unsaved.
+QString LeaveJournal(const QString& folder, ReceiverKind kind, const QDateTime& since,
+                     const std::vector<FramedItem>& items)
+{
+    ReceiveJournal::Setup setup;
+    setup.folder = folder;
+    setup.kind = kind;
+    if (kind == ReceiverKind::Receive)
+        setup.save = ReceiveSaveTarget{};
+    setup.now = [since] { return since; };
+    ReceiveJournal journal(std::move(setup), EnglishTexts());
+    journal.Append(items);
+    journal.Close();
+    return journal.Path();
+}
+
+bool AppendToFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::Append) && file.write(bytes) == bytes.size();
+}
+
 // The Data receive page of one build on its own, with fake dialogs and
 // clock, a fresh settings file and data folder, and the data port's list
 // holding one entry: the program's end of a socat pair.
 class ReceivePage : public ::testing::Test {
 protected:
-    void Start(bool korean = false, IClock* clockOverride = nullptr)
+    void Start(const PageOptions& options = {})
     {
         window.reset();
-        context = std::make_unique<TestContext>(korean);
-        if (clockOverride)
-            context->UseClock(clockOverride);
-        context->portEntries = QStringList{pty.ProgramEnd() + " : pty"};
+        context = std::make_unique<TestContext>(options.korean);
+        if (options.clock)
+            context->UseClock(options.clock);
+        if (options.dialogs)
+            context->UseDialogs(options.dialogs);
+        context->portEntries = QStringList{(options.port ? options.port : &pty)->ProgramEnd() + " : pty"};
+        if (options.prepare)
+            options.prepare(*context);
         window = std::make_unique<TReceivePage>(context->Context());
+        window->OpenJournal();  // as the window's start does
         window->FillPortList();
         window->cmb_Port2->setCurrentIndex(0);
     }
@@ -60,9 +124,10 @@ protected:
         window->Memo2->clear();
         AppendMemoLines(*window->Memo2, lines);
     }
-    void Send(const QByteArray& bytes)
+    void Send(const QByteArray& bytes) { Send(pty, bytes); }
+    static void Send(const PtyPair& port, const QByteArray& bytes)
     {
-        QFile scanner(pty.TestEnd());
+        QFile scanner(port.TestEnd());
         ASSERT_TRUE(scanner.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
         scanner.write(bytes);
     }
@@ -70,9 +135,32 @@ protected:
     {
         return QTest::qWaitFor([&] { return Count() == count; }, 10000);
     }
+    // The lines the page's journal holds, as a restart would restore them
+    // (the separator as "=").
+    QStringList JournalLines() const
+    {
+        const QDir folder(context->JournalFolder());
+        const QStringList names = folder.entryList({"window-*.journal"}, QDir::Files);
+        if (names.size() != 1)
+            return {QString("<%1 journals>").arg(names.size())};
+        QFile file(folder.filePath(names.first()));
+        if (!file.open(QIODevice::ReadOnly))
+            return {"<unreadable>"};
+        const QByteArray bytes = file.readAll();
+        const JournalReading reading = ReadJournal(bytes);
+        QStringList lines;
+        ForEachJournalLine(bytes, reading, [&](bool separator, QByteArrayView record) {
+            lines.append(separator ? QString("=") : DecodeReceived(record));
+        });
+        return lines;
+    }
+    QString DayFilePath(const QString& day, const char* suffix) const
+    {
+        return context->DataFolder() + "/SaveData/" + day.left(4) + "/" + day.mid(5, 2) + "/" + day + suffix;
+    }
     QByteArray DayFile(const QString& day, const char* suffix) const
     {
-        QFile file(context->DataFolder() + "/SaveData/" + day.left(4) + "/" + day.mid(5, 2) + "/" + day + suffix);
+        QFile file(DayFilePath(day, suffix));
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
     }
     // Runs the handler as the page's wiring does: an error goes to the error
@@ -111,36 +199,94 @@ TEST_F(ReceivePage, ReceivesRecordsCountsThemAndMarksTheEndOfAnUpload)
     EXPECT_FALSE(window->BitBtn7->isEnabled());
 }
 
-TEST_F(ReceivePage, AFailedOpenShowsThePortCheckMessage)
+// The port-check message first, and under it why the port failed and what
+// to do, in the build's language: for a port that cannot be opened and for
+// one that hangs up during an upload.
+TEST_F(ReceivePage, PortFailuresSayWhyUnderThePortCheckMessage)
 {
-    ASSERT_TRUE(pty.Ready());
-    Start(/*korean=*/true);
-    SetLines({"kept"});
-    window->FPendingText = "AB";
-    window->cmb_Port2->setItemText(0, "/nonexistent/port : none");
-    Click(&TReceivePage::BitBtn3Click);
-    EXPECT_EQ(context->dialogs.messages, QStringList{QString::fromUtf8("스캐너 또는 Comport를 확인해주세요")});
-    EXPECT_TRUE(window->BitBtn3->isEnabled());
-    EXPECT_FALSE(window->BitBtn7->isEnabled());
-    EXPECT_EQ(Count(), QString::fromUtf8("0 건 수신"));
-    EXPECT_EQ(Lines(), QStringList{"kept"});
-    EXPECT_EQ(window->FPendingText, "AB");
+    struct Case {
+        const char* name;
+        bool korean;
+        bool hangUp;  // else the port does not exist
+    };
+    const Case cases[] = {
+        {"missing path, English", false, false},
+        {"missing path, Korean", true, false},
+        {"hang-up mid-upload, English", false, true},
+        {"hang-up mid-upload, Korean", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PtyPair scanner;
+        ASSERT_TRUE(scanner.Ready());
+        Start(PageOptions().Korean(c.korean).Port(&scanner));
+        const Texts& t = context->T();
+        SetLines({"kept"});
+        window->FPendingText = "AB";
+        QString device = scanner.ProgramEnd();
+        QString reason;
+        if (c.hangUp) {
+            Click(&TReceivePage::BitBtn3Click);
+            ASSERT_TRUE(window->ComPort2->IsOpen());
+            Send(scanner, "A\x03" "B\x03" "C");
+            ASSERT_TRUE(QTest::qWaitFor([&] { return Lines().size() == 3; }, 10000));
+            scanner.Close();  // switched off mid-upload
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !context->dialogs.messages.isEmpty(); }, 10000));
+            reason = t.portHungUp.arg(device);
+        } else {
+            device = "/nonexistent/port";
+            window->cmb_Port2->setItemText(0, device + " : none");
+            Click(&TReceivePage::BitBtn3Click);
+            reason = t.portNotFound.arg(device);
+        }
+        EXPECT_EQ(context->dialogs.messages, QStringList{t.portFailed.arg(t.portCheck, reason)});
+        EXPECT_TRUE(context->dialogs.messages.value(0).startsWith(t.portCheck + "\n"));
+        EXPECT_TRUE(context->dialogs.errors.isEmpty()) << context->dialogs.errors.join('|').toStdString();
+        EXPECT_TRUE(window->BitBtn3->isEnabled());
+        EXPECT_FALSE(window->BitBtn7->isEnabled());
+        EXPECT_FALSE(window->ComPort2->IsOpen());
+        if (c.hangUp) {
+            EXPECT_EQ(Lines(), (QStringList{"kept", "ABA", "B"}));
+            EXPECT_EQ(window->FPendingText, "C");
+        } else {
+            EXPECT_EQ(Lines(), QStringList{"kept"});
+            EXPECT_EQ(window->FPendingText, "AB");
+            EXPECT_EQ(Count(), "0" + t.receivedCountSuffix);
+        }
+    }
 }
 
-TEST_F(ReceivePage, APortThatFailsWhileOpenIsReportedClosedAndKeepsTheRecords)
+// The "CR" choice ends records at a line feed; a scanner that ends them with
+// a bare CR uploads nothing the list can show.
+TEST_F(ReceivePage, AnUploadEndingInsideARecordIsToldOnceWhileReceivingGoesOn)
 {
     ASSERT_TRUE(pty.Ready());
-    Start();
+    ShowingDialogs dialogs;
+    Start(PageOptions().Dialogs(&dialogs));
+    window->RadioGroup6->SetItemIndex(0);
     Click(&TReceivePage::BitBtn3Click);
-    Send("A\x03" "B\x03");
-    ASSERT_TRUE(WaitForCount("2 Receive"));
-    pty.Close();  // the cable is pulled
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !context->dialogs.messages.isEmpty(); }, 10000));
-    EXPECT_TRUE(context->dialogs.messages.first().startsWith("Scanner or Comport Check\n\n")) << context->dialogs.messages.first().toStdString();
-    EXPECT_EQ(context->dialogs.messages.size(), 1);
-    EXPECT_TRUE(window->BitBtn3->isEnabled());
-    EXPECT_FALSE(window->BitBtn7->isEnabled());
-    EXPECT_EQ(Lines(), (QStringList{"A", "B"}));
+    ASSERT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join('|').toStdString();
+    const QString separator = context->T().uploadSeparator;
+
+    dialogs.whileShown = [&] {
+        Send("C\r\n");
+        EXPECT_TRUE(QTest::qWaitFor([&] { return Lines().size() == 2; }, 10000)) << "receiving stopped";
+    };
+    Send("A\rB\r");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->FPendingText == "A\rB\r"; }, 10000));
+    Send("\x04");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialogs.messages.isEmpty(); }, 10000));
+    EXPECT_EQ(dialogs.messages, QStringList{context->T().receivePageEotInRecord.arg(4)});
+    EXPECT_EQ(Lines(), (QStringList{separator, "ABC"})) << "the held bytes start the next record";
+
+    Send("D\r\n\x04");  // an upload that ends cleanly
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Lines().size() == 4; }, 10000));
+    Send("E\r\x04");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialogs.messages.size() == 2; }, 10000));
+    EXPECT_EQ(dialogs.messages.last(), context->T().receivePageEotInRecord.arg(2));
+    QTest::qWait(0);
+    EXPECT_EQ(dialogs.messages.size(), 2);
+    EXPECT_EQ(Lines(), (QStringList{separator, "ABC", "D", separator, separator}));
 }
 
 TEST_F(ReceivePage, ChangingThePortClosesItButLeavesTheCloseButton)
@@ -172,52 +318,196 @@ TEST_F(ReceivePage, SavesTheDaysFilesAndAsksBeforeEmptyingTheList)
 {
     struct Case {
         const char* name;
+        bool korean;
         int fileType;  // RadioGroup3
         bool answerOk;
         const char* suffix;
         QStringList linesAfter;
+        const char* question;  // %1 the file written
     };
     const Case cases[] = {
-        {"text file, No keeps the list", 2, false, ".txt", {"0012", "a,b", ""}},
-        {"comma file, OK empties the list", 1, true, ".csv", {}},
+        {"text file, No keeps the list", false, 2, false, ".txt", {"0012", "a,b", ""},
+         "Saved 3 lines to %1.\ndelete all receive data?"},
+        {"comma file, OK empties the list", false, 1, true, ".csv", {},
+         "Saved 3 lines to %1.\ndelete all receive data?"},
+        {"Korean, comma file, OK empties the list", true, 1, true, ".csv", {},
+         "3건을 %1에 저장했습니다.\n수신된 데이터를 모두 삭제 하시겠습니까?"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Start(PageOptions().Korean(c.korean));
+        SetLines({"0012", "a,b", ""});
+        const QString count = "3" + context->T().receivedCountSuffix;
+        window->Panel1->setText(count);
+        window->RadioGroup3->SetItemIndex(c.fileType);
+        context->dialogs.okNoAnswers = {c.answerOk};
+        Click(&TReceivePage::BitBtn5Click);
+        EXPECT_TRUE(context->dialogs.errors.isEmpty()) << context->dialogs.errors.join('|').toStdString();
+        EXPECT_EQ(context->dialogs.questions, QStringList{QString::fromUtf8(c.question).arg(DayFilePath("2026-12-15", c.suffix))});
+        EXPECT_EQ(DayFile("2026-12-15", c.suffix), "0012\r\na,b\r\n\r\n");
+        EXPECT_EQ(Lines(), c.linesAfter);
+        EXPECT_EQ(Count(), count) << "the count stays until the next record";
+        EXPECT_TRUE(window->BitBtn5->isEnabled());
+    }
+}
+
+// The delete question comes only after a save that wrote the lines it read,
+// and OK removes only those lines: nothing that exists nowhere else.
+TEST_F(ReceivePage, OffersToDeleteOnlyWhatTheSaveWrote)
+{
+    enum class Outcome {
+        Asked,        // the question, naming the file
+        ListChanged,  // saved, but the saved lines are no longer the list's start: said, nothing removed
+        Nothing,      // nothing written and nothing said
+        Failed,       // the failure's own message only
+    };
+    struct Case {
+        const char* name;
+        int fileType;  // RadioGroup3
+        const char* workbook;  // the save dialog's answer, "" cancels
+        rlim_t fileSizeLimit;  // 0: none
+        std::function<void(TReceivePage&)> duringSave;  // from the progress window's message loop
+        Outcome outcome;
+        QStringList linesAfter;  // OK is the answer when asked
+        const char* failure = "";
+    };
+    const auto late = [](TReceivePage& page) { AppendMemoLines(*page.Memo2, {"late"}); };
+    const auto clearThenReceive = [](TReceivePage& page) {
+        page.BitBtn8Click();
+        AppendMemoLines(*page.Memo2, {"new"});
+    };
+    const auto edit = [](TReceivePage& page) {
+        page.Memo2->setPlainText("saved 1\nedited\n");
+        AppendMemoLines(*page.Memo2, {"late"});
+    };
+    const Case cases[] = {
+        {"saved whole: OK removes the saved lines, a late record stays", 2, "", 0, late, Outcome::Asked, {"late"}},
+        {"workbook saved whole", 0, "scans.xlsx", 0, late, Outcome::Asked, {"late"}},
+        {"workbook dialog cancelled", 0, "", 0, nullptr, Outcome::Nothing, {"saved 1", "saved 2"}},
+        {"workbook cannot be created", 0, "missing/scans.xlsx", 0, nullptr, Outcome::Failed, {"saved 1", "saved 2"},
+         "Can not write the workbook "},
+        {"day's file on a full disk", 1, "", 10, nullptr, Outcome::Failed, {"saved 1", "saved 2"},
+         "Can not write the day's file "},
+        {"list cleared during the save", 2, "", 0, clearThenReceive, Outcome::ListChanged, {"new"}},
+        {"list edited during the save", 1, "", 0, edit, Outcome::ListChanged, {"saved 1", "edited", "late"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Start();
-        SetLines({"0012", "a,b", ""});
-        window->Panel1->setText("3 Receive");
+        SetLines({"saved 1", "saved 2"});
         window->RadioGroup3->SetItemIndex(c.fileType);
-        context->dialogs.okNoAnswers = {c.answerOk};
-        context->dialogs.questions.clear();
-        Click(&TReceivePage::BitBtn5Click);
-        EXPECT_TRUE(context->dialogs.errors.isEmpty()) << context->dialogs.errors.join('|').toStdString();
-        EXPECT_EQ(context->dialogs.questions, QStringList{"delete all receive data?"});
-        EXPECT_EQ(DayFile("2026-12-15", c.suffix), "0012\r\na,b\r\n\r\n");
+        const QString workbook = *c.workbook ? context->FolderPath(c.workbook) : QString();
+        context->dialogs.saveAnswers = {workbook};
+        context->dialogs.okNoAnswers = {true};
+        if (c.duringSave)
+            QTimer::singleShot(0, window.get(), [&] { c.duringSave(*window); });
+        {
+            std::optional<FileSizeLimit> limit;
+            if (c.fileSizeLimit)
+                limit.emplace(c.fileSizeLimit);
+            Click(&TReceivePage::BitBtn5Click);
+        }
+        const QString written =
+            QString("Saved 2 lines to %1.").arg(c.fileType == 0 ? workbook
+                                                                : DayFilePath("2026-12-15", c.fileType == 1 ? ".csv" : ".txt"));
+        const FakeDialogs& d = context->dialogs;
+        switch (c.outcome) {
+        case Outcome::Asked:
+            EXPECT_EQ(d.questions, QStringList{written + "\ndelete all receive data?"});
+            EXPECT_TRUE(d.messages.isEmpty()) << d.messages.join('|').toStdString();
+            break;
+        case Outcome::ListChanged:
+            EXPECT_TRUE(d.questions.isEmpty());
+            EXPECT_EQ(d.messages,
+                      QStringList{written + "\nThe list was changed during the save, so nothing was removed from it."});
+            break;
+        case Outcome::Nothing:
+        case Outcome::Failed:
+            EXPECT_TRUE(d.questions.isEmpty());
+            EXPECT_TRUE(d.messages.isEmpty()) << d.messages.join('|').toStdString();
+            break;
+        }
+        if (c.outcome == Outcome::Failed) {
+            ASSERT_EQ(d.errors.size(), 1);
+            EXPECT_TRUE(d.errors.first().startsWith(c.failure)) << d.errors.first().toStdString();
+        } else {
+            EXPECT_TRUE(d.errors.isEmpty()) << d.errors.join('|').toStdString();
+        }
         EXPECT_EQ(Lines(), c.linesAfter);
-        EXPECT_EQ(Count(), "3 Receive") << "the count stays until the next record";
-        EXPECT_TRUE(window->BitBtn5->isEnabled());
-        QDir(context->DataFolder()).removeRecursively();
+        if (c.fileType == 2 && c.outcome != Outcome::Failed) {
+            EXPECT_EQ(DayFile("2026-12-15", ".txt"), "saved 1\r\nsaved 2\r\n");
+        }
     }
 }
 
-TEST_F(ReceivePage, RecordsArrivingDuringASaveAreNotDeletedByOk)
+// Another program holds the day's file for its own save: the progress window
+// says so while the page goes on working, and the save either follows the
+// other one or is given up by the operator.
+TEST_F(ReceivePage, ASaveWaitsForAnotherProgramSavingIntoTheDaysFile)
 {
-    Start();
-    SetLines({"saved 1", "saved 2"});
-    window->RadioGroup3->SetItemIndex(2);
-    // Runs inside the save, from the progress window's message loop, as a
-    // receive event would.
-    QTimer::singleShot(0, window.get(), [this] { AppendMemoLines(*window->Memo2, {"late"}); });
-    context->dialogs.okNoAnswers = {true};
-    Click(&TReceivePage::BitBtn5Click);
-    EXPECT_EQ(DayFile("2026-12-15", ".txt"), "saved 1\r\nsaved 2\r\n");
-    EXPECT_EQ(Lines(), QStringList{"late"});
+    struct Case {
+        const char* name;
+        bool giveUp;
+        QStringList linesAfter;  // No is the answer when asked
+        QByteArray fileAfter;
+    };
+    const Case cases[] = {
+        {"the other program finishes first", false, {"mine", "late"}, "theirs\r\nmine\r\nlate\r\n"},
+        {"the operator gives up", true, {"mine", "late"}, "theirs\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Start();
+        const Texts& t = context->T();
+        SetLines({"mine"});
+        window->RadioGroup3->SetItemIndex(2);
+        const QString path = DayFilePath("2026-12-15", ".txt");
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+        auto other = std::make_unique<FileLock>(path, t.collectDailyFileUnwritable, t);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write("theirs\r\n") == 8);
+        file.close();
+        context->dialogs.okNoAnswers = {false};
+
+        QString waitingText;
+        bool shown = false;
+        QTimer::singleShot(0, window.get(), [&] {
+            TShowProgressForm* progress = nullptr;
+            for (QWidget* widget : QApplication::topLevelWidgets()) {
+                if (auto* form = qobject_cast<TShowProgressForm*>(widget))
+                    progress = form;
+            }
+            ASSERT_NE(progress, nullptr);
+            shown = progress->isVisible() && progress->btn_GiveUp->isVisible();
+            waitingText = progress->lbl_Waiting->text();
+            AppendMemoLines(*window->Memo2, {"late"});  // received meanwhile
+            if (c.giveUp)
+                progress->btn_GiveUp->click();
+            else
+                other.reset();
+        });
+        Click(&TReceivePage::BitBtn5Click);
+        EXPECT_TRUE(shown);
+        EXPECT_EQ(waitingText, t.collectDailyFileWaiting.arg(path));
+        if (c.giveUp) {
+            ASSERT_EQ(context->dialogs.errors.size(), 1);
+            EXPECT_EQ(context->dialogs.errors.first(), t.collectDailyFileUnwritable.arg(path, t.fileReasonSavedByOther));
+            EXPECT_TRUE(context->dialogs.questions.isEmpty());
+        } else {
+            EXPECT_TRUE(context->dialogs.errors.isEmpty()) << context->dialogs.errors.join('|').toStdString();
+            EXPECT_EQ(context->dialogs.questions.size(), 1);
+        }
+        EXPECT_EQ(Lines(), c.linesAfter);
+        EXPECT_EQ(DayFile("2026-12-15", ".txt"), c.fileAfter);
+        other.reset();
+        EXPECT_FALSE(QFileInfo::exists(FileLock::LockPathFor(path))) << "the page let its lock go";
+    }
 }
 
 TEST_F(ReceivePage, ASaveKeepsTheDateItStartedWith)
 {
     SteppingClock nearMidnight;
-    Start(false, &nearMidnight);
+    Start(PageOptions().Clock(&nearMidnight));
     SetLines({"x"});
     window->RadioGroup3->SetItemIndex(2);
     context->dialogs.okNoAnswers = {false};
@@ -266,11 +556,171 @@ TEST_F(ReceivePage, ExportsTheWorkbookChosenInTheSaveDialog)
     EXPECT_TRUE(xml.contains("name=\"scan data (2026-12-15)\"")) << xml.toStdString();
     EXPECT_TRUE(xml.contains("<t>0012</t>") && xml.contains("<t>12345678901234567890</t>"));
 
-    // Cancelled: nothing written, the last name offered, the question still asked.
+    EXPECT_EQ(context->dialogs.questions, QStringList{"Saved 2 lines to " + workbook + ".\ndelete all receive data?"});
+
+    // Cancelled: nothing written, the last name offered, nothing asked.
     Click(&TReceivePage::BitBtn5Click);
     EXPECT_EQ(context->dialogs.lastSaveRequest.lastName, workbook);
-    EXPECT_EQ(context->dialogs.questions.size(), 2);
+    EXPECT_EQ(context->dialogs.questions.size(), 1);
     EXPECT_TRUE(context->dialogs.errors.isEmpty()) << context->dialogs.errors.join('|').toStdString();
+}
+
+// A window that ended (killed, or closed) with received lines unsaved left
+// its journal; the next window puts them back into its list before anything
+// else arrives, and from then on keeps them in its own journal.
+TEST_F(ReceivePage, RestoresTheLinesOfWindowsThatEndedUnsaved)
+{
+    const QDateTime earlier(QDate(2026, 12, 14), QTime(8, 0, 0));
+    const QDateTime later(QDate(2026, 12, 14), QTime(9, 30, 0));
+    QString damaged, receiveOrphan;
+    Start(PageOptions().Prepare([&](TestContext& c) {
+               const QString folder = c.JournalFolder();
+               const QString torn = LeaveJournal(folder, ReceiverKind::Window, later,
+                                                 {{false, "A"}, {false, "B\xff"}, {true, {}}});
+               EXPECT_TRUE(AppendToFile(torn, "R 40 1234abcd\nhalf of a rec"));  // a write cut short
+               LeaveJournal(folder, ReceiverKind::Window, earlier, {{false, "C"}});
+               damaged = LeaveJournal(folder, ReceiverKind::Window, later.addSecs(1), {{false, "xyz"}, {false, "D"}});
+               QFile file(damaged);
+               ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+               QByteArray bytes = file.readAll();
+               bytes[bytes.indexOf("xyz")] = 'X';  // its check no longer matches
+               ASSERT_TRUE(file.seek(0) && file.write(bytes) == bytes.size());
+               receiveOrphan = LeaveJournal(folder, ReceiverKind::Receive, earlier, {{false, "not mine"}});
+           }));
+    const QString separator = context->T().uploadSeparator;
+    EXPECT_EQ(Lines(), (QStringList{"C", "A", QString::fromLatin1("B\xff"), separator}));
+    EXPECT_EQ(Count(), "4 Receive");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return context->dialogs.messages.size() == 2; }, 10000));
+    EXPECT_TRUE(context->dialogs.messages[0].startsWith("The receive journal " + damaged + " can not be read whole"))
+        << context->dialogs.messages[0].toStdString();
+    EXPECT_TRUE(QFileInfo::exists(damaged + ".damaged"));
+    EXPECT_EQ(context->dialogs.messages[1], context->T().journalRestored.arg("4", "2026-12-14 08:00:00"));
+    EXPECT_TRUE(QFileInfo::exists(receiveOrphan)) << "a receive run's journal is left to the next run";
+    EXPECT_EQ(JournalLines(), (QStringList{"C", "A", QString::fromLatin1("B\xff"), "="}))
+        << "the orphans are taken over and gone";
+
+    // Restored once: what is left is this window's journal alone.
+    window.reset();  // ends with the lines unsaved: its journal stays
+    JournalScan scan = TakeOrphanJournals(context->JournalFolder(), ReceiverKind::Window, context->T());
+    ASSERT_EQ(scan.orphans.size(), 1u);
+    EXPECT_EQ(scan.orphans[0].LineCount(), 4);
+    EXPECT_EQ(scan.orphans[0].Header().since, earlier);
+}
+
+// The journal holds what the list holds that is not saved yet.
+TEST_F(ReceivePage, TheJournalFollowsTheList)
+{
+    ASSERT_TRUE(pty.Ready());
+    QTemporaryDir journalFolder;  // outlives the first window's context
+    const auto useJournalFolder = [&](TestContext& c) { c.UseJournalFolder(journalFolder.path()); };
+    Start(PageOptions().Prepare(useJournalFolder));
+    window->RadioGroup3->SetItemIndex(2);
+    Click(&TReceivePage::BitBtn3Click);
+    Send("A\x03" "B\x03");
+    ASSERT_TRUE(WaitForCount("2 Receive"));
+    EXPECT_EQ(JournalLines(), (QStringList{"A", "B"}));
+
+    Click(&TReceivePage::BitBtn8Click);
+    EXPECT_EQ(JournalLines(), QStringList{});
+
+    Send("C\x03" "D\x03\x04");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Lines().size() == 3; }, 10000));
+    EXPECT_EQ(JournalLines(), (QStringList{"C", "D", "="}));
+
+    // A save drops what it wrote, whatever the answer; a record that arrives
+    // during the save stays.
+    QTimer::singleShot(0, window.get(), [&] {
+        Send("E\x03");
+        EXPECT_TRUE(QTest::qWaitFor([&] { return Lines().size() == 4; }, 10000));
+    });
+    context->dialogs.okNoAnswers = {false};
+    Click(&TReceivePage::BitBtn5Click);
+    EXPECT_EQ(DayFile("2026-12-15", ".txt"), "C\r\nD\r\n=================\r\n");
+    EXPECT_EQ(JournalLines(), QStringList{"E"});
+
+    // Cleared during a save, the list's new lines were not saved: kept.
+    QTimer::singleShot(0, window.get(), [&] {
+        window->BitBtn8Click();
+        Send("F\x03");
+        EXPECT_TRUE(QTest::qWaitFor([&] { return Lines() == QStringList{"F"}; }, 10000));
+    });
+    Click(&TReceivePage::BitBtn5Click);
+    EXPECT_EQ(JournalLines(), QStringList{"F"});
+
+    // Closed with a line unsaved: the journal stays for the next start.
+    window->CloseJournal();
+    EXPECT_FALSE(window->ComPort2->IsOpen());
+    JournalScan scan = TakeOrphanJournals(context->JournalFolder(), ReceiverKind::Window, context->T());
+    ASSERT_EQ(scan.orphans.size(), 1u);
+    EXPECT_EQ(scan.orphans[0].Items(), (std::vector<FramedItem>{{false, "F"}}));
+    scan = {};
+
+    // Restored, saved, closed: nothing is left.
+    Start(PageOptions().Prepare(useJournalFolder));
+    EXPECT_EQ(Lines(), QStringList{"F"});
+    window->RadioGroup3->SetItemIndex(1);
+    context->dialogs.okNoAnswers = {true};
+    Click(&TReceivePage::BitBtn5Click);
+    EXPECT_TRUE(Lines().isEmpty());
+    window->CloseJournal();
+    EXPECT_TRUE(QDir(context->JournalFolder()).entryList({"*.journal"}, QDir::Files).isEmpty());
+    EXPECT_TRUE(context->dialogs.errors.isEmpty()) << context->dialogs.errors.join('|').toStdString();
+}
+
+// Waits until the process has written `text` to its standard output, which
+// collects in `output`.
+bool WaitForOutput(QProcess& process, QByteArray& output, const QByteArray& text)
+{
+    const QDeadlineTimer deadline(30000);
+    while (!output.contains(text)) {
+        if (deadline.hasExpired() || process.state() != QProcess::Running)
+            return false;
+        process.waitForReadyRead(int(deadline.remainingTime()));
+        output += process.readAllStandardOutput();
+    }
+    return true;
+}
+
+// The English program's window, killed outright (SIGKILL) after records
+// arrived over a pseudo-terminal, shows them again at its next start.
+TEST_F(ReceivePage, AWindowKilledAfterRecordsArrivedShowsThemAtTheNextStart)
+{
+    ASSERT_TRUE(pty.Ready());
+    QTemporaryDir home;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("HX7300_EXTRA_PORTS", pty.ProgramEnd());
+    environment.insert("XDG_STATE_HOME", home.filePath("state"));
+    environment.insert("XDG_CONFIG_HOME", home.filePath("config"));
+    environment.insert("XDG_DATA_HOME", home.filePath("data"));
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    const auto run = [&](QProcess& window, const QString& drive) {
+        QProcessEnvironment driven = environment;
+        driven.insert("HX7300_DRIVE", drive);
+        window.setProcessEnvironment(driven);
+        window.setProcessChannelMode(QProcess::SeparateChannels);
+        window.start(HX_WINDOW_DRIVER, QStringList());
+        return window.waitForStarted(30000);
+    };
+
+    QProcess first;
+    QByteArray output;
+    ASSERT_TRUE(run(first, "listen"));
+    ASSERT_TRUE(WaitForOutput(first, output, "open\n")) << output.toStdString();
+    Send("A\x03" "B\x03\x04");
+    ASSERT_TRUE(WaitForOutput(first, output, "lines 3\n")) << output.toStdString();
+    first.kill();
+    ASSERT_TRUE(first.waitForFinished(30000));
+    ASSERT_EQ(first.exitStatus(), QProcess::CrashExit);
+
+    QProcess second;
+    ASSERT_TRUE(run(second, "show"));
+    ASSERT_TRUE(second.waitForFinished(60000));
+    const QStringList shown = QString::fromUtf8(second.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(shown.size(), 4) << shown.join('|').toStdString();
+    const QStringList restored = EnglishTexts().journalRestored.arg("3", "\x01").split('\x01');
+    EXPECT_TRUE(shown[0].startsWith("message " + restored[0]) && shown[0].endsWith(restored[1]))
+        << shown[0].toStdString();
+    EXPECT_EQ(shown.mid(1), (QStringList{"line A", "line B", "line " + EnglishTexts().uploadSeparator}));
 }
 
 }  // namespace

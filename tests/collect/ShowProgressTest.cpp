@@ -6,7 +6,9 @@
 #include <QLabel>
 #include <QLocale>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QTest>
+#include <QTextLayout>
 #include <gtest/gtest.h>
 
 namespace {
@@ -165,6 +167,55 @@ TEST_F(ProgressWindow, RepaintsAtMostOnceAFrameYetShowsTheLastState)
     EXPECT_LE(counter.paints, ms / 16 + 2) << "in " << ms << " ms";
     EXPECT_TRUE(QTest::qWaitFor([&] { return counter.lastPainted == "20,000"; }, 5000))
         << "the last state must reach the screen; painted " << counter.paints << " times, last " << counter.lastPainted.toStdString();
+}
+
+// The width of the widest line of a word-wrapped label's text as laid out in
+// its width: wider than the label when a word cannot be broken.
+qreal WidestLine(const QLabel& label)
+{
+    QTextLayout layout(label.text(), label.font());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    qreal widest = 0;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(label.width());
+        widest = std::max(widest, line.naturalTextWidth());
+    }
+    layout.endLayout();
+    return widest;
+}
+
+// Waiting for another program's save: the whole text and the button fit in
+// the grown window, a long path wraps, and the window is its designed size
+// again once the wait ends.
+TEST_F(ProgressWindow, TheWaitFitsInTheWindowAndCanBeGivenUp)
+{
+    for (const Texts* texts : {&EnglishTexts(), &KoreanTexts()}) {
+        SCOPED_TRACE(texts->korean ? "Korean" : "English");
+        TShowProgressForm form(*texts, clock);
+        const QString path = "/home/operator/.local/share/Tarnwell/QV7300/SaveData/2026/12/2026-12-16.txt";
+        form.ShowWaiting(texts->collectDailyFileWaiting.arg(path));
+        form.show();
+        const QRect text = form.lbl_Waiting->geometry();
+        const QRect button = form.btn_GiveUp->geometry();
+        EXPECT_TRUE(form.lbl_Waiting->isVisible() && form.btn_GiveUp->isVisible());
+        EXPECT_EQ(form.btn_GiveUp->text(), texts->progressGiveUp);
+        EXPECT_GE(text.top(), 144) << "below the counts";
+        EXPECT_GE(text.height(), form.lbl_Waiting->heightForWidth(text.width()));
+        EXPECT_LE(WidestLine(*form.lbl_Waiting), text.width()) << "the path wraps";
+        EXPECT_GT(button.top(), text.bottom());
+        EXPECT_TRUE(QRect(QPoint(), form.size()).contains(button));
+        EXPECT_FALSE(form.GivenUp());
+        form.btn_GiveUp->click();
+        EXPECT_TRUE(form.GivenUp());
+        EXPECT_FALSE(form.btn_GiveUp->isEnabled());
+
+        form.EndWaiting();
+        EXPECT_EQ(form.size(), QSize(367, 144));
+        EXPECT_FALSE(form.lbl_Waiting->isVisible() || form.btn_GiveUp->isVisible());
+    }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@ TestContext::TestContext(bool korean, const QByteArray& settingsJson, const QStr
     context_.clock = &clock;
     context_.settingsPath = settingsPath.isEmpty() ? dir_.filePath(QStringLiteral("QV7300.json")) : settingsPath;
     context_.dataFolder = dir_.filePath(QStringLiteral("data"));
+    context_.journalFolder = dir_.filePath(QStringLiteral("journal"));
     context_.portEntries = [this] {
         ++portListReads;
         return portEntries;

@@ -22,6 +22,7 @@ public:
     const Texts& T() const { return *context_.texts; }
     QString SettingsPath() const { return context_.settingsPath; }
     QString DataFolder() const { return context_.dataFolder; }
+    QString JournalFolder() const { return context_.journalFolder; }
     QString FolderPath(const QString& name) const { return dir_.filePath(name); }
     // Other services than the fakes below; set before the page or window is
     // made.
@@ -29,6 +30,7 @@ public:
     void UseDialogs(IDialogs* other) { context_.dialogs = other; }
     void UseFactory(const FactorySettings* factory) { context_.factory = factory; }
     void UsePortEntries(std::function<QStringList()> entries) { context_.portEntries = std::move(entries); }
+    void UseJournalFolder(const QString& folder) { context_.journalFolder = folder; }
 
     FakeDialogs dialogs;
     FakeClock clock;
