@@ -84,7 +84,8 @@ QString LeaveJournal(const QString& folder, ReceiverKind kind, const QDateTime& 
         setup.save = ReceiveSaveTarget{};
     setup.now = [since] { return since; };
     ReceiveJournal journal(std::move(setup), EnglishTexts());
-    journal.Append(items);
+    for (const FramedItem& item : items)  // each as its own receive event
+        journal.Append({item});
     journal.Close();
     return journal.Path();
 }
@@ -577,13 +578,13 @@ TEST_F(ReceivePage, RestoresTheLinesOfWindowsThatEndedUnsaved)
                const QString folder = c.JournalFolder();
                const QString torn = LeaveJournal(folder, ReceiverKind::Window, later,
                                                  {{false, "A"}, {false, "B\xff"}, {true, {}}});
-               EXPECT_TRUE(AppendToFile(torn, "R 40 1234abcd\nhalf of a rec"));  // a write cut short
+               EXPECT_TRUE(AppendToFile(torn, "L 40 1234abcd\n|half of a rec"));  // a write cut short
                LeaveJournal(folder, ReceiverKind::Window, earlier, {{false, "C"}});
                damaged = LeaveJournal(folder, ReceiverKind::Window, later.addSecs(1), {{false, "xyz"}, {false, "D"}});
                QFile file(damaged);
                ASSERT_TRUE(file.open(QIODevice::ReadWrite));
                QByteArray bytes = file.readAll();
-               bytes[bytes.indexOf("xyz")] = 'X';  // its check no longer matches
+               bytes[bytes.indexOf("xyz")] = 'X';  // its first entry's check no longer matches
                ASSERT_TRUE(file.seek(0) && file.write(bytes) == bytes.size());
                receiveOrphan = LeaveJournal(folder, ReceiverKind::Receive, earlier, {{false, "not mine"}});
            }));
