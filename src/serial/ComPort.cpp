@@ -40,12 +40,8 @@ bool IsDeviceFailure(QSerialPort::SerialPortError error)
 
 }  // namespace
 
-ComPort::ComPort(qint64 inputQueueSize, const Texts& texts, QObject* parent) : ComPort(inputQueueSize, parent)
-{
-    texts_ = &texts;
-}
-
-ComPort::ComPort(qint64 inputQueueSize, QObject* parent) : QObject(parent), inputQueueSize_(inputQueueSize)
+ComPort::ComPort(qint64 inputQueueSize, const Texts& texts, QObject* parent)
+    : QObject(parent), texts_(texts), inputQueueSize_(inputQueueSize)
 {
     connect(&port_, &QSerialPort::readyRead, this, &ComPort::OnReadyRead);
     connect(&port_, &QSerialPort::errorOccurred, this, &ComPort::OnErrorOccurred);
@@ -129,11 +125,7 @@ void ComPort::ThrowFailureWhileOpen(int systemError, const QString& systemReason
 
 QString ComPort::Describe(const PortFailure& failure) const
 {
-    if (texts_)
-        return DescribePortFailure(failure, *texts_);
-    if (settings_.portName.isEmpty())
-        return failure.systemReason;
-    return QStringLiteral("%1: %2").arg(settings_.portName, failure.systemReason);
+    return DescribePortFailure(failure, texts_);
 }
 
 void ComPort::Close()

@@ -24,8 +24,6 @@ class ComPort : public QObject {
     Q_OBJECT
 public:
     ComPort(qint64 inputQueueSize, const Texts& texts, QObject* parent = nullptr);
-    // Without texts the reasons are the port layer's own words (English).
-    explicit ComPort(qint64 inputQueueSize, QObject* parent = nullptr);
     ~ComPort() override;
 
     // Takes effect at the next Open; the port must be closed.
@@ -62,7 +60,7 @@ private:
     QString Describe(const PortFailure& failure) const;
 
     QSerialPort port_;
-    const Texts* texts_ = nullptr;
+    const Texts& texts_;
     PortSettings settings_;
     qint64 inputQueueSize_;
     // A receive notification never runs inside another one or inside Open or

@@ -5,6 +5,7 @@
 #include "FirmwarePort.h"
 #include "FirmwareTransfer.h"
 #include "PtyPair.h"
+#include "Texts.h"
 
 #include <gtest/gtest.h>
 
@@ -61,7 +62,7 @@ protected:
     }
 
     PtyPair pair_;
-    ComPort port_{kFirmwareReceiveBufferSize};
+    ComPort port_{kFirmwareReceiveBufferSize, EnglishTexts()};
     int peer_ = -1;
 };
 

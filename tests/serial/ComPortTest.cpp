@@ -90,7 +90,7 @@ protected:
 
 TEST_F(ComPortTest, WritesAndNotifiesTheCountOfBytesWaiting)
 {
-    ComPort port(1024);
+    ComPort port(1024, EnglishTexts());
     port.SetSettings(SettingsFor(pair_->ProgramEnd()));
     port.Open();
     ASSERT_TRUE(port.IsOpen());
@@ -138,7 +138,7 @@ TEST_F(ComPortTest, WritesAndNotifiesTheCountOfBytesWaiting)
 // out and no notification may start inside another one.
 TEST_F(ComPortTest, ReplyWrittenFromTheNotificationGoesOut)
 {
-    ComPort port(1024);
+    ComPort port(1024, EnglishTexts());
     port.SetSettings(SettingsFor(pair_->ProgramEnd()));
     port.Open();
     Peer peer(pair_->TestEnd());
@@ -169,7 +169,7 @@ TEST_F(ComPortTest, ReplyWrittenFromTheNotificationGoesOut)
 // buffer on the way, so the answer arrives while the write still waits.
 TEST_F(ComPortTest, BytesArrivingDuringAWriteAreAnnouncedAfterIt)
 {
-    ComPort port(1024);
+    ComPort port(1024, EnglishTexts());
     port.SetSettings(SettingsFor(pair_->ProgramEnd()));
     port.Open();
     const QByteArray reply(1 << 20, 'R');
@@ -217,7 +217,7 @@ TEST_F(ComPortTest, BytesArrivingDuringAWriteAreAnnouncedAfterIt)
 
 TEST_F(ComPortTest, ClearBufferDropsWhatWaits)
 {
-    ComPort port(1024);
+    ComPort port(1024, EnglishTexts());
     port.SetSettings(SettingsFor(pair_->ProgramEnd()));
     port.Open();
     Peer peer(pair_->TestEnd());
@@ -263,22 +263,6 @@ TEST_F(ComPortTest, OpenFailsWithTheReasonAndLeavesThePortClosed)
     port.SetSettings(SettingsFor(pair_->ProgramEnd(), 256000));
     port.Open();
     EXPECT_TRUE(port.IsOpen());
-}
-
-// Without texts a port gives the port layer's words, as the window's ports do
-// until they are given the build's texts.
-TEST_F(ComPortTest, WithoutTextsTheReasonIsThePortLayers)
-{
-    QTemporaryDir dir;
-    ComPort port(1024);
-    port.SetSettings(SettingsFor(dir.filePath("ttyGone")));
-    try {
-        port.Open();
-        ADD_FAILURE() << "opened";
-    } catch (const PortError& error) {
-        EXPECT_EQ(error.text(), dir.filePath("ttyGone") + ": No such file or directory");
-        EXPECT_EQ(error.failure().problem, PortProblem::NotFound);
-    }
 }
 
 TEST_F(ComPortTest, VanishedDeviceIsReportedOnceAndWritesFail)
