@@ -1,5 +1,6 @@
 #include "DurableFile.h"
 
+#include "ErrorOf.h"
 #include "FileError.h"
 #include "FileSizeLimit.h"
 #include "HxError.h"
@@ -45,17 +46,6 @@ unsigned ModeOf(const QString& path)
 QStringList Entries(const QString& folder)
 {
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-}
-
-// The text of the error thrown by action, or a null text when none is thrown.
-QString ErrorOf(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const HxError& error) {
-        return error.text();
-    }
-    return QString();
 }
 
 class UmaskFixed {

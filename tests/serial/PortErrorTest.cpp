@@ -3,6 +3,7 @@
 
 #include "ComPort.h"
 #include "PortError.h"
+#include "ProcessWatch.h"
 #include "PtyPair.h"
 #include "Texts.h"
 
@@ -71,19 +72,7 @@ public:
     }
 
     // The program has opened the port once one of its descriptors leads to it.
-    bool WaitUntilPortIsOpen(const QString& device)
-    {
-        const QDeadlineTimer deadline(kRunLimitMs);
-        while (!deadline.hasExpired() && process_.state() != QProcess::NotRunning) {
-            const QDir fds(QStringLiteral("/proc/%1/fd").arg(process_.processId()));
-            for (const QFileInfo& fd : fds.entryInfoList(QDir::System | QDir::NoDotAndDotDot)) {
-                if (fd.symLinkTarget() == device)
-                    return true;
-            }
-            process_.waitForFinished(20);
-        }
-        return false;
-    }
+    bool WaitUntilPortIsOpen(const QString& device) { return WaitUntilProcessOpens(process_, device, kRunLimitMs); }
 
     bool WaitForOutput(const QByteArray& text)
     {

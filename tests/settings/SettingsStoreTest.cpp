@@ -1,4 +1,6 @@
 #include "SettingsStore.h"
+
+#include "ErrorOf.h"
 #include "Texts.h"
 
 #include <QDir>
@@ -36,17 +38,6 @@ QJsonObject KeyIn(const QByteArray& json, const QString& path)
     for (const QString& element : path.split('\\', Qt::SkipEmptyParts))
         key = key.value(element).toObject();
     return key;
-}
-
-// The text of the error thrown by action, or a null text when none is thrown.
-QString ErrorOf(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const HxError& error) {
-        return error.text();
-    }
-    return QString();
 }
 
 class SettingsStoreTest : public ::testing::Test {

@@ -1,4 +1,5 @@
 #include "ReceiveRun.h"
+#include "ProcessWatch.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -14,7 +15,7 @@ ReceiveRun::ReceiveRun(const PtyPair& pty, const QStringList& options, const std
     process_.start();
     scanner_.setFileName(pty.TestEnd());
     scanner_.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
-    portOpen_ = WaitUntilPortIsOpen(QFileInfo(pty.ProgramEnd()).canonicalFilePath());
+    portOpen_ = WaitUntilProcessOpens(process_, QFileInfo(pty.ProgramEnd()).canonicalFilePath(), 20000);
 }
 
 std::function<void(QProcess&)> ReceiveRun::WithStateFolder(const QString& folder)
@@ -65,20 +66,6 @@ QByteArray ReceiveRun::StandardError()
 
 // The program has opened the port once one of its descriptors leads to it:
 // a byte sent before that would not reach it.
-bool ReceiveRun::WaitUntilPortIsOpen(const QString& device)
-{
-    const QDeadlineTimer deadline(20000);
-    while (!deadline.hasExpired() && process_.state() != QProcess::NotRunning) {
-        const QDir fds(QStringLiteral("/proc/%1/fd").arg(process_.processId()));
-        for (const QFileInfo& fd : fds.entryInfoList(QDir::System | QDir::NoDotAndDotDot)) {
-            if (fd.symLinkTarget() == device)
-                return true;
-        }
-        process_.waitForFinished(20);
-    }
-    return false;
-}
-
 QStringList ReceiveRun::Lines() const
 {
     QStringList lines = QString::fromUtf8(output_).split('\n');

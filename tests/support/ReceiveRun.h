@@ -33,7 +33,6 @@ public:
     static std::function<void(QProcess&)> WithStateFolder(const QString& folder);
 
 private:
-    bool WaitUntilPortIsOpen(const QString& device);
     QStringList Lines() const;
 
     QTemporaryDir state_;
