@@ -3,8 +3,8 @@
 #include "HxError.h"
 #include "JournalSampleLines.h"
 #include "Paths.h"
+#include "ProcessWatch.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -522,11 +522,7 @@ public:
     Holder(const QString& folder, int seed, int lines, const QString& saveFolder)
     {
         process_.start(HX_JOURNAL_HOLDER, {folder, QString::number(seed), QString::number(lines), saveFolder});
-        const QDeadlineTimer deadline(20000);
-        while (!output_.contains('\n') && process_.state() != QProcess::NotRunning && !deadline.hasExpired()) {
-            process_.waitForReadyRead(100);
-            output_ += process_.readAllStandardOutput();
-        }
+        ReadUntilItHolds(process_, QProcess::StandardOutput, output_, "\n", 20000);
     }
     ~Holder()
     {

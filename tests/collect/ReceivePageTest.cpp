@@ -2,6 +2,7 @@
 #include "FileLock.h"
 #include "FileSizeLimit.h"
 #include "MemoLines.h"
+#include "ProcessWatch.h"
 #include "PtyPair.h"
 #include "ReceiveJournal.h"
 #include "ReceivePage.h"
@@ -9,7 +10,6 @@
 #include "TestContext.h"
 
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QFile>
@@ -668,20 +668,6 @@ TEST_F(ReceivePage, TheJournalFollowsTheList)
     EXPECT_TRUE(context->dialogs.errors.isEmpty()) << context->dialogs.errors.join('|').toStdString();
 }
 
-// Waits until the process has written `text` to its standard output, which
-// collects in `output`.
-bool WaitForOutput(QProcess& process, QByteArray& output, const QByteArray& text)
-{
-    const QDeadlineTimer deadline(30000);
-    while (!output.contains(text)) {
-        if (deadline.hasExpired() || process.state() != QProcess::Running)
-            return false;
-        process.waitForReadyRead(int(deadline.remainingTime()));
-        output += process.readAllStandardOutput();
-    }
-    return true;
-}
-
 // The English program's window, killed outright (SIGKILL) after records
 // arrived over a pseudo-terminal, shows them again at its next start.
 TEST_F(ReceivePage, AWindowKilledAfterRecordsArrivedShowsThemAtTheNextStart)
@@ -706,9 +692,9 @@ TEST_F(ReceivePage, AWindowKilledAfterRecordsArrivedShowsThemAtTheNextStart)
     QProcess first;
     QByteArray output;
     ASSERT_TRUE(run(first, "listen"));
-    ASSERT_TRUE(WaitForOutput(first, output, "open\n")) << output.toStdString();
+    ASSERT_TRUE(ReadUntilItHolds(first, QProcess::StandardOutput, output, "open\n", 30000)) << output.toStdString();
     Send("A\x03" "B\x03\x04");
-    ASSERT_TRUE(WaitForOutput(first, output, "lines 3\n")) << output.toStdString();
+    ASSERT_TRUE(ReadUntilItHolds(first, QProcess::StandardOutput, output, "lines 3\n", 30000)) << output.toStdString();
     first.kill();
     ASSERT_TRUE(first.waitForFinished(30000));
     ASSERT_EQ(first.exitStatus(), QProcess::CrashExit);

@@ -17,3 +17,18 @@ bool WaitUntilProcessOpens(QProcess& process, const QString& device, int millise
     }
     return false;
 }
+
+bool ReadUntil(QProcess& process, QProcess::ProcessChannel channel, QByteArray& collected,
+               const std::function<bool(const QByteArray&)>& done, int milliseconds)
+{
+    const QDeadlineTimer deadline(milliseconds);
+    const QProcess::ProcessChannel before = process.readChannel();
+    process.setReadChannel(channel);
+    collected += process.readAll();
+    while (!done(collected) && process.state() != QProcess::NotRunning && !deadline.hasExpired()) {
+        process.waitForReadyRead(int(deadline.remainingTime()));
+        collected += process.readAll();
+    }
+    process.setReadChannel(before);
+    return done(collected);
+}

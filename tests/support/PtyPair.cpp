@@ -1,6 +1,6 @@
 #include "PtyPair.h"
+#include "ProcessWatch.h"
 
-#include <QDeadlineTimer>
 #include <QFileInfo>
 
 namespace {
@@ -25,15 +25,10 @@ PtyPair::PtyPair()
     socat_.setProcessChannelMode(QProcess::SeparateChannels);
     socat_.setStandardOutputFile(QProcess::nullDevice());
     socat_.start();
-    socat_.setReadChannel(QProcess::StandardError);
 
-    const QDeadlineTimer deadline(kStartLimitMs);
     QByteArray notices;
-    while (!notices.contains(kReadyNotice) && socat_.state() != QProcess::NotRunning && !deadline.hasExpired()) {
-        socat_.waitForReadyRead(int(deadline.remainingTime()));
-        notices += socat_.readAllStandardError();
-    }
-    ready_ = notices.contains(kReadyNotice) && QFileInfo::exists(ProgramEnd()) && QFileInfo::exists(TestEnd());
+    ready_ = ReadUntilItHolds(socat_, QProcess::StandardError, notices, kReadyNotice, kStartLimitMs) &&
+             QFileInfo::exists(ProgramEnd()) && QFileInfo::exists(TestEnd());
 }
 
 PtyPair::~PtyPair() { Close(); }

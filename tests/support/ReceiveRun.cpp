@@ -1,9 +1,14 @@
 #include "ReceiveRun.h"
 #include "ProcessWatch.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
+
+namespace {
+
+constexpr int kRunLimitMs = 20000;
+
+}  // namespace
 
 ReceiveRun::ReceiveRun(const PtyPair& pty, const QStringList& options, const std::function<void(QProcess&)>& prepare)
 {
@@ -15,7 +20,7 @@ ReceiveRun::ReceiveRun(const PtyPair& pty, const QStringList& options, const std
     process_.start();
     scanner_.setFileName(pty.TestEnd());
     scanner_.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
-    portOpen_ = WaitUntilProcessOpens(process_, QFileInfo(pty.ProgramEnd()).canonicalFilePath(), 20000);
+    portOpen_ = WaitUntilProcessOpens(process_, QFileInfo(pty.ProgramEnd()).canonicalFilePath(), kRunLimitMs);
 }
 
 std::function<void(QProcess&)> ReceiveRun::WithStateFolder(const QString& folder)
@@ -31,29 +36,20 @@ std::function<void(QProcess&)> ReceiveRun::WithStateFolder(const QString& folder
 
 QStringList ReceiveRun::WaitForLines(int lines)
 {
-    const QDeadlineTimer deadline(20000);
-    while (output_.count('\n') < lines && !deadline.hasExpired() && process_.state() == QProcess::Running) {
-        process_.waitForReadyRead(100);
-        output_ += process_.readAllStandardOutput();
-    }
+    ReadUntil(
+        process_, QProcess::StandardOutput, output_, [lines](const QByteArray& read) { return read.count('\n') >= lines; },
+        kRunLimitMs);
     return Lines();
 }
 
 bool ReceiveRun::WaitForError(const QByteArray& text)
 {
-    const QDeadlineTimer deadline(20000);
-    process_.setReadChannel(QProcess::StandardError);
-    while (!error_.contains(text) && !deadline.hasExpired() && process_.state() == QProcess::Running) {
-        process_.waitForReadyRead(100);
-        error_ += process_.readAllStandardError();
-    }
-    process_.setReadChannel(QProcess::StandardOutput);
-    return error_.contains(text);
+    return ReadUntilItHolds(process_, QProcess::StandardError, error_, text, kRunLimitMs);
 }
 
 QStringList ReceiveRun::Finish()
 {
-    process_.waitForFinished(20000);
+    process_.waitForFinished(kRunLimitMs);
     output_ += process_.readAllStandardOutput();
     return Lines();
 }
