@@ -1,6 +1,6 @@
 #include "Paths.h"
+#include "ProgramPath.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -50,7 +50,7 @@ RunResult RunProgramFile(const QString& program, const QStringList& args, const 
 {
     QProcess process;
     process.setProcessEnvironment(env);
-    process.start(QDir(qEnvironmentVariable("HX7300_BIN_DIR")).filePath(program), args);
+    process.start(ProgramPath(program), args);
     RunResult result;
     if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
         return result;

@@ -1,3 +1,4 @@
+#include "ProgramPath.h"
 #include "PtyPair.h"
 #include "ReceiveRun.h"
 #include "Texts.h"
@@ -39,11 +40,6 @@ QProcessEnvironment Environment(const QTemporaryDir& dir)
     environment.insert("XDG_CONFIG_HOME", dir.filePath("config"));
     environment.insert("XDG_STATE_HOME", dir.filePath("state"));
     return environment;
-}
-
-QString Program(const QString& name)
-{
-    return QDir(qEnvironmentVariable("HX7300_BIN_DIR")).filePath(name);
 }
 
 QByteArray ReadAll(const QString& path)
@@ -140,7 +136,7 @@ TEST(FullDisk, EveryWriterFailsAndKeepsTheOldFile)
             QProcess process;
             process.setProcessEnvironment(Environment(dir));
             LimitFileSize(process);
-            process.start(Program(w.korean ? "hx7300setup" : "hx7300setup_eng"), w.args(file, dir));
+            process.start(ProgramPath(w.korean ? "hx7300setup" : "hx7300setup_eng"), w.args(file, dir));
             process.write(w.input);
             process.closeWriteChannel();
             ASSERT_TRUE(process.waitForFinished(60000));

@@ -3,6 +3,7 @@
 
 #include "Commands.h"
 #include "FirmwareTestSupport.h"
+#include "ProgramPath.h"
 #include "PtyPeer.h"
 
 #include <gtest/gtest.h>
@@ -370,7 +371,7 @@ TEST_F(FlashCommandTest, WrongUsageEndsWithStatus2)
 // The program itself, as an operator runs it.
 TEST_F(FlashCommandTest, EnglishProgramFlashesOverAPseudoTerminal)
 {
-    const QString program = qEnvironmentVariable("HX7300_BIN_DIR") + QStringLiteral("/hx7300setup_eng");
+    const QString program = ProgramPath(QStringLiteral("hx7300setup_eng"));
     if (!QFile::exists(program))
         GTEST_SKIP() << program.toStdString() << " is not built";
     PtyPeer peer;

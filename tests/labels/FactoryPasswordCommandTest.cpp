@@ -2,6 +2,7 @@
 #include "FactoryPasswordCommand.h"
 #include "FactorySettings.h"
 #include "PasswordHash.h"
+#include "ProgramPath.h"
 
 #include <QBuffer>
 #include <QJsonDocument>
@@ -139,7 +140,7 @@ TEST_F(FactoryPasswordCommand, TheProgramReadsThePasswordFromStandardInput)
 {
     QProcess program;
     program.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
-    program.start(qEnvironmentVariable("HX7300_BIN_DIR") + QStringLiteral("/hx7300setup_eng"),
+    program.start(ProgramPath(QStringLiteral("hx7300setup_eng")),
                   {QStringLiteral("factory-password"), QStringLiteral("tue")});
     ASSERT_TRUE(program.waitForStarted());
     program.write("tangibly\n");

@@ -1,7 +1,7 @@
 #include "ReceiveRun.h"
 #include "ProcessWatch.h"
+#include "ProgramPath.h"
 
-#include <QDir>
 #include <QFileInfo>
 
 namespace {
@@ -12,7 +12,7 @@ constexpr int kRunLimitMs = 20000;
 
 ReceiveRun::ReceiveRun(const PtyPair& pty, const QStringList& options, const std::function<void(QProcess&)>& prepare)
 {
-    process_.setProgram(QDir(qEnvironmentVariable("HX7300_BIN_DIR")).filePath("hx7300setup_eng"));
+    process_.setProgram(ProgramPath(QStringLiteral("hx7300setup_eng")));
     process_.setArguments(QStringList{"receive", "--port", pty.ProgramEnd()} + options);
     WithStateFolder(state_.path())(process_);
     if (prepare)
