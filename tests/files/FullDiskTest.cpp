@@ -131,7 +131,7 @@ TEST(FullDisk, EveryWriterFailsAndKeepsTheOldFile)
             run.Send(w.input);
             run.Finish();
             error = run.StandardError();
-            exitCode = run.Process().exitStatus() == QProcess::NormalExit ? run.Process().exitCode() : -1;
+            exitCode = run.ExitCode();
         } else {
             QProcess process;
             process.setProcessEnvironment(Environment(dir));

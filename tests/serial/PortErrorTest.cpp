@@ -3,18 +3,17 @@
 
 #include "ComPort.h"
 #include "PortError.h"
-#include "ProcessWatch.h"
 #include "PtyPair.h"
+#include "ReceiveRun.h"
 #include "Texts.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <cerrno>
+#include <functional>
 #include <gtest/gtest.h>
 #include <optional>
 #include <tuple>
@@ -25,7 +24,6 @@
 
 namespace {
 
-constexpr int kRunLimitMs = 20000;
 constexpr uid_t kNobody = 65534;  // Debian's nobody and nogroup
 
 struct Build {
@@ -52,57 +50,23 @@ const FailureCase kFailures[] = {
     {"HangUpMidUpload", Made::HangUpMidUpload, "was lost", "연결이 끊어졌습니다"},
 };
 
-// One `receive` of a program, run until the first EOT or a failure.
-class ReceiveRun {
-public:
-    ReceiveRun(const char* program, const QString& port, const QString& dataFolder, bool asNobody)
-    {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+// Everything a run keeps (settings, data, journal) goes to `folder`; the run
+// as nobody drops root's groups and ids before the program starts.
+std::function<void(QProcess&)> InFolder(const QString& folder, bool asNobody)
+{
+    return [folder, asNobody](QProcess& process) {
+        QProcessEnvironment env = process.processEnvironment();
         for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME"})
-            env.insert(QString::fromLatin1(name), dataFolder);
-        process_.setProcessEnvironment(env);
+            env.insert(QString::fromLatin1(name), folder);
+        process.setProcessEnvironment(env);
         if (asNobody) {
-            process_.setChildProcessModifier([] {
+            process.setChildProcessModifier([] {
                 if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)
                     ::_exit(125);
             });
         }
-        process_.start(QDir(qEnvironmentVariable("HX7300_BIN_DIR")).filePath(QString::fromLatin1(program)),
-                       {"receive", "--port", port, "--until-eot", "--data-dir", dataFolder});
-    }
-
-    // The program has opened the port once one of its descriptors leads to it.
-    bool WaitUntilPortIsOpen(const QString& device) { return WaitUntilProcessOpens(process_, device, kRunLimitMs); }
-
-    bool WaitForOutput(const QByteArray& text)
-    {
-        const QDeadlineTimer deadline(kRunLimitMs);
-        while (!out_.contains(text) && !deadline.hasExpired() && process_.state() == QProcess::Running) {
-            process_.waitForReadyRead(100);
-            out_ += process_.readAllStandardOutput();
-        }
-        return out_.contains(text);
-    }
-
-    void Finish()
-    {
-        process_.waitForFinished(kRunLimitMs);
-        out_ += process_.readAllStandardOutput();
-        err_ = QString::fromUtf8(process_.readAllStandardError());
-    }
-
-    int ExitCode() const
-    {
-        return process_.exitStatus() == QProcess::NormalExit ? process_.exitCode() : -1;
-    }
-    const QByteArray& Out() const { return out_; }
-    const QString& Err() const { return err_; }
-
-private:
-    QProcess process_;
-    QByteArray out_;
-    QString err_;
-};
+    };
+}
 
 class PortFailureReport : public testing::TestWithParam<std::tuple<FailureCase, Build>> {
 protected:
@@ -139,10 +103,12 @@ TEST_P(PortFailureReport, FirstLineIsThePortCheckThenTheReasonAndRemedy)
     PortFailure expected;
     std::optional<ComPort> secondOpen;
     std::optional<ReceiveRun> run;
+    const QStringList options{"--until-eot", "--data-dir", data_.path()};
+    const QString program = QString::fromLatin1(build.program);
     if (failure.made == Made::MissingPath) {
         expected.problem = PortProblem::NotFound;
         expected.device = data_.filePath(QStringLiteral("ttyGone"));
-        run.emplace(build.program, expected.device, data_.path(), false);
+        run.emplace(expected.device, options, InFolder(data_.path(), false), program);
     } else {
         ASSERT_TRUE(MakePair()->Ready()) << "socat is needed for this test";
         expected.device = pair_->ProgramEnd();
@@ -156,7 +122,7 @@ TEST_P(PortFailureReport, FirstLineIsThePortCheckThenTheReasonAndRemedy)
             settings.portName = expected.device;
             secondOpen->SetSettings(settings);
             secondOpen->Open();
-            run.emplace(build.program, expected.device, data_.path(), false);
+            run.emplace(*pair_, options, InFolder(data_.path(), false), program);
             break;
         }
         case Made::NoPermission:
@@ -173,17 +139,14 @@ TEST_P(PortFailureReport, FirstLineIsThePortCheckThenTheReasonAndRemedy)
                 ASSERT_EQ(::chown(QFile::encodeName(pts).constData(), uid_t(-1), dialout->gr_gid), 0);
             }
             ASSERT_TRUE(QFile::setPermissions(pts, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
-            run.emplace(build.program, expected.device, data_.path(), true);
+            run.emplace(*pair_, options, InFolder(data_.path(), true), program);
             break;
         case Made::HangUpMidUpload: {
             expected.problem = PortProblem::HungUp;
-            run.emplace(build.program, expected.device, data_.path(), false);
-            ASSERT_TRUE(run->WaitUntilPortIsOpen(pts));
-            QFile scanner(pair_->TestEnd());
-            ASSERT_TRUE(scanner.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
-            scanner.write("A1\x03");
-            ASSERT_TRUE(run->WaitForOutput("A1\n"));
-            scanner.close();
+            run.emplace(*pair_, options, InFolder(data_.path(), false), program);
+            ASSERT_TRUE(run->PortOpen());
+            run->Send("A1\x03");
+            ASSERT_EQ(run->WaitForLines(1), QStringList{"A1"});
             pair_->Close();
             break;
         }
@@ -194,13 +157,13 @@ TEST_P(PortFailureReport, FirstLineIsThePortCheckThenTheReasonAndRemedy)
     run->Finish();
 
     const QString reason = DescribePortFailure(expected, texts);
-    EXPECT_EQ(run->Err(), texts.portCheck + QLatin1Char('\n') + reason + QLatin1Char('\n'));
+    EXPECT_EQ(QString::fromUtf8(run->StandardError()), texts.portCheck + QLatin1Char('\n') + reason + QLatin1Char('\n'));
     EXPECT_EQ(run->ExitCode(), 1);
     EXPECT_TRUE(reason.contains(expected.device)) << reason.toStdString();
     const char* said = texts.korean ? failure.korean : failure.english;
     EXPECT_TRUE(reason.contains(QString::fromUtf8(said))) << reason.toStdString();
     if (failure.made == Made::HangUpMidUpload) {
-        EXPECT_TRUE(run->Out().startsWith("A1\n")) << "the record before the hang-up is kept";
+        EXPECT_TRUE(run->StandardOutput().startsWith("A1\n")) << "the record before the hang-up is kept";
     }
 }
 

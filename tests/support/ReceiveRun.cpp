@@ -10,17 +10,30 @@ constexpr int kRunLimitMs = 20000;
 
 }  // namespace
 
-ReceiveRun::ReceiveRun(const PtyPair& pty, const QStringList& options, const std::function<void(QProcess&)>& prepare)
+ReceiveRun::ReceiveRun(const PtyPair& pty, const QStringList& options, const std::function<void(QProcess&)>& prepare,
+                       const QString& program)
 {
-    process_.setProgram(ProgramPath(QStringLiteral("hx7300setup_eng")));
-    process_.setArguments(QStringList{"receive", "--port", pty.ProgramEnd()} + options);
+    Start(pty.ProgramEnd(), options, prepare, program);
+    scanner_.setFileName(pty.TestEnd());
+    scanner_.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    portOpen_ = WaitUntilProcessOpens(process_, QFileInfo(pty.ProgramEnd()).canonicalFilePath(), kRunLimitMs);
+}
+
+ReceiveRun::ReceiveRun(const QString& port, const QStringList& options, const std::function<void(QProcess&)>& prepare,
+                       const QString& program)
+{
+    Start(port, options, prepare, program);
+}
+
+void ReceiveRun::Start(const QString& port, const QStringList& options,
+                       const std::function<void(QProcess&)>& prepare, const QString& program)
+{
+    process_.setProgram(ProgramPath(program));
+    process_.setArguments(QStringList{"receive", "--port", port} + options);
     WithStateFolder(state_.path())(process_);
     if (prepare)
         prepare(process_);
     process_.start();
-    scanner_.setFileName(pty.TestEnd());
-    scanner_.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
-    portOpen_ = WaitUntilProcessOpens(process_, QFileInfo(pty.ProgramEnd()).canonicalFilePath(), kRunLimitMs);
 }
 
 std::function<void(QProcess&)> ReceiveRun::WithStateFolder(const QString& folder)
