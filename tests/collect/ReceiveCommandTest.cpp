@@ -272,19 +272,6 @@ TEST(ReceiveCommand, AnUploadEndingInsideARecordIsSavedAndFails)
               "--end is the record end the scanner sends (cr or etx).\n");
 }
 
-TEST(ReceiveCommand, APortThatCannotOpenGivesThePortCheckMessage)
-{
-    QTemporaryDir state;
-    QProcess process;
-    ReceiveRun::WithStateFolder(state.path())(process);
-    process.start(QDir(qEnvironmentVariable("HX7300_BIN_DIR")).filePath("hx7300setup_eng"),
-                  {"receive", "--port", "/nonexistent/port", "--until-eot"});
-    ASSERT_TRUE(process.waitForFinished(20000));
-    EXPECT_EQ(process.exitCode(), 1);
-    EXPECT_TRUE(process.readAllStandardError().startsWith("Scanner or Comport Check\n"));
-    EXPECT_TRUE(process.readAllStandardOutput().isEmpty());
-}
-
 // The runs of one test share a state folder, as the runs of one user do.
 class ReceiveJournalRuns : public testing::Test {
 protected:

@@ -164,6 +164,8 @@ TEST_P(PortFailureReport, FirstLineIsThePortCheckThenTheReasonAndRemedy)
     EXPECT_TRUE(reason.contains(QString::fromUtf8(said))) << reason.toStdString();
     if (failure.made == Made::HangUpMidUpload) {
         EXPECT_TRUE(run->StandardOutput().startsWith("A1\n")) << "the record before the hang-up is kept";
+    } else {
+        EXPECT_TRUE(run->StandardOutput().isEmpty()) << run->StandardOutput().toStdString();
     }
 }
 
