@@ -2,6 +2,7 @@
 
 #include "ComPort.h"
 #include "PtyPair.h"
+#include "TestPorts.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -40,14 +41,6 @@ const GuardCase kCases[] = {
     {"both_busy_firmware_wins", false, false, false, kData, kScanner, kFirmware, false, true, true, false},
 };
 
-void OpenOn(ComPort& port, const PtyPair& pty)
-{
-    PortSettings settings;
-    settings.portName = pty.ProgramEnd();
-    port.SetSettings(settings);
-    port.Open();
-}
-
 class PageGuard : public ::testing::TestWithParam<GuardCase> {
 protected:
     // Both ports open on pseudo-terminals, so that a close by the guard shows.
@@ -55,8 +48,8 @@ protected:
     {
         if (!firmwarePty_.Ready() || !dataPty_.Ready())
             GTEST_SKIP() << "socat could not make pseudo-terminals";
-        OpenOn(*harness_.Firmware().ComPort1, firmwarePty_);
-        OpenOn(*harness_.Receive().ComPort2, dataPty_);
+        OpenPortAt(*harness_.Firmware().ComPort1, firmwarePty_.ProgramEnd());
+        OpenPortAt(*harness_.Receive().ComPort2, dataPty_.ProgramEnd());
         harness_.Firmware().Label20->setText("12");
         harness_.Firmware().Label19->setText("40");
     }
@@ -108,7 +101,7 @@ TEST(PageGuardProgrammatic, SetActivePageDoesNotRunTheGuard)
     if (!pty.Ready())
         GTEST_SKIP() << "socat could not make pseudo-terminals";
     TFirmwarePage& firmware = harness.Firmware();
-    OpenOn(*firmware.ComPort1, pty);
+    OpenPortAt(*firmware.ComPort1, pty.ProgramEnd());
     firmware.Label20->setText("7");
 
     for (int page : {kScanner, kFirmware, kData}) {

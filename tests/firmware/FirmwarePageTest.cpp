@@ -9,6 +9,7 @@
 #include "PtyPeer.h"
 #include "SettingsStore.h"
 #include "TestContext.h"
+#include "TestPorts.h"
 #include "WindowHarness.h"
 
 #include <gtest/gtest.h>
@@ -220,16 +221,6 @@ const PortFailureCase kPortFailures[] = {
 
 void PrintTo(const PortFailureCase& c, std::ostream* os) { *os << c.name; }
 
-// The name the system gives this test program, as a port's holder is named.
-QString ThisProgramName()
-{
-    QFile comm(QStringLiteral("/proc/self/comm"));
-    comm.open(QIODevice::ReadOnly);
-    return QStringLiteral("%1 (pid %2)")
-        .arg(QString::fromLocal8Bit(comm.readAll()).trimmed())
-        .arg(QCoreApplication::applicationPid());
-}
-
 class FirmwarePortFailure : public FirmwarePageTest,
                             public testing::WithParamInterface<std::tuple<PortFailureCase, bool>> {};
 
@@ -260,10 +251,7 @@ TEST_P(FirmwarePortFailure, ShowsThePortCheckThenTheReasonAndRecordsTheFailure)
             GTEST_SKIP() << "socat could not make pseudo-terminals";
         port = pair->ProgramEnd();
         otherProgram.emplace(1024, t);
-        PortSettings settings;
-        settings.portName = port;
-        otherProgram->SetSettings(settings);
-        otherProgram->Open();
+        OpenPortAt(*otherProgram, port);
         reason = t.portInUseBy.arg(port, ThisProgramName());
         break;
     }

@@ -5,6 +5,7 @@
 #include "FirmwarePort.h"
 #include "FirmwareTransfer.h"
 #include "PtyPair.h"
+#include "TestPorts.h"
 #include "Texts.h"
 
 #include <gtest/gtest.h>
@@ -24,10 +25,7 @@ protected:
     {
         if (!pair_.Ready())
             GTEST_SKIP() << "socat could not make a pseudo-terminal pair";
-        PortSettings settings;
-        settings.portName = pair_.ProgramEnd();
-        port_.SetSettings(settings);
-        port_.Open();
+        OpenPortAt(port_, pair_.ProgramEnd());
         peer_ = open(pair_.TestEnd().toLocal8Bit().constData(), O_RDWR | O_NOCTTY);
         ASSERT_GE(peer_, 0);
     }

@@ -5,6 +5,7 @@
 #include "PortError.h"
 #include "PtyPair.h"
 #include "ReceiveRun.h"
+#include "TestPorts.h"
 #include "Texts.h"
 
 #include <QCoreApplication>
@@ -38,14 +39,15 @@ enum class Made { MissingPath, HeldBySecondOpen, NoPermission, HangUpMidUpload }
 struct FailureCase {
     const char* name;
     Made made;
-    // What the text must say in each language, beyond the device path.
+    // What the text must say in each language, beyond the device path; the
+    // holder's name, where there is one, follows.
     const char* english;
     const char* korean;
 };
 
 const FailureCase kFailures[] = {
     {"MissingPath", Made::MissingPath, "does not exist", "장치가 없습니다"},
-    {"HeldBySecondOpen", Made::HeldBySecondOpen, "in use by another program: test_serial (pid ", "사용하고 있습니다: test_serial (pid "},
+    {"HeldBySecondOpen", Made::HeldBySecondOpen, "in use by another program: ", "사용하고 있습니다: "},
     {"NoPermission", Made::NoPermission, "sudo usermod -aG dialout $USER", "sudo usermod -aG dialout $USER"},
     {"HangUpMidUpload", Made::HangUpMidUpload, "was lost", "연결이 끊어졌습니다"},
 };
@@ -116,12 +118,9 @@ TEST_P(PortFailureReport, FirstLineIsThePortCheckThenTheReasonAndRemedy)
         switch (failure.made) {
         case Made::HeldBySecondOpen: {
             expected.problem = PortProblem::InUse;
-            expected.holder = QStringLiteral("test_serial (pid %1)").arg(QCoreApplication::applicationPid());
+            expected.holder = ThisProgramName();
             secondOpen.emplace(1024, texts);
-            PortSettings settings;
-            settings.portName = expected.device;
-            secondOpen->SetSettings(settings);
-            secondOpen->Open();
+            OpenPortAt(*secondOpen, expected.device);
             run.emplace(*pair_, options, InFolder(data_.path(), false), program);
             break;
         }
@@ -161,7 +160,7 @@ TEST_P(PortFailureReport, FirstLineIsThePortCheckThenTheReasonAndRemedy)
     EXPECT_EQ(run->ExitCode(), 1);
     EXPECT_TRUE(reason.contains(expected.device)) << reason.toStdString();
     const char* said = texts.korean ? failure.korean : failure.english;
-    EXPECT_TRUE(reason.contains(QString::fromUtf8(said))) << reason.toStdString();
+    EXPECT_TRUE(reason.contains(QString::fromUtf8(said) + expected.holder)) << reason.toStdString();
     if (failure.made == Made::HangUpMidUpload) {
         EXPECT_TRUE(run->StandardOutput().startsWith("A1\n")) << "the record before the hang-up is kept";
     } else {
@@ -234,7 +233,7 @@ TEST(FindPortHolder, FromTheLockFileOrAnOpenDescriptor)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const QString us = QStringLiteral("test_serial (pid %1)").arg(QCoreApplication::applicationPid());
+    const QString us = ThisProgramName();
 
     const QString locked = dir.filePath(QStringLiteral("ttyLocked"));
     QString lockName = locked;
