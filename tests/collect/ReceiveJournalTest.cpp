@@ -1,6 +1,6 @@
 #include "ReceiveJournal.h"
 
-#include "HxError.h"
+#include "ErrorOf.h"
 #include "JournalSampleLines.h"
 #include "Paths.h"
 #include "ProcessWatch.h"
@@ -447,13 +447,8 @@ TEST_F(JournalTest, AFailedWriteIsReportedOnceAndLeavesTheJournalWhole)
 TEST_F(JournalTest, AFolderThatCannotBeMadeSaysWhere)
 {
     WriteFile(dir_.filePath("state"), "a file where the folder should be");
-    try {
-        Open();
-        FAIL() << "no error";
-    } catch (const HxError& error) {
-        EXPECT_TRUE(error.text().startsWith("Can not create the receive journal " + Folder() + ": "))
-            << error.text().toStdString();
-    }
+    const QString error = ErrorOf([&] { Open(); });
+    EXPECT_TRUE(error.startsWith("Can not create the receive journal " + Folder() + ": ")) << error.toStdString();
 }
 
 // Journals left in the folder as a kill, a power cut or a fault leaves them.

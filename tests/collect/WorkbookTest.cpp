@@ -1,7 +1,7 @@
 #include "Workbook.h"
 
+#include "ErrorOf.h"
 #include "FileSizeLimit.h"
-#include "HxError.h"
 #include "WorkbookReadBack.h"
 #include "ZipDirectory.h"
 
@@ -148,12 +148,9 @@ TEST(Workbook, RefusalsLeaveNoFileAndKeepTheOldOne)
         if (old.open(QIODevice::WriteOnly))
             old.write("old workbook");
         old.close();
-        try {
-            WriteWorkbook(path, kSheet, c.lines, texts);
-            ADD_FAILURE() << "no error";
-        } catch (const HxError& error) {
-            EXPECT_TRUE(error.text().startsWith(c.expectedError)) << error.text().toStdString();
-        }
+        const QString error = ErrorOf([&] { WriteWorkbook(path, kSheet, c.lines, texts); });
+        EXPECT_FALSE(error.isNull()) << "no error";
+        EXPECT_TRUE(error.startsWith(c.expectedError)) << error.toStdString();
         QFile kept(path);
         if (kept.open(QIODevice::ReadOnly)) {
             EXPECT_EQ(kept.readAll(), "old workbook");
@@ -197,13 +194,10 @@ TEST(Workbook, RowsLostInTheLibrarysTemporaryFilesFailTheSave)
         ASSERT_TRUE(old.open(QIODevice::WriteOnly));
         old.write("old workbook");
         old.close();
-        QString error;
-        try {
+        const QString error = ErrorOf([&] {
             const FileSizeLimit limit(c.limit);
             WriteWorkbook(path, kSheet, lines, texts);
-        } catch (const HxError& e) {
-            error = e.text();
-        }
+        });
         EXPECT_EQ(error, texts.collectWorkbookUnwritable.arg(path, c.reason));
         ASSERT_TRUE(old.open(QIODevice::ReadOnly));
         EXPECT_EQ(old.readAll(), "old workbook");

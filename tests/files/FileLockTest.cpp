@@ -1,6 +1,6 @@
 #include "FileLock.h"
 
-#include "HxError.h"
+#include "ErrorOf.h"
 #include "Texts.h"
 
 #include <QDir>
@@ -57,12 +57,8 @@ TEST(FileLock, AWaitGivenUpSaysAnotherProgramIsSaving)
     int tries = 0;
     LockWait wait;
     wait.keepWaiting = [&] { return ++tries < 3; };
-    try {
-        FileLock second(path, kFailure, EnglishTexts(), wait);
-        ADD_FAILURE() << "no error";
-    } catch (const HxError& error) {
-        EXPECT_EQ(error.text(), kFailure.arg(path, EnglishTexts().fileReasonSavedByOther));
-    }
+    EXPECT_EQ(ErrorOf([&] { FileLock second(path, kFailure, EnglishTexts(), wait); }),
+              kFailure.arg(path, EnglishTexts().fileReasonSavedByOther));
     EXPECT_EQ(tries, 3);
 }
 
@@ -106,12 +102,8 @@ TEST(FileLock, ALockFileThatCannotBeMadeIsAnErrorNamingTheFile)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("missing/2010-07-23.txt");
-    try {
-        FileLock lock(path, kFailure, KoreanTexts());
-        ADD_FAILURE() << "no error";
-    } catch (const HxError& error) {
-        EXPECT_EQ(error.text(), kFailure.arg(path, KoreanTexts().fileReasonNoFolder));
-    }
+    EXPECT_EQ(ErrorOf([&] { FileLock lock(path, kFailure, KoreanTexts()); }),
+              kFailure.arg(path, KoreanTexts().fileReasonNoFolder));
 }
 
 }  // namespace

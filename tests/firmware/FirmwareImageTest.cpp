@@ -1,6 +1,6 @@
+#include "ErrorOf.h"
 #include "FirmwareImage.h"
 #include "FirmwareTestSupport.h"
-#include "HxError.h"
 
 #include <gtest/gtest.h>
 
@@ -15,18 +15,6 @@ void WriteFile(const QString& path, const QByteArray& bytes)
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     ASSERT_EQ(file.write(bytes), bytes.size());
-}
-
-// The text of the HxError that fn throws, or "" when it throws none.
-template <typename Fn>
-std::string ErrorText(Fn fn)
-{
-    try {
-        fn();
-    } catch (const HxError& error) {
-        return error.text().toStdString();
-    }
-    return {};
 }
 
 class FirmwareImageTest : public testing::Test {
@@ -72,8 +60,8 @@ TEST_F(FirmwareImageTest, FilesThatCannotBeReadNameFileAndReason)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(ErrorText([&] { LoadFirmwareImage(Path(c.name), c.texts); }), c.expected.toStdString());
-        EXPECT_EQ(ErrorText([&] { FirmwareImageSize(Path(c.name), c.texts); }), c.expected.toStdString());
+        EXPECT_EQ(ErrorOf([&] { LoadFirmwareImage(Path(c.name), c.texts); }), c.expected);
+        EXPECT_EQ(ErrorOf([&] { FirmwareImageSize(Path(c.name), c.texts); }), c.expected);
     }
 }
 

@@ -1,3 +1,4 @@
+#include "ErrorOf.h"
 #include "FactorySettings.h"
 #include "PrinterStrip.h"
 #include "ScannerPage.h"
@@ -190,12 +191,9 @@ TEST(SerialLabelPrinting, PrinterChoiceOffsetsAndErrors)
     context.printer.failWith.clear();
     factory.problem = {FactoryFileProblem::kBadEntry, QStringLiteral("/etc/f.json"),
                        QStringLiteral("makerWebAddress")};
-    try {
-        strip.PrintSerialLabel(QStringLiteral("HX4K9PA0044"));
-        ADD_FAILURE() << "printed despite a damaged factory file";
-    } catch (const HxError& error) {
-        EXPECT_EQ(error.text(), DescribeFactoryProblem(factory.problem, KoreanTexts()));
-    }
+    EXPECT_EQ(ErrorOf([&] { strip.PrintSerialLabel(QStringLiteral("HX4K9PA0044")); }),
+              DescribeFactoryProblem(factory.problem, KoreanTexts()))
+        << "a damaged factory file stops the label";
     EXPECT_EQ(context.printer.printed.size(), 2u);
 }
 
