@@ -7,6 +7,7 @@
 #include "PtyPair.h"
 #include "ReceiveRun.h"
 #include "WorkbookReadBack.h"
+#include "ZipEntry.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -142,10 +143,7 @@ TEST(ReceiveCommand, AStopSignalSavesEveryCompletedRecord)
         EXPECT_EQ(run.Process().exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(run.Process().exitCode(), 0);
         EXPECT_TRUE(run.StandardError().contains("10 bytes of an unfinished record"));
-        QProcess unzip;
-        unzip.start("unzip", {"-p", workbook, "xl/worksheets/sheet1.xml"});
-        unzip.waitForFinished();
-        const QByteArray sheet = unzip.readAllStandardOutput();
+        const QByteArray sheet = ZipEntry(workbook, "xl/worksheets/sheet1.xml");
         EXPECT_TRUE(sheet.contains("<t>A1</t>") && sheet.contains("<t>B2</t>")) << sheet.toStdString();
     }
 }
@@ -441,10 +439,7 @@ TEST_F(ReceiveJournalRuns, ARecoveredWorkbookReplacesNoOtherFile)
         EXPECT_TRUE(error.contains("Recovered 2 records that an earlier receive run (receiving since 2024-05-01 "
                                    "14:02:03) ended without saving; saved them to " + written + "."))
             << error.toStdString();
-        QProcess unzip;
-        unzip.start("unzip", {"-p", written, "xl/worksheets/sheet1.xml"});
-        unzip.waitForFinished();
-        const QByteArray sheet = unzip.readAllStandardOutput();
+        const QByteArray sheet = ZipEntry(written, "xl/worksheets/sheet1.xml");
         EXPECT_TRUE(sheet.contains("<t>W1</t>") && sheet.contains("<t>W2</t>")) << sheet.toStdString();
         if (c.fileThere) {
             EXPECT_EQ(ReadAll(workbook), "another workbook");

@@ -8,6 +8,7 @@
 #include "ReceivePage.h"
 #include "ShowProgress.h"
 #include "TestContext.h"
+#include "ZipEntry.h"
 
 #include <QApplication>
 #include <QDir>
@@ -550,10 +551,7 @@ TEST_F(ReceivePage, ExportsTheWorkbookChosenInTheSaveDialog)
     EXPECT_EQ(context->dialogs.lastSaveRequest.defaultSuffix, "xlsx");
     EXPECT_EQ(context->dialogs.lastSaveRequest.filter, "xlsx (*.xlsx)");
     EXPECT_EQ(context->dialogs.lastSaveRequest.lastName, "");
-    QProcess unzip;
-    unzip.start("unzip", {"-p", workbook, "xl/workbook.xml", "xl/worksheets/sheet1.xml"});
-    unzip.waitForFinished();
-    const QByteArray xml = unzip.readAllStandardOutput();
+    const QByteArray xml = ZipEntry(workbook, "xl/workbook.xml") + ZipEntry(workbook, "xl/worksheets/sheet1.xml");
     EXPECT_TRUE(xml.contains("name=\"scan data (2026-12-15)\"")) << xml.toStdString();
     EXPECT_TRUE(xml.contains("<t>0012</t>") && xml.contains("<t>12345678901234567890</t>"));
 

@@ -4,13 +4,13 @@
 #include "FileSizeLimit.h"
 #include "WorkbookReadBack.h"
 #include "ZipDirectory.h"
+#include "ZipEntry.h"
 
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -20,14 +20,6 @@ namespace {
 
 const Texts& texts = EnglishTexts();
 const QString kSheet = WorkbookSheetName(EnglishTexts().sheetNamePrefix, QDate(2010, 7, 23));
-
-QByteArray ZipEntry(const QString& zip, const QString& entry)
-{
-    QProcess unzip;
-    unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), zip, entry});
-    unzip.waitForFinished(60000);
-    return unzip.readAllStandardOutput();
-}
 
 TEST(Workbook, SheetNameCarriesTheDate)
 {
