@@ -1,5 +1,6 @@
 #include "DailyFile.h"
 
+#include "FileBytes.h"
 #include "FileSizeLimit.h"
 #include "HxError.h"
 
@@ -15,20 +16,6 @@ namespace {
 
 const Texts& texts = EnglishTexts();
 const QDate kDay(2010, 7, 23);
-
-QByteArray ReadAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-void WriteAll(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
 
 TEST(DailyFile, PathFollowsTheDateAndTheForm)
 {
@@ -73,10 +60,10 @@ TEST(DailyFile, AppendsLinesAfterTheOldOnesWithCrLf)
         QTemporaryDir dir;
         const QString path = DailyFilePath(dir.path(), kDay, DailyFileForm::Text);
         if (c.old)
-            WriteAll(path, *c.old);
+            WriteBytes(path, *c.old);
         int linesDone = 0;
         EXPECT_EQ(AppendToDailyFile(dir.path(), kDay, DailyFileForm::Text, c.lines, texts, [&] { ++linesDone; }), path);
-        EXPECT_EQ(ReadAll(path), c.expected);
+        EXPECT_EQ(ReadBytes(path), c.expected);
         EXPECT_EQ(linesDone, c.lines.size());
         EXPECT_EQ(QDir(QFileInfo(path).path()).entryList(QDir::Files), QStringList{QFileInfo(path).fileName()})
             << "no temporary file may stay behind";
@@ -91,9 +78,9 @@ TEST(DailyFile, SavesAccumulateAndTheTwoFormsKeepSeparateFiles)
     AppendToDailyFile(dir.path(), kDay, DailyFileForm::Text, {"1", "3"}, texts);
     AppendToDailyFile(dir.path(), kDay.addDays(1), DailyFileForm::Text, {"next"}, texts);
 
-    EXPECT_EQ(ReadAll(dir.filePath("SaveData/2010/07/2010-07-23.txt")), "1\r\n2\r\n1\r\n3\r\n");
-    EXPECT_EQ(ReadAll(dir.filePath("SaveData/2010/07/2010-07-23.csv")), "x,y\r\n");
-    EXPECT_EQ(ReadAll(dir.filePath("SaveData/2010/07/2010-07-24.txt")), "next\r\n");
+    EXPECT_EQ(ReadBytes(dir.filePath("SaveData/2010/07/2010-07-23.txt")), "1\r\n2\r\n1\r\n3\r\n");
+    EXPECT_EQ(ReadBytes(dir.filePath("SaveData/2010/07/2010-07-23.csv")), "x,y\r\n");
+    EXPECT_EQ(ReadBytes(dir.filePath("SaveData/2010/07/2010-07-24.txt")), "next\r\n");
 }
 
 TEST(DailyFile, CreatesAMissingDataFolder)
@@ -101,7 +88,7 @@ TEST(DailyFile, CreatesAMissingDataFolder)
     QTemporaryDir dir;
     const QString folder = dir.filePath("not/there/yet");
     AppendToDailyFile(folder, kDay, DailyFileForm::Comma, {"A"}, texts);
-    EXPECT_EQ(ReadAll(folder + "/SaveData/2010/07/2010-07-23.csv"), "A\r\n");
+    EXPECT_EQ(ReadBytes(folder + "/SaveData/2010/07/2010-07-23.csv"), "A\r\n");
 }
 
 TEST(DailyFile, FailuresNameTheFileAndChangeNothing)
@@ -123,7 +110,7 @@ TEST(DailyFile, FailuresNameTheFileAndChangeNothing)
         if (c.blockerIsFolder)
             QDir().mkpath(dir.filePath(c.blocker));
         else
-            WriteAll(dir.filePath(c.blocker), "keep");
+            WriteBytes(dir.filePath(c.blocker), "keep");
         try {
             AppendToDailyFile(dir.path(), kDay, DailyFileForm::Text, {"A"}, texts);
             ADD_FAILURE() << "no error";
@@ -132,7 +119,7 @@ TEST(DailyFile, FailuresNameTheFileAndChangeNothing)
             EXPECT_TRUE(error.text().contains("2010-07-23.txt")) << error.text().toStdString();
         }
         if (!c.blockerIsFolder) {
-            EXPECT_EQ(ReadAll(dir.filePath(c.blocker)), "keep");
+            EXPECT_EQ(ReadBytes(dir.filePath(c.blocker)), "keep");
         }
     }
 }
@@ -142,7 +129,7 @@ TEST(DailyFile, AWriteThatFailsHalfWayLeavesTheOldFileIntact)
     QTemporaryDir dir;
     const QString path = DailyFilePath(dir.path(), kDay, DailyFileForm::Text);
     const QByteArray old = QByteArray("older record\n").repeated(1000);
-    WriteAll(path, old);
+    WriteBytes(path, old);
     const QStringList lines(20000, QStringLiteral("0123456789ABCDEF"));  // about 360 KB
     try {
         const FileSizeLimit limit(100 * 1024);
@@ -152,7 +139,7 @@ TEST(DailyFile, AWriteThatFailsHalfWayLeavesTheOldFileIntact)
         EXPECT_TRUE(error.text().contains(path)) << error.text().toStdString();
         EXPECT_TRUE(error.text().contains(texts.fileReasonTooLarge)) << error.text().toStdString();
     }
-    EXPECT_EQ(ReadAll(path), old);
+    EXPECT_EQ(ReadBytes(path), old);
     EXPECT_EQ(QDir(QFileInfo(path).path()).entryList(QDir::Files), QStringList{"2010-07-23.txt"});
 }
 
@@ -162,7 +149,7 @@ TEST(DailyFile, ASecondSaverWaitsAndAppendsAfterTheFirst)
 {
     QTemporaryDir dir;
     const QString path = DailyFilePath(dir.path(), kDay, DailyFileForm::Text);
-    WriteAll(path, "old\r\n");
+    WriteBytes(path, "old\r\n");
 
     std::promise<void> waiting;
     int told = 0;
@@ -182,7 +169,7 @@ TEST(DailyFile, ASecondSaverWaitsAndAppendsAfterTheFirst)
     }
     second.join();
     EXPECT_EQ(told, 1);
-    EXPECT_EQ(ReadAll(path), "old\r\nfirst 1\r\nfirst 2\r\nsecond 1\r\nsecond 2\r\n");
+    EXPECT_EQ(ReadBytes(path), "old\r\nfirst 1\r\nfirst 2\r\nsecond 1\r\nsecond 2\r\n");
     EXPECT_EQ(QDir(QFileInfo(path).path()).entryList(QDir::Files | QDir::Hidden), QStringList{"2010-07-23.txt"});
 }
 

@@ -2,6 +2,7 @@
 
 #include "CommandLine.h"
 #include "DailyFile.h"
+#include "FileBytes.h"
 #include "FileLock.h"
 #include "JournalFormat.h"
 #include "PtyPair.h"
@@ -96,12 +97,6 @@ TEST(ReceiveOptions, ParsesTheCommandLine)
     }
 }
 
-QByteArray ReadAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
 TEST(ReceiveCommand, PrintsRecordsAsTheyCompleteAndSavesTheDayAtEot)
 {
     PtyPair pty;
@@ -120,7 +115,7 @@ TEST(ReceiveCommand, PrintsRecordsAsTheyCompleteAndSavesTheDayAtEot)
     const QString path = data.filePath("SaveData/" + day.left(4) + "/" + day.mid(5, 2) + "/" + day + ".csv");
     EXPECT_EQ(output, (QStringList{"\x02" "0012", "12345678901234567890", "", QString::fromUtf8("split\u00B5"),
                                    "=================", path}));
-    EXPECT_EQ(ReadAll(path), "\x02" "0012\r\n12345678901234567890\r\n\r\nsplit\xC2\xB5\r\n=================\r\n");
+    EXPECT_EQ(ReadBytes(path), "\x02" "0012\r\n12345678901234567890\r\n\r\nsplit\xC2\xB5\r\n=================\r\n");
 }
 
 // Ctrl+C, SIGTERM and the hang-up of a closed terminal or SSH session end the
@@ -169,7 +164,7 @@ TEST(ReceiveCommand, AClosedOutputStopsThePrintingNotTheRun)
     EXPECT_EQ(run.Process().exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(run.Process().exitCode(), 0);
     const QString path = DailyFilePath(data.path(), QDate::currentDate(), DailyFileForm::Text);
-    EXPECT_EQ(ReadAll(path), "first\r\nsecond\r\nthird\r\n=================\r\n");
+    EXPECT_EQ(ReadBytes(path), "first\r\nsecond\r\nthird\r\n=================\r\n");
     const QByteArray error = run.StandardError();
     EXPECT_TRUE(error.contains(EnglishTexts().receivePrintingStopped.toUtf8())) << error.toStdString();
     EXPECT_TRUE(error.contains(path.toUtf8())) << "where the records went is still told";
@@ -207,7 +202,7 @@ TEST(ReceiveCommand, TwoRunsSavingAtOnceKeepBothSets)
     EXPECT_EQ(b.Process().exitCode(), 0) << b.StandardError().toStdString();
 
     const QByteArray setA = "A1\r\nA2\r\n=================\r\n", setB = "B1\r\nB2\r\n=================\r\n";
-    const QByteArray saved = ReadAll(path);
+    const QByteArray saved = ReadBytes(path);
     EXPECT_TRUE(saved == "old\r\n" + setA + setB || saved == "old\r\n" + setB + setA) << saved.toStdString();
 }
 
@@ -347,16 +342,16 @@ TEST_F(ReceiveJournalRuns, ARunKilledOutrightIsSavedByTheNext)
         EXPECT_TRUE(error.contains("Recovered 500 records that an earlier receive run (receiving since ")) << error.toStdString();
         EXPECT_TRUE(error.contains("ended without saving; saved them to " + killedFile + ".\n")) << error.toStdString();
         EXPECT_TRUE(error.contains("The receive journal " + damaged + " can not be read whole")) << error.toStdString();
-        EXPECT_EQ(ReadAll(killedFile), saved);
+        EXPECT_EQ(ReadBytes(killedFile), saved);
 
         const QByteArray third = RecoveryRun({"--data-dir", Data("third")});
         EXPECT_FALSE(third.contains("Recovered") || third.contains("receive journal")) << third.toStdString();
-        EXPECT_EQ(ReadAll(killedFile), saved);
+        EXPECT_EQ(ReadBytes(killedFile), saved);
 
         live.Send("\x04");
         live.Finish();
         EXPECT_EQ(live.Process().exitCode(), 0) << live.StandardError().toStdString();
-        EXPECT_EQ(ReadAll(DailyFilePath(Data("live"), QDate::currentDate(), form)), "L1\r\nL2\r\n=================\r\n");
+        EXPECT_EQ(ReadBytes(DailyFilePath(Data("live"), QDate::currentDate(), form)), "L1\r\nL2\r\n=================\r\n");
         EXPECT_EQ(JournalFolderFiles(), QStringList{QFileInfo(damaged).fileName() + ".damaged"});
     }
 }
@@ -392,7 +387,7 @@ TEST_F(ReceiveJournalRuns, LinesThatCannotBeSavedStayForTheNextRun)
     QFile::remove(blocked);
     const QString path = DailyFilePath(blocked, QDate::currentDate(), DailyFileForm::Comma);
     EXPECT_TRUE(RecoveryRun({"--data-dir", Data("other")}).contains("saved them to " + path.toUtf8()));
-    EXPECT_EQ(ReadAll(path), "F1\r\nF2\r\n=================\r\n");
+    EXPECT_EQ(ReadBytes(path), "F1\r\nF2\r\n=================\r\n");
     EXPECT_EQ(JournalFolderFiles(), QStringList());
 }
 
@@ -442,7 +437,7 @@ TEST_F(ReceiveJournalRuns, ARecoveredWorkbookReplacesNoOtherFile)
         const QByteArray sheet = ZipEntry(written, "xl/worksheets/sheet1.xml");
         EXPECT_TRUE(sheet.contains("<t>W1</t>") && sheet.contains("<t>W2</t>")) << sheet.toStdString();
         if (c.fileThere) {
-            EXPECT_EQ(ReadAll(workbook), "another workbook");
+            EXPECT_EQ(ReadBytes(workbook), "another workbook");
         }
         EXPECT_EQ(JournalFolderFiles(), QStringList());
     }

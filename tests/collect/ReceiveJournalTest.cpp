@@ -1,6 +1,7 @@
 #include "ReceiveJournal.h"
 
 #include "ErrorOf.h"
+#include "FileBytes.h"
 #include "JournalSampleLines.h"
 #include "Paths.h"
 #include "ProcessWatch.h"
@@ -65,19 +66,6 @@ std::vector<FramedItem> Concat(std::vector<FramedItem> a, const std::vector<Fram
 {
     a.insert(a.end(), b.begin(), b.end());
     return a;
-}
-
-QByteArray ReadFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void WriteFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
 }
 
 TEST(JournalFolder, FollowsTheXdgStateRule)
@@ -272,7 +260,7 @@ protected:
     // What a recovery would read from the journal's file now.
     std::vector<FramedItem> OnDisk(const ReceiveJournal& journal, JournalReading* reading = nullptr) const
     {
-        const QByteArray bytes = ReadFile(journal.Path());
+        const QByteArray bytes = ReadBytes(journal.Path(), {});
         const JournalReading read = ReadJournal(bytes);
         EXPECT_EQ(read.outcome, Outcome::Whole);
         EXPECT_EQ(read.linesEnd, bytes.size()) << "nothing torn in a journal that is written whole";
@@ -446,7 +434,7 @@ TEST_F(JournalTest, AFailedWriteIsReportedOnceAndLeavesTheJournalWhole)
 
 TEST_F(JournalTest, AFolderThatCannotBeMadeSaysWhere)
 {
-    WriteFile(dir_.filePath("state"), "a file where the folder should be");
+    WriteBytes(dir_.filePath("state"), "a file where the folder should be");
     const QString error = ErrorOf([&] { Open(); });
     EXPECT_TRUE(error.startsWith("Can not create the receive journal " + Folder() + ": ")) << error.toStdString();
 }
@@ -484,7 +472,7 @@ TEST_F(JournalTest, RecoversOrphansOfItsKindAndKeepsDamagedOnes)
         QDir(Folder()).removeRecursively();
         QDir().mkpath(Folder());
         const QString path = QDir(Folder()).filePath("receive-20240501-140203-4242.journal");
-        WriteFile(path, c.bytes);
+        WriteBytes(path, c.bytes);
 
         JournalScan scan = TakeOrphanJournals(Folder(), ReceiverKind::Receive, EnglishTexts());
         ASSERT_EQ(scan.orphans.size(), c.recoveredLines >= 0 ? 1u : 0u);
@@ -498,7 +486,7 @@ TEST_F(JournalTest, RecoversOrphansOfItsKindAndKeepsDamagedOnes)
         }
         if (c.keptAsDamaged) {
             EXPECT_EQ(scan.damaged[0].keptAs, path + ".damaged");
-            EXPECT_EQ(ReadFile(path + ".damaged"), c.bytes);
+            EXPECT_EQ(ReadBytes(path + ".damaged", {}), c.bytes);
             EXPECT_TRUE(scan.damaged[0].message.startsWith("The receive journal " + path + " can not be read whole ("))
                 << scan.damaged[0].message.toStdString();
             EXPECT_TRUE(scan.damaged[0].message.contains("kept as " + path + ".damaged"));
@@ -575,7 +563,7 @@ TEST_F(JournalTest, ALiveReceiversJournalIsNeverTakenAndAKilledOnesIs)
     EXPECT_TRUE(TakeOrphanJournals(Folder(), ReceiverKind::Receive, EnglishTexts()).orphans.empty());
     scan.orphans[0].Remove(EnglishTexts());
     EXPECT_FALSE(QFileInfo::exists(first.JournalPath()));
-    EXPECT_EQ(ReadJournal(ReadFile(second.JournalPath())).lineCount, 300);
+    EXPECT_EQ(ReadJournal(ReadBytes(second.JournalPath(), {})).lineCount, 300);
 
     second.End();
     EXPECT_FALSE(QFileInfo::exists(second.JournalPath()));

@@ -1,4 +1,5 @@
 #include "ComPort.h"
+#include "FileBytes.h"
 #include "FileLock.h"
 #include "FileSizeLimit.h"
 #include "MemoLines.h"
@@ -91,12 +92,6 @@ QString LeaveJournal(const QString& folder, ReceiverKind kind, const QDateTime& 
     return journal.Path();
 }
 
-bool AppendToFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::Append) && file.write(bytes) == bytes.size();
-}
-
 // The Data receive page of one build on its own, with fake dialogs and
 // clock, a fresh settings file and data folder, and the data port's list
 // holding one entry: the program's end of a socat pair.
@@ -162,8 +157,7 @@ protected:
     }
     QByteArray DayFile(const QString& day, const char* suffix) const
     {
-        QFile file(DayFilePath(day, suffix));
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+        return ReadBytes(DayFilePath(day, suffix));
     }
     // Runs the handler as the page's wiring does: an error goes to the error
     // report.
@@ -576,7 +570,7 @@ TEST_F(ReceivePage, RestoresTheLinesOfWindowsThatEndedUnsaved)
                const QString folder = c.JournalFolder();
                const QString torn = LeaveJournal(folder, ReceiverKind::Window, later,
                                                  {{false, "A"}, {false, "B\xff"}, {true, {}}});
-               EXPECT_TRUE(AppendToFile(torn, "L 40 1234abcd\n|half of a rec"));  // a write cut short
+               EXPECT_TRUE(AppendBytes(torn, "L 40 1234abcd\n|half of a rec"));  // a write cut short
                LeaveJournal(folder, ReceiverKind::Window, earlier, {{false, "C"}});
                damaged = LeaveJournal(folder, ReceiverKind::Window, later.addSecs(1), {{false, "xyz"}, {false, "D"}});
                QFile file(damaged);

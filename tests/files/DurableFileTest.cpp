@@ -2,6 +2,7 @@
 
 #include "ErrorOf.h"
 #include "FileError.h"
+#include "FileBytes.h"
 #include "FileSizeLimit.h"
 #include "HxError.h"
 #include "Texts.h"
@@ -21,19 +22,6 @@
 namespace {
 
 const QString kFailure = QStringLiteral("cannot save %1: %2");
-
-QByteArray ReadAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-void WriteAll(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
 
 unsigned ModeOf(const QString& path)
 {
@@ -78,11 +66,11 @@ TEST(DurableFile, ReplacesTheFileWholeKeepingItsPermissions)
         QTemporaryDir dir;
         const QString path = dir.filePath("file.json");
         if (c.oldMode) {
-            WriteAll(path, "old");
+            WriteBytes(path, "old");
             ::chmod(QFile::encodeName(path).constData(), *c.oldMode);
         }
         ReplaceFileDurably(path, content, kFailure, EnglishTexts(), c.newFileMode);
-        EXPECT_EQ(ReadAll(path), content);
+        EXPECT_EQ(ReadBytes(path), content);
         EXPECT_EQ(ModeOf(path), c.expectedMode);
         EXPECT_EQ(Entries(dir.path()), QStringList{"file.json"});
     }
@@ -94,11 +82,11 @@ TEST(DurableFile, ASymbolicLinkIsFollowedAndStays)
     QDir().mkpath(dir.filePath("real"));
     const QString real = dir.filePath("real/settings.json");
     const QString link = dir.filePath("settings.json");
-    WriteAll(real, "old");
+    WriteBytes(real, "old");
     ASSERT_TRUE(QFile::link(real, link));
     ReplaceFileDurably(link, "new", kFailure, EnglishTexts());
     EXPECT_TRUE(QFileInfo(link).isSymLink());
-    EXPECT_EQ(ReadAll(real), "new");
+    EXPECT_EQ(ReadBytes(real), "new");
     EXPECT_EQ(Entries(dir.filePath("real")), QStringList{"settings.json"});
 }
 
@@ -112,14 +100,14 @@ TEST(DurableFile, AWriteThatFailsHalfWayLeavesTheOldFileByteForByte)
         QTemporaryDir dir;
         const QString path = dir.filePath("day.txt");
         const QByteArray old = QByteArray("old line\r\n").repeated(500);
-        WriteAll(path, old);
+        WriteBytes(path, old);
         QString error;
         {
             const FileSizeLimit limit(64 * 1024);
             error = ErrorOf([&] { ReplaceFileDurably(path, QByteArray(200 * 1024, 'x'), kFailure, *texts); });
         }
         EXPECT_EQ(error, kFailure.arg(path, texts->fileReasonTooLarge));
-        EXPECT_EQ(ReadAll(path), old);
+        EXPECT_EQ(ReadBytes(path), old);
         EXPECT_EQ(Entries(dir.path()), QStringList{"day.txt"});
     }
 }
@@ -174,7 +162,7 @@ TEST(DurableFile, AnUnfinishedReplaceChangesNothing)
         SCOPED_TRACE(c.name);
         QTemporaryDir dir;
         const QString path = dir.filePath("sheet.png");
-        WriteAll(path, "old picture");
+        WriteBytes(path, "old picture");
         const QString error = ErrorOf([&] {
             DurableFile file(path, kFailure, en);
             file.Begin();
@@ -182,7 +170,7 @@ TEST(DurableFile, AnUnfinishedReplaceChangesNothing)
             c.finish(file);
         });
         EXPECT_EQ(error, c.error.isNull() ? QString() : kFailure.arg(path, c.error));
-        EXPECT_EQ(ReadAll(path), "old picture");
+        EXPECT_EQ(ReadBytes(path), "old picture");
         EXPECT_EQ(Entries(dir.path()), QStringList{"sheet.png"});
     }
 }
@@ -199,7 +187,7 @@ TEST(DurableFile, WritersMaySeek)
     file.write("ab");
     EXPECT_EQ(file.size(), 10);
     file.Commit();
-    EXPECT_EQ(ReadAll(path), "01ab456789");
+    EXPECT_EQ(ReadBytes(path), "01ab456789");
 }
 
 TEST(FileErrorReason, SaysWhyInTheBuildsLanguage)

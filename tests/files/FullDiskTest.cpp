@@ -1,3 +1,4 @@
+#include "FileBytes.h"
 #include "ProgramPath.h"
 #include "PtyPair.h"
 #include "ReceiveRun.h"
@@ -40,12 +41,6 @@ QProcessEnvironment Environment(const QTemporaryDir& dir)
     environment.insert("XDG_CONFIG_HOME", dir.filePath("config"));
     environment.insert("XDG_STATE_HOME", dir.filePath("state"));
     return environment;
-}
-
-QByteArray ReadAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
 QString DayFile(const QString& folder, const char* suffix)
@@ -147,7 +142,7 @@ TEST(FullDisk, EveryWriterFailsAndKeepsTheOldFile)
         EXPECT_EQ(exitCode, 1) << error.toStdString();
         const QString expected = (texts.*w.failure).arg(file, texts.fileReasonTooLarge);
         EXPECT_TRUE(QString::fromUtf8(error).contains(expected)) << error.toStdString();
-        EXPECT_EQ(ReadAll(file), w.old);
+        EXPECT_EQ(ReadBytes(file), w.old);
         EXPECT_EQ(QDir(QFileInfo(file).path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                   QStringList{QFileInfo(file).fileName()});
     }

@@ -1,4 +1,5 @@
 #include "ErrorOf.h"
+#include "FileBytes.h"
 #include "FirmwareImage.h"
 #include "FirmwareTestSupport.h"
 
@@ -9,13 +10,6 @@
 #include <QTemporaryDir>
 
 namespace {
-
-void WriteFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    ASSERT_EQ(file.write(bytes), bytes.size());
-}
 
 class FirmwareImageTest : public testing::Test {
 protected:
@@ -28,7 +22,7 @@ TEST_F(FirmwareImageTest, AnySizeIsReadWhole)
     for (const int size : {0, 1, 300, 100000}) {
         SCOPED_TRACE(size);
         const QByteArray image = PatternImage(size);
-        WriteFile(Path("fw.bin"), image);
+        WriteBytes(Path("fw.bin"), image);
         EXPECT_EQ(LoadFirmwareImage(Path("fw.bin"), EnglishTexts()), image);
         EXPECT_EQ(FirmwareImageSize(Path("fw.bin"), EnglishTexts()), size);
     }

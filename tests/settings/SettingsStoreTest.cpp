@@ -1,6 +1,7 @@
 #include "SettingsStore.h"
 
 #include "ErrorOf.h"
+#include "FileBytes.h"
 #include "Texts.h"
 
 #include <QDir>
@@ -17,20 +18,6 @@
 namespace {
 
 const QString kKey = SettingsKeys::kFirmwareComport;
-
-QByteArray ReadFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void WriteFile(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
 
 QJsonObject KeyIn(const QByteArray& json, const QString& path)
 {
@@ -80,7 +67,7 @@ TEST_F(SettingsStoreTest, KeysAreNestedObjectsAndValuesTheirMembers)
     store.WriteInteger("XPOS", -7);
     store.CloseKey();
 
-    const QByteArray json = ReadFile(Path());
+    const QByteArray json = ReadBytes(Path(), {});
     EXPECT_EQ(KeyIn(json, "\\software\\Tarnwell\\QV7300\\Firmware\\Comport"),
               QJsonObject({{"PORT", "ttyUSB0"}, {"XPOS", -7}}));
     const QJsonObject qv = KeyIn(json, "\\software\\Tarnwell\\QV7300");
@@ -93,19 +80,19 @@ TEST_F(SettingsStoreTest, KeysAreNestedObjectsAndValuesTheirMembers)
 
 TEST_F(SettingsStoreTest, NamesCompareWithoutLetterCaseAndKeepTheirFirstSpelling)
 {
-    WriteFile(Path(), R"({"Software":{"TARNWELL":{"qv7300":{"firmware":{"ComPort":{"Port":"COM3"}}}}}})");
+    WriteBytes(Path(), R"({"Software":{"TARNWELL":{"qv7300":{"firmware":{"ComPort":{"Port":"COM3"}}}}}})");
     SettingsStore store(Path(), EnglishTexts());
     ASSERT_TRUE(store.OpenKey(kKey));
     EXPECT_EQ(store.ReadString("PORT"), "COM3");
     store.WriteString("PORT", "COM4");
     store.WriteString("BaudRate", "9600");
 
-    EXPECT_EQ(KeyIn(ReadFile(Path()), "\\Software\\TARNWELL\\qv7300\\firmware\\ComPort"), QJsonObject({{"Port", "COM4"}, {"BaudRate", "9600"}}));
+    EXPECT_EQ(KeyIn(ReadBytes(Path(), {}), "\\Software\\TARNWELL\\qv7300\\firmware\\ComPort"), QJsonObject({{"Port", "COM4"}, {"BaudRate", "9600"}}));
 }
 
 TEST_F(SettingsStoreTest, ValuesOfAnotherTypeAreErrorsThatNameTheValue)
 {
-    WriteFile(Path(), R"({"software":{"Tarnwell":{"QV7300":{"Firmware":{"Comport":{
+    WriteBytes(Path(), R"({"software":{"Tarnwell":{"QV7300":{"Firmware":{"Comport":{
         "TEXT":"abc", "INT":5, "NEG":-3, "HALF":2.5, "BIG":3000000000, "BOOL":true, "NULL":null,
         "LIST":[1], "KEY":{}}}}}}})");
     const QString key = kKey;
@@ -176,7 +163,7 @@ TEST_F(SettingsStoreTest, EveryTextComesBackAsStored)
 TEST_F(SettingsStoreTest, AFailedWriteLeavesTheOldFileWhole)
 {
     Open().WriteString("PORT", "COM1");
-    const QByteArray before = ReadFile(Path());
+    const QByteArray before = ReadBytes(Path(), {});
 
     std::signal(SIGXFSZ, SIG_IGN);
     rlimit saved{};
@@ -190,7 +177,7 @@ TEST_F(SettingsStoreTest, AFailedWriteLeavesTheOldFileWhole)
     std::signal(SIGXFSZ, SIG_DFL);
 
     EXPECT_TRUE(error.startsWith(EnglishTexts().settingsCannotSave.arg(Path(), QString()))) << error.toStdString();
-    EXPECT_EQ(ReadFile(Path()), before);
+    EXPECT_EQ(ReadBytes(Path(), {}), before);
     EXPECT_EQ(QDir(QFileInfo(Path()).absolutePath()).entryList(QDir::Files | QDir::Hidden),
               QStringList({"QV7300.json"}));
 }
@@ -200,38 +187,38 @@ TEST_F(SettingsStoreTest, AFolderWithoutWriteAccessKeepsTheOldFile)
     if (geteuid() == 0)
         GTEST_SKIP() << "root writes into read-only folders; the file-size test above covers the failure";
     Open().WriteString("PORT", "COM1");
-    const QByteArray before = ReadFile(Path());
+    const QByteArray before = ReadBytes(Path(), {});
     const QString folder = QFileInfo(Path()).absolutePath();
     QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
     const QString error = ErrorOf([&] { Open().WriteString("PORT", "COM2"); });
     QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     EXPECT_FALSE(error.isNull());
-    EXPECT_EQ(ReadFile(Path()), before);
+    EXPECT_EQ(ReadBytes(Path(), {}), before);
 }
 
 TEST_F(SettingsStoreTest, AFileThatCannotBeParsedIsReportedOnceAndKeptAside)
 {
     const QByteArray damaged = R"({"software": {"Tarnwell": )";
-    WriteFile(Path(), damaged);
+    WriteBytes(Path(), damaged);
 
     SettingsStore store(Path(), EnglishTexts());
     const QString report = ErrorOf([&] { store.CheckFile(); });
     EXPECT_TRUE(report.contains(Path()) && report.contains(Path() + ".corrupt")) << report.toStdString();
     EXPECT_TRUE(ErrorOf([&] { store.CheckFile(); }).isNull());
     EXPECT_FALSE(store.OpenKey(kKey));  // it reads as empty from now on
-    EXPECT_EQ(ReadFile(Path()), damaged);
+    EXPECT_EQ(ReadBytes(Path(), {}), damaged);
 
     Open().WriteString("PORT", "COM7");
-    EXPECT_EQ(ReadFile(Path() + ".corrupt"), damaged);
+    EXPECT_EQ(ReadBytes(Path() + ".corrupt", {}), damaged);
     EXPECT_EQ(Open().ReadString("PORT"), "COM7");
 
     // A damaged file found later goes beside the first one, not over it.
     const QByteArray array = "[1, 2]";
-    WriteFile(Path(), array);
+    WriteBytes(Path(), array);
     EXPECT_FALSE(ErrorOf([&] { SettingsStore(Path(), EnglishTexts()).CheckFile(); }).isNull());
     Open().WriteString("PORT", "COM8");
-    EXPECT_EQ(ReadFile(Path() + ".corrupt"), damaged);
-    EXPECT_EQ(ReadFile(Path() + ".corrupt.2"), array);
+    EXPECT_EQ(ReadBytes(Path() + ".corrupt", {}), damaged);
+    EXPECT_EQ(ReadBytes(Path() + ".corrupt.2", {}), array);
 }
 
 // An entry of the wrong kind where the store's keys lay one out is reported
@@ -270,7 +257,7 @@ TEST_F(SettingsStoreTest, AnEntryOfTheWrongKindIsReportedOnceAndTheFileKeptAside
         SCOPED_TRACE(c.name);
         QTemporaryDir dir;
         const QString path = dir.filePath("QV7300.json");
-        WriteFile(path, c.file);
+        WriteBytes(path, c.file);
         SettingsStore store(path, en);
         store.CheckFile();  // parses: no report from the plain check
         QString report;
@@ -287,8 +274,8 @@ TEST_F(SettingsStoreTest, AnEntryOfTheWrongKindIsReportedOnceAndTheFileKeptAside
         store.CreateKey(data);
         ASSERT_TRUE(store.OpenKey(data));
         store.WriteString("PORT", "ttyUSB0");
-        EXPECT_EQ(ReadFile(path + ".corrupt"), c.file);
-        EXPECT_EQ(QJsonDocument::fromJson(ReadFile(path)).object(),
+        EXPECT_EQ(ReadBytes(path + ".corrupt", {}), c.file);
+        EXPECT_EQ(QJsonDocument::fromJson(ReadBytes(path, {})).object(),
                   QJsonDocument::fromJson(R"({"software":{"Tarnwell":{"QV7300":{"Data":{"Comport":{"PORT":"ttyUSB0"}}}}}})")
                       .object());
     }
@@ -297,7 +284,7 @@ TEST_F(SettingsStoreTest, AnEntryOfTheWrongKindIsReportedOnceAndTheFileKeptAside
 // What the layout does not name, and what is missing, is no damage.
 TEST_F(SettingsStoreTest, OtherMembersAndMissingValuesAreNoDamage)
 {
-    WriteFile(Path(),
+    WriteBytes(Path(),
               R"({"software":{"Tarnwell":{"QV7300":{"Firmware":{"SNPrinter":{"PRINTER":"Laser"},"Notes":[1]}},)"
               R"("Other":true}}})");
     SettingsStore store(Path(), EnglishTexts());
@@ -310,7 +297,7 @@ TEST_F(SettingsStoreTest, OtherMembersAndMissingValuesAreNoDamage)
 
 TEST_F(SettingsStoreTest, AnEmptyFileIsAnEmptyStore)
 {
-    WriteFile(Path(), "");
+    WriteBytes(Path(), "");
     SettingsStore store(Path(), EnglishTexts());
     EXPECT_TRUE(ErrorOf([&] { store.CheckFile(); }).isNull());
     Open().WriteString("PORT", "COM1");
@@ -323,19 +310,19 @@ TEST_F(SettingsStoreTest, AnEmptyFileIsAnEmptyStore)
 TEST_F(SettingsStoreTest, AKeyAndAValueNeverReplaceEachOther)
 {
     const QByteArray valueInTheWay = R"({"software":{"Tarnwell":"not a key"}})";
-    WriteFile(Path(), valueInTheWay);
+    WriteBytes(Path(), valueInTheWay);
     SettingsStore store(Path(), EnglishTexts());
     EXPECT_FALSE(store.OpenKey(kKey));
     EXPECT_EQ(ErrorOf([&] { store.CreateKey(kKey); }),
               EnglishTexts().settingNameTaken.arg("Tarnwell", "\\software"));
-    EXPECT_EQ(ReadFile(Path()), valueInTheWay);
+    EXPECT_EQ(ReadBytes(Path(), {}), valueInTheWay);
 
     const QByteArray keyInTheWay = R"({"software":{"Tarnwell":{"QV7300":{"Firmware":{"Comport":{"PORT":{}}}}}}})";
-    WriteFile(Path(), keyInTheWay);
+    WriteBytes(Path(), keyInTheWay);
     ASSERT_TRUE(store.OpenKey(kKey));
     EXPECT_EQ(ErrorOf([&] { store.WriteString("port", "COM1"); }),
               EnglishTexts().settingNameTaken.arg("PORT", kKey));
-    EXPECT_EQ(ReadFile(Path()), keyInTheWay);
+    EXPECT_EQ(ReadBytes(Path(), {}), keyInTheWay);
 }
 
 TEST_F(SettingsStoreTest, AFileThatCannotBeOpenedIsAnErrorEveryTime)
