@@ -111,8 +111,7 @@ TEST(ReceiveCommand, PrintsRecordsAsTheyCompleteAndSavesTheDayAtEot)
     const QStringList output = run.Finish();
     EXPECT_EQ(run.Process().exitCode(), 0) << run.Process().readAllStandardError().toStdString();
 
-    const QString day = QDate::currentDate().toString("yyyy-MM-dd");
-    const QString path = data.filePath("SaveData/" + day.left(4) + "/" + day.mid(5, 2) + "/" + day + ".csv");
+    const QString path = DailyFilePath(data.path(), QDate::currentDate(), DailyFileForm::Comma);
     EXPECT_EQ(output, (QStringList{"\x02" "0012", "12345678901234567890", "", QString::fromUtf8("split\u00B5"),
                                    "=================", path}));
     EXPECT_EQ(ReadBytes(path), "\x02" "0012\r\n12345678901234567890\r\n\r\nsplit\xC2\xB5\r\n=================\r\n");

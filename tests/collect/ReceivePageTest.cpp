@@ -1,4 +1,5 @@
 #include "ComPort.h"
+#include "DailyFile.h"
 #include "FileBytes.h"
 #include "FileLock.h"
 #include "FileSizeLimit.h"
@@ -151,14 +152,11 @@ protected:
         });
         return lines;
     }
-    QString DayFilePath(const QString& day, const char* suffix) const
+    QString DayFilePath(const QDate& day, DailyFileForm form) const
     {
-        return context->DataFolder() + "/SaveData/" + day.left(4) + "/" + day.mid(5, 2) + "/" + day + suffix;
+        return DailyFilePath(context->DataFolder(), day, form);
     }
-    QByteArray DayFile(const QString& day, const char* suffix) const
-    {
-        return ReadBytes(DayFilePath(day, suffix));
-    }
+    QByteArray DayFile(const QDate& day, DailyFileForm form) const { return ReadBytes(DayFilePath(day, form)); }
     // Runs the handler as the page's wiring does: an error goes to the error
     // report.
     void Click(void (TReceivePage::*handler)())
@@ -317,16 +315,16 @@ TEST_F(ReceivePage, SavesTheDaysFilesAndAsksBeforeEmptyingTheList)
         bool korean;
         int fileType;  // RadioGroup3
         bool answerOk;
-        const char* suffix;
+        DailyFileForm form;
         QStringList linesAfter;
         const char* question;  // %1 the file written
     };
     const Case cases[] = {
-        {"text file, No keeps the list", false, 2, false, ".txt", {"0012", "a,b", ""},
+        {"text file, No keeps the list", false, 2, false, DailyFileForm::Text, {"0012", "a,b", ""},
          "Saved 3 lines to %1.\ndelete all receive data?"},
-        {"comma file, OK empties the list", false, 1, true, ".csv", {},
+        {"comma file, OK empties the list", false, 1, true, DailyFileForm::Comma, {},
          "Saved 3 lines to %1.\ndelete all receive data?"},
-        {"Korean, comma file, OK empties the list", true, 1, true, ".csv", {},
+        {"Korean, comma file, OK empties the list", true, 1, true, DailyFileForm::Comma, {},
          "3건을 %1에 저장했습니다.\n수신된 데이터를 모두 삭제 하시겠습니까?"},
     };
     for (const Case& c : cases) {
@@ -339,8 +337,8 @@ TEST_F(ReceivePage, SavesTheDaysFilesAndAsksBeforeEmptyingTheList)
         context->dialogs.okNoAnswers = {c.answerOk};
         Click(&TReceivePage::BitBtn5Click);
         EXPECT_TRUE(context->dialogs.errors.isEmpty()) << context->dialogs.errors.join('|').toStdString();
-        EXPECT_EQ(context->dialogs.questions, QStringList{QString::fromUtf8(c.question).arg(DayFilePath("2026-12-15", c.suffix))});
-        EXPECT_EQ(DayFile("2026-12-15", c.suffix), "0012\r\na,b\r\n\r\n");
+        EXPECT_EQ(context->dialogs.questions, QStringList{QString::fromUtf8(c.question).arg(DayFilePath(QDate(2026, 12, 15), c.form))});
+        EXPECT_EQ(DayFile(QDate(2026, 12, 15), c.form), "0012\r\na,b\r\n\r\n");
         EXPECT_EQ(Lines(), c.linesAfter);
         EXPECT_EQ(Count(), count) << "the count stays until the next record";
         EXPECT_TRUE(window->BitBtn5->isEnabled());
@@ -405,7 +403,7 @@ TEST_F(ReceivePage, OffersToDeleteOnlyWhatTheSaveWrote)
         }
         const QString written =
             QString("Saved 2 lines to %1.").arg(c.fileType == 0 ? workbook
-                                                                : DayFilePath("2026-12-15", c.fileType == 1 ? ".csv" : ".txt"));
+                                                                : DayFilePath(QDate(2026, 12, 15), c.fileType == 1 ? DailyFileForm::Comma : DailyFileForm::Text));
         const FakeDialogs& d = context->dialogs;
         switch (c.outcome) {
         case Outcome::Asked:
@@ -431,7 +429,7 @@ TEST_F(ReceivePage, OffersToDeleteOnlyWhatTheSaveWrote)
         }
         EXPECT_EQ(Lines(), c.linesAfter);
         if (c.fileType == 2 && c.outcome != Outcome::Failed) {
-            EXPECT_EQ(DayFile("2026-12-15", ".txt"), "saved 1\r\nsaved 2\r\n");
+            EXPECT_EQ(DayFile(QDate(2026, 12, 15), DailyFileForm::Text), "saved 1\r\nsaved 2\r\n");
         }
     }
 }
@@ -457,7 +455,7 @@ TEST_F(ReceivePage, ASaveWaitsForAnotherProgramSavingIntoTheDaysFile)
         const Texts& t = context->T();
         SetLines({"mine"});
         window->RadioGroup3->SetItemIndex(2);
-        const QString path = DayFilePath("2026-12-15", ".txt");
+        const QString path = DayFilePath(QDate(2026, 12, 15), DailyFileForm::Text);
         ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
         auto other = std::make_unique<FileLock>(path, t.collectDailyFileUnwritable, t);
         QFile file(path);
@@ -494,7 +492,7 @@ TEST_F(ReceivePage, ASaveWaitsForAnotherProgramSavingIntoTheDaysFile)
             EXPECT_EQ(context->dialogs.questions.size(), 1);
         }
         EXPECT_EQ(Lines(), c.linesAfter);
-        EXPECT_EQ(DayFile("2026-12-15", ".txt"), c.fileAfter);
+        EXPECT_EQ(DayFile(QDate(2026, 12, 15), DailyFileForm::Text), c.fileAfter);
         other.reset();
         EXPECT_FALSE(QFileInfo::exists(FileLock::LockPathFor(path))) << "the page let its lock go";
     }
@@ -509,7 +507,7 @@ TEST_F(ReceivePage, ASaveKeepsTheDateItStartedWith)
     context->dialogs.okNoAnswers = {false};
     nearMidnight.Arm();
     Click(&TReceivePage::BitBtn5Click);
-    EXPECT_EQ(DayFile("2026-12-31", ".txt"), "x\r\n");
+    EXPECT_EQ(DayFile(QDate(2026, 12, 31), DailyFileForm::Text), "x\r\n");
     EXPECT_FALSE(QDir(context->DataFolder() + "/SaveData/2027").exists());
 }
 
@@ -628,7 +626,7 @@ TEST_F(ReceivePage, TheJournalFollowsTheList)
     });
     context->dialogs.okNoAnswers = {false};
     Click(&TReceivePage::BitBtn5Click);
-    EXPECT_EQ(DayFile("2026-12-15", ".txt"), "C\r\nD\r\n=================\r\n");
+    EXPECT_EQ(DayFile(QDate(2026, 12, 15), DailyFileForm::Text), "C\r\nD\r\n=================\r\n");
     EXPECT_EQ(JournalLines(), QStringList{"E"});
 
     // Cleared during a save, the list's new lines were not saved: kept.

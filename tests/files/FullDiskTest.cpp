@@ -1,3 +1,4 @@
+#include "DailyFile.h"
 #include "FileBytes.h"
 #include "ProgramPath.h"
 #include "PtyPair.h"
@@ -43,11 +44,9 @@ QProcessEnvironment Environment(const QTemporaryDir& dir)
     return environment;
 }
 
-QString DayFile(const QString& folder, const char* suffix)
+QString DayFile(const QString& folder, DailyFileForm form)
 {
-    const QDate today = QDate::currentDate();
-    return QStringLiteral("%1/SaveData/%2/%3%4")
-        .arg(folder, today.toString("yyyy/MM"), today.toString("yyyy-MM-dd"), QLatin1String(suffix));
+    return DailyFilePath(folder, QDate::currentDate(), form);
 }
 
 struct Writer {
@@ -88,11 +87,11 @@ TEST(FullDisk, EveryWriterFailsAndKeepsTheOldFile)
              return QStringList{"label", "HX4K9PA0041", "--pdf", f, "--x", "0", "--y", "0"};
          },
          {}, false, &Texts::labelCannotWritePdf},
-        {"receive into the day's text file", false, [](const QTemporaryDir& d) { return DayFile(d.path(), ".txt"); },
+        {"receive into the day's text file", false, [](const QTemporaryDir& d) { return DayFile(d.path(), DailyFileForm::Text); },
          "old line\r\n", [](const QString&, const QTemporaryDir& d) { return QStringList{"--data-dir", d.path()}; },
          kRecords, true, &Texts::collectDailyFileUnwritable},
         {"receive into the day's comma file", false,
-         [](const QTemporaryDir& d) { return DayFile(d.path(), ".csv"); }, "old,line\r\n",
+         [](const QTemporaryDir& d) { return DayFile(d.path(), DailyFileForm::Comma); }, "old,line\r\n",
          [](const QString&, const QTemporaryDir& d) {
              return QStringList{"--save", "csv", "--data-dir", d.path()};
          },
