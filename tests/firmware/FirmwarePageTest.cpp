@@ -16,7 +16,6 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -52,33 +51,6 @@ std::string Log(const TFirmwarePage& page)
     return page.Memo1->toPlainText().toStdString();
 }
 
-QByteArray PaddedToBlocks(const QByteArray& image)
-{
-    return image + QByteArray((128 - image.size() % 128) % 128, '\0');
-}
-
-QString Sha256(const QByteArray& bytes)
-{
-    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
-}
-
-// The rows of flash-history.csv in the data folder, split into their fields;
-// the header row is checked and left out.
-std::vector<QStringList> HistoryRows(const QString& dataFolder)
-{
-    std::vector<QStringList> rows;
-    QFile file(QDir(dataFolder).filePath(QStringLiteral("flash-history.csv")));
-    if (!file.open(QIODevice::ReadOnly))
-        return rows;
-    QStringList lines = QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"));
-    EXPECT_EQ(lines.takeLast(), QString());
-    EXPECT_EQ(lines.takeFirst(),
-              QStringLiteral("started,program,port,image,bytes,sha256,packets,resends,seconds,result,message"));
-    for (const QString& line : lines)
-        rows.push_back(CsvFields(line));
-    return rows;
-}
-
 // Chooses the image through the file dialog, offers the loader's port as the
 // last entry of the port list, picks it and presses Download.
 void PressDownload(TFirmwarePage& page, TestContext& context, const QString& image, const QString& port)
@@ -106,15 +78,6 @@ protected:
     TFirmwarePage& W() { return *page_; }
     FakeDialogs& Dialogs() { return context_->dialogs; }
 
-    QString WriteImage(const QByteArray& image, const char* name = "fw.bin")
-    {
-        const QString path = dir_.filePath(QString::fromLatin1(name));
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(image);
-        return path;
-    }
-
     void ChooseImage(const QString& path)
     {
         Dialogs().openAnswers.push_back(path);
@@ -128,7 +91,7 @@ protected:
         if (!peer.Start(command, line))
             GTEST_SKIP() << "no pseudo-terminal peer: " << peer.Problem().toStdString();
         Open(korean);
-        PressDownload(W(), *context_, WriteImage(image), peer.Port());
+        PressDownload(W(), *context_, WriteImage(dir_, image), peer.Port());
         ASSERT_FALSE(W().BitBtn4->isEnabled()) << Dialogs().messages.join('|').toStdString();
     }
 
@@ -177,7 +140,7 @@ TEST_F(FirmwarePageTest, DownloadWithoutImageStoresTheLineSettingsAndAsksForOne)
 TEST_F(FirmwarePageTest, ChoosingAnImageLoadsItAndACancelReadsTheEarlierFileAgain)
 {
     Open(false);
-    const QString path = WriteImage(PatternImage(300));
+    const QString path = WriteImage(dir_, PatternImage(300));
     ChooseImage(path);
     EXPECT_EQ(Dialogs().lastOpenFilter, QStringLiteral("bin (*.bin)"));
     EXPECT_EQ(W().Edit1->text(), path);
@@ -185,7 +148,7 @@ TEST_F(FirmwarePageTest, ChoosingAnImageLoadsItAndACancelReadsTheEarlierFileAgai
     EXPECT_EQ(W().FBlocksLeft, 300);
     EXPECT_EQ(W().ProgressBar1->maximum(), 300);
 
-    WriteImage(PatternImage(256).toUpper());
+    WriteImage(dir_, PatternImage(256).toUpper());
     ChooseImage(QString());
     EXPECT_EQ(Dialogs().lastOpenName, path);
     EXPECT_EQ(W().FFirmware, PatternImage(256).toUpper());
@@ -264,7 +227,7 @@ TEST_P(FirmwarePortFailure, ShowsThePortCheckThenTheReasonAndRecordsTheFailure)
         log = t.transmitRequest;
         break;
     }
-    const QString image = WriteImage(PatternImage(300));
+    const QString image = WriteImage(dir_, PatternImage(300));
     if (port.isEmpty()) {
         ChooseImage(image);
         W().cmb_Port1->setCurrentIndex(-1);  // no port selected
@@ -344,7 +307,7 @@ TEST_F(FirmwarePageTest, AFileChosenDuringADownloadWaitsForTheNextOne)
                   PatternImage(300));
     if (IsSkipped() || HasFatalFailure())
         return;
-    const QString other = WriteImage(QByteArray(1000, 'z'), "other.bin");
+    const QString other = WriteImage(dir_, QByteArray(1000, 'z'), "other.bin");
     ChooseImage(other);
     EXPECT_EQ(W().Edit1->text(), other);
     EXPECT_EQ(W().FBlocksLeft, 3);
@@ -469,11 +432,9 @@ TEST(FirmwarePageHistory, EveryDownloadLeavesItsRowInTheHistory)
         if (!peer.Start(d.loader))
             GTEST_SKIP() << "no pseudo-terminal peer: " << peer.Problem().toStdString();
         const QByteArray image = PatternImage(d.imageSize);
-        const QString imagePath = images.filePath(QStringLiteral("%1.bin").arg(d.imageSize));
-        QFile file(imagePath);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(image);
-        file.close();
+        const QString imagePath = WriteImage(images, image, QStringLiteral("%1.bin").arg(d.imageSize));
+        if (HasFatalFailure())
+            return;
 
         started = started.addSecs(600);
         harness.clock.Set(started);
@@ -518,7 +479,7 @@ TEST_F(FirmwarePageTest, AHistoryThatCannotBeWrittenIsToldAndLeavesTheDownloadCo
     QFile blocker(context_->DataFolder());
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    PressDownload(W(), *context_, WriteImage(PatternImage(300)), peer.Port());
+    PressDownload(W(), *context_, WriteImage(dir_, PatternImage(300)), peer.Port());
 
     ASSERT_TRUE(WaitUntil([&] { return W().BitBtn6->isEnabled(); })) << Log(W());
     const QStringList log = W().Memo1->toPlainText().split(QLatin1Char('\n'));

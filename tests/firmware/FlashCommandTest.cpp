@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -43,11 +42,6 @@ FlashRun RunFlash(const QStringList& args, const Texts& texts = EnglishTexts())
     return run;
 }
 
-QByteArray PaddedToBlocks(const QByteArray& image)
-{
-    return image + QByteArray((128 - image.size() % 128) % 128, '\0');
-}
-
 class FlashCommandTest : public testing::Test {
 protected:
     // A run that keeps its flash history in the test's folder.
@@ -57,15 +51,6 @@ protected:
         return RunFlash(args, texts);
     }
     QString DataFolder() const { return dir_.filePath(QStringLiteral("data")); }
-
-    QString WriteImage(const QByteArray& image, const char* name = "fw.bin")
-    {
-        const QString path = dir_.filePath(QString::fromLatin1(name));
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(image);
-        return path;
-    }
 
     void StartPeer(PtyPeer& peer, const QString& command = QString::fromLatin1(PtyPeer::kXmodemReceiver),
                    PtyPeer::Line line = PtyPeer::Line::Socket)
@@ -88,7 +73,7 @@ TEST_F(FlashCommandTest, ReceiverGetsTheImagePaddedToWholeBlocks)
         StartPeer(peer);
         if (HasFatalFailure() || IsSkipped())
             return;
-        const FlashRun run = Flash({WriteImage(image), QStringLiteral("--port"), peer.Port()});
+        const FlashRun run = Flash({WriteImage(dir_, image), QStringLiteral("--port"), peer.Port()});
         EXPECT_EQ(run.status, 0) << run.err.toStdString();
         ASSERT_TRUE(peer.WaitForEnd(kReceiverEndMilliseconds)) << peer.Log().toStdString();
         EXPECT_EQ(peer.Received(), PaddedToBlocks(image)) << peer.Log().toStdString();
@@ -102,7 +87,7 @@ TEST_F(FlashCommandTest, LogsThePageLinesOnStandardError)
     StartPeer(peer);
     if (IsSkipped())
         return;
-    const FlashRun run = Flash({WriteImage(PatternImage(300)), QStringLiteral("--port"), peer.Port(),
+    const FlashRun run = Flash({WriteImage(dir_, PatternImage(300)), QStringLiteral("--port"), peer.Port(),
                                 QStringLiteral("--baud"), QStringLiteral("115200")},
                                KoreanTexts());
     EXPECT_EQ(run.status, 0);
@@ -132,7 +117,7 @@ TEST_F(FlashCommandTest, DrawsAProgressBarOnATerminal)
     QTextStream outStream(&out);
     QTextStream errStream(&terminal);
     CommandIo io{EnglishTexts(), outStream, errStream};
-    EXPECT_EQ(RunFlashCommand({WriteImage(PatternImage(300)), QStringLiteral("--port"), peer.Port(),
+    EXPECT_EQ(RunFlashCommand({WriteImage(dir_, PatternImage(300)), QStringLiteral("--port"), peer.Port(),
                                QStringLiteral("--data-dir"), DataFolder()},
                               io),
               0);
@@ -151,7 +136,7 @@ TEST_F(FlashCommandTest, DrawsAProgressBarOnATerminal)
 
 TEST_F(FlashCommandTest, FailuresEndWithStatus1AndSayWhy)
 {
-    const QString image = WriteImage(PatternImage(300));
+    const QString image = WriteImage(dir_, PatternImage(300));
     const QString missingImage = dir_.filePath(QStringLiteral("missing.bin"));
     const QString missingPort = dir_.filePath(QStringLiteral("no-such-port"));
 
@@ -182,7 +167,7 @@ TEST_F(FlashCommandTest, APortThatFailsMidwayEndsTheTransfer)
     StartPeer(vanishing, QStringLiteral("printf '\\025'; head -c 132 >/dev/null"));
     if (IsSkipped())
         return;
-    const FlashRun run = Flash({WriteImage(PatternImage(300)), QStringLiteral("--port"), vanishing.Port(),
+    const FlashRun run = Flash({WriteImage(dir_, PatternImage(300)), QStringLiteral("--port"), vanishing.Port(),
                                 QStringLiteral("--timeout"), QStringLiteral("20")});
     EXPECT_EQ(run.status, 1);
     EXPECT_TRUE(run.err.startsWith(QStringLiteral("transmit request\nScanner or Comport Check\n") +
@@ -202,7 +187,7 @@ TEST_F(FlashCommandTest, ALoaderThatRestartsAfterTheEotEndsAGoodDownload)
         StartPeer(peer, QString::fromLatin1(PtyPeer::kXmodemReceiver), PtyPeer::Line::Terminal);
         if (HasFatalFailure() || IsSkipped())
             return;
-        const FlashRun run = Flash({WriteImage(image), QStringLiteral("--port"), peer.Port()});
+        const FlashRun run = Flash({WriteImage(dir_, image), QStringLiteral("--port"), peer.Port()});
         EXPECT_EQ(run.status, 0) << run.err.toStdString();
         ASSERT_TRUE(peer.WaitForEnd(kReceiverEndMilliseconds)) << peer.Log().toStdString();
         EXPECT_EQ(peer.Received(), PaddedToBlocks(image)) << peer.Log().toStdString();
@@ -218,7 +203,7 @@ TEST_F(FlashCommandTest, AHangUpOnceTheEotIsWrittenIsTold)
     StartPeer(peer, QStringLiteral("printf '\\025'; head -c 132 >/dev/null; printf '\\006'; head -c 1 >/dev/null"));
     if (IsSkipped())
         return;
-    const FlashRun run = Flash({WriteImage(PatternImage(100)), QStringLiteral("--port"), peer.Port()});
+    const FlashRun run = Flash({WriteImage(dir_, PatternImage(100)), QStringLiteral("--port"), peer.Port()});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err.toStdString(),
               "transmit request\n"
@@ -235,7 +220,7 @@ TEST_F(FlashCommandTest, ALoaderThatOnlyAsksForCrcIsNamedWhenTheTimeRunsOut)
     StartPeer(peer, QStringLiteral("while :; do printf C; sleep 0.2; done"));
     if (IsSkipped())
         return;
-    const FlashRun run = Flash({WriteImage(PatternImage(300)), QStringLiteral("--port"), peer.Port(),
+    const FlashRun run = Flash({WriteImage(dir_, PatternImage(300)), QStringLiteral("--port"), peer.Port(),
                                 QStringLiteral("--timeout"), QStringLiteral("2")});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err.toStdString(),
@@ -280,7 +265,7 @@ TEST_F(FlashCommandTest, EveryDownloadLeavesItsRowInTheHistory)
         if (HasFatalFailure() || IsSkipped())
             return;
         const QByteArray image = PatternImage(c.imageSize);
-        const QString imagePath = WriteImage(image, c.name);
+        const QString imagePath = WriteImage(dir_, image, c.name);
         if (c.stopByCtrlC)
             QTimer::singleShot(200, [] { std::raise(SIGINT); });
         const FlashRun run = Flash(QStringList{imagePath, QStringLiteral("--port"), peer.Port()} + c.options);
@@ -290,25 +275,21 @@ TEST_F(FlashCommandTest, EveryDownloadLeavesItsRowInTheHistory)
         }
         expectedRows << (QStringList{QCoreApplication::applicationName(), peer.Port(), imagePath,
                                      QString::number(c.imageSize),
-                                     QString::fromLatin1(QCryptographicHash::hash(image, QCryptographicHash::Sha256)
-                                                             .toHex())} +
+                                     Sha256(image)} +
                          c.countersResultMessage)
                             .join(QLatin1Char('|'));
     }
 
-    QFile history(QDir(DataFolder()).filePath(QStringLiteral("flash-history.csv")));
-    ASSERT_TRUE(history.open(QIODevice::ReadOnly));
-    QStringList lines = QString::fromUtf8(history.readAll()).split(QStringLiteral("\r\n"));
-    ASSERT_EQ(lines.takeLast(), QString());
-    ASSERT_EQ(lines.takeFirst(),
-              QStringLiteral("started,program,port,image,bytes,sha256,packets,resends,seconds,result,message"));
-    ASSERT_EQ(lines.size(), expectedRows.size()) << lines.join('\n').toStdString();
-    for (int i = 0; i < lines.size(); ++i) {
+    const std::vector<QStringList> rows = HistoryRows(DataFolder());
+    ASSERT_EQ(qsizetype(rows.size()), expectedRows.size())
+        << ReadBytes(QDir(DataFolder()).filePath(QStringLiteral("flash-history.csv"))).toStdString();
+    for (int i = 0; i < expectedRows.size(); ++i) {
         SCOPED_TRACE(cases[i].name);
-        QStringList fields = CsvFields(lines[i]);
-        ASSERT_EQ(fields.size(), 11) << lines[i].toStdString();
+        QStringList fields = rows[size_t(i)];
+        const std::string line = fields.join(QLatin1Char(',')).toStdString();
+        ASSERT_EQ(fields.size(), 11) << line;
         const QDateTime started = QDateTime::fromString(fields.takeFirst(), Qt::ISODate);
-        EXPECT_TRUE(started >= before && started <= QDateTime::currentDateTime()) << lines[i].toStdString();
+        EXPECT_TRUE(started >= before && started <= QDateTime::currentDateTime()) << line;
         bool isNumber = false;
         EXPECT_GE(fields.takeAt(7).toDouble(&isNumber), 0.0);
         EXPECT_TRUE(isNumber);
@@ -323,8 +304,8 @@ TEST_F(FlashCommandTest, AHistoryThatCannotBeWrittenLeavesTheResultAlone)
     StartPeer(peer);
     if (IsSkipped())
         return;
-    const QString notAFolder = WriteImage(QByteArray("x"), "not-a-folder");
-    const FlashRun run = RunFlash({WriteImage(PatternImage(300)), QStringLiteral("--port"), peer.Port(),
+    const QString notAFolder = WriteImage(dir_, QByteArray("x"), "not-a-folder");
+    const FlashRun run = RunFlash({WriteImage(dir_, PatternImage(300)), QStringLiteral("--port"), peer.Port(),
                                    QStringLiteral("--data-dir"), notAFolder});
     EXPECT_EQ(run.status, 0);
     EXPECT_TRUE(run.err.endsWith(
@@ -337,7 +318,7 @@ TEST_F(FlashCommandTest, AHistoryThatCannotBeWrittenLeavesTheResultAlone)
 
 TEST_F(FlashCommandTest, WrongUsageEndsWithStatus2)
 {
-    const QString image = WriteImage(PatternImage(1));
+    const QString image = WriteImage(dir_, PatternImage(1));
     struct {
         const char* name;
         QStringList args;
@@ -380,7 +361,7 @@ TEST_F(FlashCommandTest, EnglishProgramFlashesOverAPseudoTerminal)
         return;
     const QByteArray image = PatternImage(1000);
     QProcess flash;
-    flash.start(program, {QStringLiteral("flash"), WriteImage(image), QStringLiteral("--port"), peer.Port(),
+    flash.start(program, {QStringLiteral("flash"), WriteImage(dir_, image), QStringLiteral("--port"), peer.Port(),
                           QStringLiteral("--data-dir"), DataFolder()});
     ASSERT_TRUE(flash.waitForFinished(kReceiverEndMilliseconds));
     EXPECT_EQ(flash.exitCode(), 0) << flash.readAllStandardError().toStdString();
