@@ -64,14 +64,10 @@ private:
 
 struct PageOptions {
     bool korean = false;
-    IClock* clock = nullptr;        // the context's fake clock when null
-    IDialogs* dialogs = nullptr;    // the context's fake dialogs when null
-    const PtyPair* port = nullptr;  // the pair whose program end the list offers; the fixture's own when null
-    std::function<void(TestContext&)> prepare;  // before the page is made
+    const PtyPair* port = nullptr;  // the pair whose program end the list offers; none when null
+    std::function<void(TestContext&)> prepare;  // before the page is made (other clock, dialogs, folders)
 
     PageOptions& Korean(bool value) { korean = value; return *this; }
-    PageOptions& Clock(IClock* value) { clock = value; return *this; }
-    PageOptions& Dialogs(IDialogs* value) { dialogs = value; return *this; }
     PageOptions& Port(const PtyPair* value) { port = value; return *this; }
     PageOptions& Prepare(std::function<void(TestContext&)> value) { prepare = std::move(value); return *this; }
 };
@@ -95,18 +91,16 @@ QString LeaveJournal(const QString& folder, ReceiverKind kind, const QDateTime& 
 
 // The Data receive page of one build on its own, with fake dialogs and
 // clock, a fresh settings file and data folder, and the data port's list
-// holding one entry: the program's end of a socat pair.
+// holding one entry: the program's end of a socat pair (Pty() for the
+// fixture's own), or for a test that opens no port a path where none is.
 class ReceivePage : public ::testing::Test {
 protected:
     void Start(const PageOptions& options = {})
     {
         window.reset();
         context = std::make_unique<TestContext>(options.korean);
-        if (options.clock)
-            context->UseClock(options.clock);
-        if (options.dialogs)
-            context->UseDialogs(options.dialogs);
-        context->portEntries = QStringList{(options.port ? options.port : &pty)->ProgramEnd() + " : pty"};
+        const QString port = options.port ? options.port->ProgramEnd() : context->FolderPath("no-port");
+        context->portEntries = QStringList{port + " : pty"};
         if (options.prepare)
             options.prepare(*context);
         window = std::make_unique<TReceivePage>(context->Context());
@@ -122,7 +116,7 @@ protected:
         window->Memo2->clear();
         AppendMemoLines(*window->Memo2, lines);
     }
-    void Send(const QByteArray& bytes) { Send(pty, bytes); }
+    void Send(const QByteArray& bytes) { Send(Pty(), bytes); }
     static void Send(const PtyPair& port, const QByteArray& bytes)
     {
         QFile scanner(port.TestEnd());
@@ -164,15 +158,24 @@ protected:
         Guarded(context->Context(), [&] { (window.get()->*handler)(); });
     }
 
-    PtyPair pty;
+    // The fixture's own pair, made on first use: socat runs only for the
+    // tests that receive.
+    PtyPair& Pty()
+    {
+        if (!pty_)
+            pty_.emplace();
+        return *pty_;
+    }
+
+    std::optional<PtyPair> pty_;
     std::unique_ptr<TestContext> context;
     std::unique_ptr<TReceivePage> window;
 };
 
 TEST_F(ReceivePage, ReceivesRecordsCountsThemAndMarksTheEndOfAnUpload)
 {
-    ASSERT_TRUE(pty.Ready());
-    Start();
+    ASSERT_TRUE(Pty().Ready());
+    Start(PageOptions().Port(&Pty()));
     Click(&TReceivePage::BitBtn3Click);
     ASSERT_TRUE(context->dialogs.messages.isEmpty()) << context->dialogs.messages.join('|').toStdString();
     EXPECT_FALSE(window->BitBtn3->isEnabled());
@@ -254,9 +257,9 @@ TEST_F(ReceivePage, PortFailuresSayWhyUnderThePortCheckMessage)
 // a bare CR uploads nothing the list can show.
 TEST_F(ReceivePage, AnUploadEndingInsideARecordIsToldOnceWhileReceivingGoesOn)
 {
-    ASSERT_TRUE(pty.Ready());
+    ASSERT_TRUE(Pty().Ready());
     ShowingDialogs dialogs;
-    Start(PageOptions().Dialogs(&dialogs));
+    Start(PageOptions().Port(&Pty()).Prepare([&](TestContext& c) { c.UseDialogs(&dialogs); }));
     window->RadioGroup6->SetItemIndex(0);
     Click(&TReceivePage::BitBtn3Click);
     ASSERT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join('|').toStdString();
@@ -285,8 +288,8 @@ TEST_F(ReceivePage, AnUploadEndingInsideARecordIsToldOnceWhileReceivingGoesOn)
 
 TEST_F(ReceivePage, ChangingThePortClosesItButLeavesTheCloseButton)
 {
-    ASSERT_TRUE(pty.Ready());
-    Start();
+    ASSERT_TRUE(Pty().Ready());
+    Start(PageOptions().Port(&Pty()));
     Click(&TReceivePage::BitBtn3Click);
     Click(&TReceivePage::cmb_Port2Change);
     EXPECT_TRUE(window->BitBtn3->isEnabled());
@@ -501,7 +504,7 @@ TEST_F(ReceivePage, ASaveWaitsForAnotherProgramSavingIntoTheDaysFile)
 TEST_F(ReceivePage, ASaveKeepsTheDateItStartedWith)
 {
     SteppingClock nearMidnight;
-    Start(PageOptions().Clock(&nearMidnight));
+    Start(PageOptions().Prepare([&](TestContext& c) { c.UseClock(&nearMidnight); }));
     SetLines({"x"});
     window->RadioGroup3->SetItemIndex(2);
     context->dialogs.okNoAnswers = {false};
@@ -601,10 +604,10 @@ TEST_F(ReceivePage, RestoresTheLinesOfWindowsThatEndedUnsaved)
 // The journal holds what the list holds that is not saved yet.
 TEST_F(ReceivePage, TheJournalFollowsTheList)
 {
-    ASSERT_TRUE(pty.Ready());
+    ASSERT_TRUE(Pty().Ready());
     QTemporaryDir journalFolder;  // outlives the first window's context
     const auto useJournalFolder = [&](TestContext& c) { c.UseJournalFolder(journalFolder.path()); };
-    Start(PageOptions().Prepare(useJournalFolder));
+    Start(PageOptions().Port(&Pty()).Prepare(useJournalFolder));
     window->RadioGroup3->SetItemIndex(2);
     Click(&TReceivePage::BitBtn3Click);
     Send("A\x03" "B\x03");
@@ -647,7 +650,7 @@ TEST_F(ReceivePage, TheJournalFollowsTheList)
     scan = {};
 
     // Restored, saved, closed: nothing is left.
-    Start(PageOptions().Prepare(useJournalFolder));
+    Start(PageOptions().Port(&Pty()).Prepare(useJournalFolder));
     EXPECT_EQ(Lines(), QStringList{"F"});
     window->RadioGroup3->SetItemIndex(1);
     context->dialogs.okNoAnswers = {true};
@@ -662,10 +665,10 @@ TEST_F(ReceivePage, TheJournalFollowsTheList)
 // arrived over a pseudo-terminal, shows them again at its next start.
 TEST_F(ReceivePage, AWindowKilledAfterRecordsArrivedShowsThemAtTheNextStart)
 {
-    ASSERT_TRUE(pty.Ready());
+    ASSERT_TRUE(Pty().Ready());
     QTemporaryDir home;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("HX7300_EXTRA_PORTS", pty.ProgramEnd());
+    environment.insert("HX7300_EXTRA_PORTS", Pty().ProgramEnd());
     environment.insert("XDG_STATE_HOME", home.filePath("state"));
     environment.insert("XDG_CONFIG_HOME", home.filePath("config"));
     environment.insert("XDG_DATA_HOME", home.filePath("data"));

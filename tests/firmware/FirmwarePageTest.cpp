@@ -69,13 +69,12 @@ protected:
     // start does.
     void Open(bool korean)
     {
-        page_.reset();
-        context_ = std::make_unique<TestContext>(korean);
-        page_ = std::make_unique<TFirmwarePage>(context_->Context());
-        page_->FillPortList();
+        context_.reset();
+        context_ = std::make_unique<PageHarness<TFirmwarePage>>(korean);
+        W().FillPortList();
     }
 
-    TFirmwarePage& W() { return *page_; }
+    TFirmwarePage& W() { return context_->page(); }
     FakeDialogs& Dialogs() { return context_->dialogs; }
 
     void ChooseImage(const QString& path)
@@ -104,8 +103,7 @@ protected:
     }
 
     QTemporaryDir dir_;
-    std::unique_ptr<TestContext> context_;
-    std::unique_ptr<TFirmwarePage> page_;
+    std::unique_ptr<PageHarness<TFirmwarePage>> context_;
 };
 
 // The line settings are stored before anything is tested, whatever follows.
