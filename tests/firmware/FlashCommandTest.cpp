@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <csignal>
+#include <string>
 #include <fcntl.h>
 #include <pty.h>
 #include <unistd.h>
@@ -62,24 +63,49 @@ protected:
     QTemporaryDir dir_;
 };
 
-TEST_F(FlashCommandTest, ReceiverGetsTheImagePaddedToWholeBlocks)
+struct WholeDownload {
+    int size;
+    PtyPeer::Line line;
+};
+
+class FlashCommandWholeDownload : public FlashCommandTest, public testing::WithParamInterface<WholeDownload> {};
+
+TEST_P(FlashCommandWholeDownload, ReceiverGetsTheImagePaddedToWholeBlocks)
 {
-    // 300: a padded last block; 256: none; 0: the EOT alone; 33000: past
-    // block 255, where the block number wraps to 0.
-    for (const int size : {300, 256, 0, 33000}) {
-        SCOPED_TRACE(size);
-        const QByteArray image = PatternImage(size);
-        PtyPeer peer;
-        StartPeer(peer);
-        if (HasFatalFailure() || IsSkipped())
-            return;
-        const FlashRun run = Flash({WriteImage(dir_, image), QStringLiteral("--port"), peer.Port()});
-        EXPECT_EQ(run.status, 0) << run.err.toStdString();
-        ASSERT_TRUE(peer.WaitForEnd(kReceiverEndMilliseconds)) << peer.Log().toStdString();
-        EXPECT_EQ(peer.Received(), PaddedToBlocks(image)) << peer.Log().toStdString();
-        EXPECT_TRUE(run.err.endsWith(QStringLiteral("firmware transmit complete\n"))) << run.err.toStdString();
-    }
+    const QByteArray image = PatternImage(GetParam().size);
+    PtyPeer peer;
+    StartPeer(peer, QString::fromLatin1(PtyPeer::kXmodemReceiver), GetParam().line);
+    if (HasFatalFailure() || IsSkipped())
+        return;
+    const FlashRun run = Flash({WriteImage(dir_, image), QStringLiteral("--port"), peer.Port()});
+    EXPECT_EQ(run.status, 0) << run.err.toStdString();
+    ASSERT_TRUE(peer.WaitForEnd(kReceiverEndMilliseconds)) << peer.Log().toStdString();
+    EXPECT_EQ(peer.Received(), PaddedToBlocks(image)) << peer.Log().toStdString();
+    EXPECT_TRUE(run.err.endsWith(QStringLiteral("firmware transmit complete\n"))) << run.err.toStdString();
 }
+
+std::string SizeName(const testing::TestParamInfo<WholeDownload>& info)
+{
+    return "Bytes" + std::to_string(info.param.size);
+}
+
+// 300: a padded last block; 256: none; 0: the EOT alone; 33000: past block
+// 255, where the block number wraps to 0.
+INSTANTIATE_TEST_SUITE_P(OverASocket, FlashCommandWholeDownload,
+                         testing::Values(WholeDownload{300, PtyPeer::Line::Socket},
+                                         WholeDownload{256, PtyPeer::Line::Socket},
+                                         WholeDownload{0, PtyPeer::Line::Socket},
+                                         WholeDownload{33000, PtyPeer::Line::Socket}),
+                         SizeName);
+
+// A loader that restarts into its new firmware once it has taken the EOT drops
+// the line at once, and its ACK of the EOT is then often lost: still a
+// success, with the image whole.
+INSTANTIATE_TEST_SUITE_P(ALoaderThatRestartsAfterTheEot, FlashCommandWholeDownload,
+                         testing::Values(WholeDownload{1, PtyPeer::Line::Terminal},
+                                         WholeDownload{128, PtyPeer::Line::Terminal},
+                                         WholeDownload{30000, PtyPeer::Line::Terminal}),
+                         SizeName);
 
 TEST_F(FlashCommandTest, LogsThePageLinesOnStandardError)
 {
@@ -175,27 +201,8 @@ TEST_F(FlashCommandTest, APortThatFailsMidwayEndsTheTransfer)
         << run.err.toStdString();
 }
 
-// A loader that restarts into its new firmware once it has taken the EOT drops
-// the line at once, and its ACK of the EOT is then often lost: still a
-// success, with the image whole.
-TEST_F(FlashCommandTest, ALoaderThatRestartsAfterTheEotEndsAGoodDownload)
-{
-    for (const int size : {1, 128, 30000}) {
-        SCOPED_TRACE(size);
-        const QByteArray image = PatternImage(size);
-        PtyPeer peer;
-        StartPeer(peer, QString::fromLatin1(PtyPeer::kXmodemReceiver), PtyPeer::Line::Terminal);
-        if (HasFatalFailure() || IsSkipped())
-            return;
-        const FlashRun run = Flash({WriteImage(dir_, image), QStringLiteral("--port"), peer.Port()});
-        EXPECT_EQ(run.status, 0) << run.err.toStdString();
-        ASSERT_TRUE(peer.WaitForEnd(kReceiverEndMilliseconds)) << peer.Log().toStdString();
-        EXPECT_EQ(peer.Received(), PaddedToBlocks(image)) << peer.Log().toStdString();
-        EXPECT_TRUE(run.err.endsWith(QStringLiteral("firmware transmit complete\n"))) << run.err.toStdString();
-    }
-}
-
-// The same end without luck: the loader takes the EOT and hangs up unanswered.
+// A loader that restarts after the EOT (ALoaderThatRestartsAfterTheEot above),
+// without luck: it takes the EOT and hangs up unanswered.
 // A hang-up before the last block is acknowledged stays a failure (above).
 TEST_F(FlashCommandTest, AHangUpOnceTheEotIsWrittenIsTold)
 {
