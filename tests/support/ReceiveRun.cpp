@@ -73,8 +73,6 @@ QByteArray ReceiveRun::StandardError()
     return error_;
 }
 
-// The program has opened the port once one of its descriptors leads to it:
-// a byte sent before that would not reach it.
 QStringList ReceiveRun::Lines() const
 {
     QStringList lines = QString::fromUtf8(output_).split('\n');

@@ -22,6 +22,8 @@ public:
     ReceiveRun(const QString& port, const QStringList& options, const std::function<void(QProcess&)>& prepare = {},
                const QString& program = QStringLiteral("hx7300setup_eng"));
 
+    // Whether the program opened the port in time (one of its descriptors
+    // leads to it): a byte sent before that would not reach it.
     bool PortOpen() const { return portOpen_; }
     void Send(const QByteArray& bytes) { scanner_.write(bytes); }
     QProcess& Process() { return process_; }

@@ -29,7 +29,6 @@ public:
     void UseClock(IClock* other) { context_.clock = other; }
     void UseDialogs(IDialogs* other) { context_.dialogs = other; }
     void UseFactory(const FactorySettings* factory) { context_.factory = factory; }
-    void UsePortEntries(std::function<QStringList()> entries) { context_.portEntries = std::move(entries); }
     void UseJournalFolder(const QString& folder) { context_.journalFolder = folder; }
 
     FakeDialogs dialogs;
