@@ -1,8 +1,8 @@
 #include "DailyFile.h"
 
+#include "ErrorOf.h"
 #include "FileBytes.h"
 #include "FileSizeLimit.h"
-#include "HxError.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -111,13 +111,9 @@ TEST(DailyFile, FailuresNameTheFileAndChangeNothing)
             QDir().mkpath(dir.filePath(c.blocker));
         else
             WriteBytes(dir.filePath(c.blocker), "keep");
-        try {
-            AppendToDailyFile(dir.path(), kDay, DailyFileForm::Text, {"A"}, texts);
-            ADD_FAILURE() << "no error";
-        } catch (const HxError& error) {
-            EXPECT_TRUE(error.text().startsWith(c.expectedStart)) << error.text().toStdString();
-            EXPECT_TRUE(error.text().contains("2010-07-23.txt")) << error.text().toStdString();
-        }
+        const QString error = ErrorOf([&] { AppendToDailyFile(dir.path(), kDay, DailyFileForm::Text, {"A"}, texts); });
+        EXPECT_TRUE(error.startsWith(c.expectedStart)) << error.toStdString();
+        EXPECT_TRUE(error.contains("2010-07-23.txt")) << error.toStdString();
         if (!c.blockerIsFolder) {
             EXPECT_EQ(ReadBytes(dir.filePath(c.blocker)), "keep");
         }
@@ -131,14 +127,12 @@ TEST(DailyFile, AWriteThatFailsHalfWayLeavesTheOldFileIntact)
     const QByteArray old = QByteArray("older record\n").repeated(1000);
     WriteBytes(path, old);
     const QStringList lines(20000, QStringLiteral("0123456789ABCDEF"));  // about 360 KB
-    try {
+    const QString error = ErrorOf([&] {
         const FileSizeLimit limit(100 * 1024);
         AppendToDailyFile(dir.path(), kDay, DailyFileForm::Text, lines, texts);
-        ADD_FAILURE() << "no error";
-    } catch (const HxError& error) {
-        EXPECT_TRUE(error.text().contains(path)) << error.text().toStdString();
-        EXPECT_TRUE(error.text().contains(texts.fileReasonTooLarge)) << error.text().toStdString();
-    }
+    });
+    EXPECT_TRUE(error.contains(path)) << error.toStdString();
+    EXPECT_TRUE(error.contains(texts.fileReasonTooLarge)) << error.toStdString();
     EXPECT_EQ(ReadBytes(path), old);
     EXPECT_EQ(QDir(QFileInfo(path).path()).entryList(QDir::Files), QStringList{"2010-07-23.txt"});
 }

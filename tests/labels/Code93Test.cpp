@@ -1,5 +1,5 @@
 #include "Code93.h"
-#include "HxError.h"
+#include "ErrorOf.h"
 #include "ZbarDecode.h"
 
 #include <QImage>
@@ -75,12 +75,9 @@ TEST(Code93, RefusesCharactersItLacksNamingTheText)
                                  "hx4k9", "HX4K9PA\t041", "HX4K9Ä",      "HX4K9:50004"};
     for (const char* text : texts) {
         const QString input = QString::fromUtf8(text);
-        try {
-            EncodeCode93(input);
-            ADD_FAILURE() << text << " was encoded";
-        } catch (const HxError& error) {
-            EXPECT_TRUE(error.text().contains(QLatin1Char('"') + input + QLatin1Char('"'))) << error.what();
-        }
+        const QString error = ErrorOf([&] { EncodeCode93(input); });
+        EXPECT_FALSE(error.isNull()) << text << " was encoded";
+        EXPECT_TRUE(error.contains(QLatin1Char('"') + input + QLatin1Char('"'))) << error.toStdString();
     }
 }
 

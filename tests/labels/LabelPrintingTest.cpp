@@ -1,4 +1,4 @@
-#include "HxError.h"
+#include "ErrorOf.h"
 #include "LabelPrinting.h"
 #include "PdfTools.h"
 #include "Texts.h"
@@ -147,12 +147,8 @@ TEST(LabelRendering, ATextCode93LacksIsRefusedNamingIt)
     label.text = QStringLiteral("HX4K9PA#041");
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("label.pdf"));
-    try {
-        WriteSerialLabelPdf(pdf, label, 203, KoreanTexts());
-        ADD_FAILURE() << "no error";
-    } catch (const HxError& error) {
-        EXPECT_EQ(error.text(), KoreanTexts().labelBadBarcodeText.arg(label.text));
-    }
+    EXPECT_EQ(ErrorOf([&] { WriteSerialLabelPdf(pdf, label, 203, KoreanTexts()); }),
+              KoreanTexts().labelBadBarcodeText.arg(label.text));
     EXPECT_FALSE(QFile::exists(pdf));
 }
 
@@ -223,21 +219,12 @@ TEST(QtLabelPrinter, WithoutPrintersTheErrorSaysSo)
     const auto printer = MakeQtLabelPrinter(EnglishTexts());
     if (!printer->PrinterNames().isEmpty())
         GTEST_SKIP() << "this machine has printers";
-    try {
-        printer->PrintSerialLabel(kLabel, -1);
-        ADD_FAILURE() << "no error";
-    } catch (const HxError& error) {
-        EXPECT_EQ(error.text(), EnglishTexts().labelNoPrinter);
-    }
+    EXPECT_EQ(ErrorOf([&] { printer->PrintSerialLabel(kLabel, -1); }), EnglishTexts().labelNoPrinter);
     // A bad text is refused before any printer is looked for.
     SerialLabel bad = kLabel;
     bad.text = QStringLiteral("HX_1");
-    try {
-        printer->PrintSerialLabel(bad, -1);
-        ADD_FAILURE() << "no error";
-    } catch (const HxError& error) {
-        EXPECT_EQ(error.text(), EnglishTexts().labelBadBarcodeText.arg(bad.text));
-    }
+    EXPECT_EQ(ErrorOf([&] { printer->PrintSerialLabel(bad, -1); }),
+              EnglishTexts().labelBadBarcodeText.arg(bad.text));
 }
 
 }  // namespace
