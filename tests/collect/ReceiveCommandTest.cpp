@@ -137,7 +137,10 @@ TEST(ReceiveCommand, AStopSignalSavesEveryCompletedRecord)
         EXPECT_EQ(run.Process().exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(run.Process().exitCode(), 0);
         EXPECT_TRUE(run.StandardError().contains("10 bytes of an unfinished record"));
-        const QByteArray sheet = ZipEntry(workbook, "xl/worksheets/sheet1.xml");
+        QProcess unzip;
+        unzip.start("unzip", {"-p", workbook, "xl/worksheets/sheet1.xml"});
+        unzip.waitForFinished();
+        const QByteArray sheet = unzip.readAllStandardOutput();
         EXPECT_TRUE(sheet.contains("<t>A1</t>") && sheet.contains("<t>B2</t>")) << sheet.toStdString();
     }
 }
