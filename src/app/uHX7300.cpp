@@ -240,12 +240,7 @@ bool TfHX7300::FormClose()
         SettingsStore store(context_.settingsPath, T());
         if (printers_)
             printers_->StoreSettings(store);
-        if (!store.OpenKey(SettingsKeys::kSettingType)) {
-            store.CreateKey(SettingsKeys::kSettingType);
-            store.OpenKey(SettingsKeys::kSettingType);
-        }
-        store.WriteInteger(SettingsValues::kSettingType, rbType->ItemIndex());
-        store.CloseKey();
+        store.WriteValues(SettingsKeys::kSettingType, {{SettingsValues::kSettingType, rbType->ItemIndex()}});
         firmware_->StopDownload();
         return true;
     } catch (const HxError& error) {

@@ -142,14 +142,8 @@ void TPrinterStrip::StoreSettings(SettingsStore& store)
         const QString name = row.list->currentIndex() >= 0 ? row.list->currentText() : QString();
         const qint32 xPos = SpinValue(row.x);
         const qint32 yPos = SpinValue(row.y);
-        if (!store.OpenKey(row.key)) {
-            store.CreateKey(row.key);
-            store.OpenKey(row.key);
-        }
-        store.WriteString(SettingsValues::kPrinter, name);
-        store.WriteInteger(SettingsValues::kXPos, xPos);
-        store.WriteInteger(SettingsValues::kYPos, yPos);
-        store.CloseKey();
+        store.WriteValues(row.key,
+                          {{SettingsValues::kPrinter, name}, {SettingsValues::kXPos, xPos}, {SettingsValues::kYPos, yPos}});
         row.name = name;
         row.xPos = xPos;
         row.yPos = yPos;
