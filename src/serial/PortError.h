@@ -26,7 +26,6 @@ struct PortFailure {
     QString group;           // Permission: the device's group as the system names it
     QString holder;          // InUse: the program holding the port, empty when the system does not tell
     qint64 milliseconds = 0; // WriteTimedOut: the time the bytes had
-    QSerialPort::SerialPortError error = QSerialPort::NoError;
     int systemError = 0;     // the errno behind the failure, 0 when unknown
     QString systemReason;    // the port layer's own words, shown only for a failure of no known kind
 };
