@@ -145,3 +145,8 @@ QString DescribePortFailure(const PortFailure& failure, const Texts& texts)
     }
     return texts.portOtherReason.arg(device, SystemReason(failure));
 }
+
+QString PortFailedMessage(const Texts& texts, const QString& reason)
+{
+    return texts.portFailed.arg(texts.portCheck, reason);
+}

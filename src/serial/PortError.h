@@ -62,6 +62,9 @@ PortFailure DiagnoseFailureWhileOpen(const QString& device, QSerialPort::SerialP
 
 // The reason and what to do about it, in the build's language, naming the device.
 QString DescribePortFailure(const PortFailure& failure, const Texts& texts);
+// What the operator is shown when a port cannot be opened or fails while in
+// use: the request to check scanner and port, the reason under it.
+QString PortFailedMessage(const Texts& texts, const QString& reason);
 
 // Asks the system about a device path (follows links).
 DeviceFacts ProbeDevice(const QString& device);
