@@ -107,9 +107,7 @@ QString ChosenPrinter(const QString& requested, const Texts& texts)
 int Run(LabelRequest request, CommandIo& io)
 {
     const auto factory = LoadFactorySettings();
-    const FactoryFileProblem problem = factory->Problem();
-    if (problem.kind != FactoryFileProblem::kNone)
-        throw HxError(DescribeFactoryProblem(problem, io.texts));
+    ThrowIfFactoryProblem(factory.get(), io.texts);
 
     const bool printerNamed = request.printer.has_value();
     ApplyStoredChoices(request, io.texts);

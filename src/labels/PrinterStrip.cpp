@@ -2,7 +2,6 @@
 
 #include "Designer.h"
 #include "FactorySettings.h"
-#include "HxError.h"
 #include "LabelPrinter.h"
 #include "SettingsStore.h"
 
@@ -155,8 +154,7 @@ void TPrinterStrip::PrintSerialLabel(const QString& labelText)
     if (!context_.labelPrinter)
         return;
     const FactorySettings* factory = context_.factory;
-    if (factory && factory->Problem().kind != FactoryFileProblem::kNone)
-        throw HxError(DescribeFactoryProblem(factory->Problem(), T()));
+    ThrowIfFactoryProblem(factory, T());
     SerialLabel label;
     label.text = labelText;
     label.webAddress = factory ? factory->MakerWebAddress() : QString();

@@ -272,10 +272,12 @@ void TScannerPage::CheckBox2MouseDown() { RunFactoryLock(); }
 void TScannerPage::RunFactoryLock()
 {
     const FactorySettings* factory = context_.factory;
-    if (factory && factory->Problem().kind != FactoryFileProblem::kNone) {
+    try {
+        ThrowIfFactoryProblem(factory, T());
+    } catch (const HxError&) {
         CheckBox2->setChecked(false);
         CheckBox1->setChecked(false);
-        throw HxError(DescribeFactoryProblem(factory->Problem(), T()));
+        throw;
     }
     const int day = WeekdayNumber(context_.clock->Now().date());
     const std::optional<QString> typed = context_.dialogs->AskPassword();
