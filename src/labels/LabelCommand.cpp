@@ -88,11 +88,11 @@ void ApplyStoredChoices(LabelRequest& request, const Texts& texts)
         return;
     }
     if (needPrinter)
-        request.printer = InstalledPrinter(store.ReadString(QStringLiteral("PRINTER")));
+        request.printer = InstalledPrinter(store.ReadString(SettingsValues::kPrinter));
     if (!request.x)
-        request.x = store.ReadInteger(QStringLiteral("XPOS"));
+        request.x = store.ReadInteger(SettingsValues::kXPos);
     if (!request.y)
-        request.y = store.ReadInteger(QStringLiteral("YPOS"));
+        request.y = store.ReadInteger(SettingsValues::kYPos);
     store.CloseKey();
 }
 

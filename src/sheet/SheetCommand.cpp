@@ -129,7 +129,7 @@ void WritePng(const SheetRequest& request, DurableFile& file)
         // N pixels per inch show the sheet as a screen at N / 96 of the
         // designed size shows it: --dpi 192 gives modules of 2 pixels.
         QPainter painter(&image);
-        SheetPainter(painter, request.dpi, request.dpi / kDesignPixelsPerInch).DrawSettingSheet(request.settings);
+        SheetPainter(painter, request.dpi).DrawSettingSheet(request.settings);
     }
     file.Begin();
     if (!image.save(&file, "PNG"))
