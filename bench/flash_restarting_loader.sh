@@ -10,6 +10,7 @@
 # PROGRAM is hx7300setup or hx7300setup_eng; each round sends the three sizes
 # (default 4 rounds: 12 runs). Exit status 0 only when every run succeeded.
 set -uo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/lib_pty.sh"
 
 program=${1:?usage: flash_restarting_loader.sh PROGRAM [ROUNDS]}
 rounds=${2:-4}
@@ -26,26 +27,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# A program that knows --data-dir keeps its flash history in the work folder
-# rather than beside itself; an older one is run without it.
-history_options=()
-if [[ "$("$program" flash 2>&1)" == *--data-dir* ]]; then
-    history_options=(--data-dir "$work/data")
-fi
-
-start_loader() {
-    rm -rf "$work/rx"
-    mkdir "$work/rx"
-    (cd "$work/rx" && exec socat pty,raw,echo=0,link="$work/rx/port" EXEC:"rx -X out.bin",pty,raw,echo=0 \
-        2>/dev/null) &
-    socat_pid=$!
-    for _ in $(seq 500); do
-        [ -e "$work/rx/port" ] && return 0
-        sleep 0.01
-    done
-    echo "flash_restarting_loader: socat did not make the pseudo-terminal" >&2
-    exit 1
-}
+start_loader() { start_behind_pty flash_restarting_loader "rx -X out.bin" ",pty,raw,echo=0"; }
 
 # The image as the loader stores it: padded with 0x00 to whole blocks.
 padded_copy() {
@@ -68,7 +50,7 @@ for round in $(seq "$rounds"); do
     for size in "${sizes[@]}"; do
         start_loader
         start=$(date +%s.%N)
-        "$program" flash "$work/image-$size.bin" --port "$work/rx/port" --timeout 30 "${history_options[@]}" \
+        "$program" flash "$work/image-$size.bin" --port "$work/rx/port" --timeout 30 --data-dir "$work/data" \
             >/dev/null 2>"$work/err.txt"
         status=$?
         end=$(date +%s.%N)
@@ -92,10 +74,8 @@ for round in $(seq "$rounds"); do
 done
 printf 'runs: %d, exit 0: %d, failed: %d, received file whole: %d, ended by the loader hanging up: %d\n' \
     "$runs" "$exited_0" "$((runs - exited_0))" "$files_whole" "$hang_ups"
-if [ ${#history_options[@]} -gt 0 ]; then
-    # rx on a terminal purges its input after each ACK, so a block that
-    # arrives within that moment is lost and asked for again after 5 s.
-    awk -F, 'NR > 1 { rows++; resends += $8 } END { printf "flash history: %d rows, %d resent blocks\n", rows, resends }' \
-        "$work/data/flash-history.csv"
-fi
+# rx on a terminal purges its input after each ACK, so a block that arrives
+# within that moment is lost and asked for again after 5 s.
+awk -F, 'NR > 1 { rows++; resends += $8 } END { printf "flash history: %d rows, %d resent blocks\n", rows, resends }' \
+    "$work/data/flash-history.csv"
 [ "$exited_0" -eq "$runs" ] && [ "$files_whole" -eq "$runs" ]

@@ -9,6 +9,7 @@
 # (default 5) with a fresh pseudo-terminal and receiver, and the median counts.
 # Both times include rx's wait of about 1 s of silence after the EOT.
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/lib_pty.sh"
 
 program=${1:?usage: flash_vs_sx.sh PROGRAM [RUNS]}
 runs=${2:-5}
@@ -28,18 +29,7 @@ image=$work/image.bin
 head -c 1048576 /dev/urandom >"$image"
 
 # Starts a fresh receiver behind $work/rx/port.
-start_receiver() {
-    rm -rf "$work/rx"
-    mkdir "$work/rx"
-    (cd "$work/rx" && exec socat pty,raw,echo=0,link="$work/rx/port" EXEC:"rx -X out.bin" 2>/dev/null) &
-    socat_pid=$!
-    for _ in $(seq 500); do
-        [ -e "$work/rx/port" ] && return 0
-        sleep 0.01
-    done
-    echo "flash_vs_sx: socat did not make the pseudo-terminal" >&2
-    exit 1
-}
+start_receiver() { start_behind_pty flash_vs_sx "rx -X out.bin"; }
 
 # Waits for the receiver and checks that it holds the whole image.
 check_received() {
@@ -54,7 +44,8 @@ time_send() {
     start_receiver
     start=$(date +%s.%N)
     if [ "$sender" = flash ]; then
-        "$program" flash "$image" --port "$work/rx/port" 2>/dev/null
+        # The flash history goes to the work folder, not beside the program.
+        "$program" flash "$image" --port "$work/rx/port" --data-dir "$work/data" 2>/dev/null
     else
         sx -X "$image" <"$work/rx/port" >"$work/rx/port" 2>/dev/null
     fi

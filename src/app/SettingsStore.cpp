@@ -244,6 +244,8 @@ void SettingsStore::Save(const Contents& contents)
             file.Fail(damaged.errorString());
     }
     file.Commit();
+    // The file is whole now: a later damage is news again.
+    ReportedFiles().remove(AbsolutePath(filePath_));
 }
 
 bool SettingsStore::OpenKey(const QString& path)
@@ -295,12 +297,19 @@ qint32 SettingsStore::ReadInteger(const QString& name) const
 
 void SettingsStore::WriteString(const QString& name, const QString& value)
 {
-    WriteValue(name, value);
+    RequireOpenKey();
+    WriteValuesAt(openKey_, {{name, value}});
 }
 
 void SettingsStore::WriteInteger(const QString& name, qint32 value)
 {
-    WriteValue(name, value);
+    RequireOpenKey();
+    WriteValuesAt(openKey_, {{name, value}});
+}
+
+void SettingsStore::WriteValues(const QString& keyPath, const std::vector<NamedValue>& values)
+{
+    WriteValuesAt(SplitKeyPath(keyPath), values);
 }
 
 // Undefined when the open key has no value of that name (a key of that name
@@ -317,17 +326,18 @@ QJsonValue SettingsStore::ReadValue(const QString& name) const
     return key->value(member);
 }
 
-void SettingsStore::WriteValue(const QString& name, const QJsonValue& value)
+void SettingsStore::WriteValuesAt(const QStringList& key, const std::vector<NamedValue>& values)
 {
-    RequireOpenKey();
     Contents contents = Load();
     ChangeKey(
-        contents.root, openKey_, 0,
-        [&](QJsonObject& key) {
-            const QString member = FindName(key, name);
-            if (!member.isNull() && key.value(member).isObject())
-                throw HxError(Messages().settingNameTaken.arg(member, KeyText()));
-            key.insert(member.isNull() ? name : member, value);
+        contents.root, key, 0,
+        [&](QJsonObject& object) {
+            for (const NamedValue& value : values) {
+                const QString member = FindName(object, value.name);
+                if (!member.isNull() && object.value(member).isObject())
+                    throw HxError(Messages().settingNameTaken.arg(member, KeyPathText(key)));
+                object.insert(member.isNull() ? value.name : member, value.value);
+            }
         },
         Messages());
     Save(contents);

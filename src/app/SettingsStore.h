@@ -5,6 +5,7 @@
 #include <QJsonObject>
 #include <QString>
 #include <QStringList>
+#include <vector>
 
 struct Texts;
 
@@ -91,6 +92,19 @@ public:
     void WriteString(const QString& name, const QString& value);
     void WriteInteger(const QString& name, qint32 value);
 
+    // One value of a write of several: a text or a 32-bit integer.
+    struct NamedValue {
+        NamedValue(const QString& name, const QString& text) : name(name), value(text) {}
+        NamedValue(const QString& name, qint32 number) : name(name), value(number) {}
+        QString name;
+        QJsonValue value;
+    };
+    // Writes the values into the key (absolute path), creating it and any
+    // missing keys above it, with one replace of the file: after a failure
+    // the key holds none of the new values, never some. The open key stays
+    // as it is.
+    void WriteValues(const QString& keyPath, const std::vector<NamedValue>& values);
+
 private:
     struct Contents {
         QJsonObject root;
@@ -99,7 +113,7 @@ private:
     Contents Load(bool reportDamagedEntries = false) const;
     void Save(const Contents& contents);
     QJsonValue ReadValue(const QString& name) const;
-    void WriteValue(const QString& name, const QJsonValue& value);
+    void WriteValuesAt(const QStringList& key, const std::vector<NamedValue>& values);
     void RequireOpenKey() const;
     QString KeyText() const;
     const Texts& Messages() const;

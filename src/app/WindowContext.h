@@ -27,3 +27,14 @@ struct WindowContext {
 // Runs a handler so that no error escapes into the event loop: an error is
 // shown by the error report and the program goes on.
 void Guarded(const WindowContext& context, const std::function<void()>& handler);
+
+// A slot that runs a page's handler through Guarded, with the arguments the
+// signal gives:
+//   connect(button, &QPushButton::clicked, this, GuardedSlot(context_, this, &Page::ButtonClick));
+// The page's context must outlive the connection (connect with the page as
+// the receiver).
+template <class Page, class... Args>
+auto GuardedSlot(const WindowContext& context, Page* page, void (Page::*handler)(Args...))
+{
+    return [&context, page, handler](Args... args) { Guarded(context, [&] { (page->*handler)(args...); }); };
+}

@@ -168,15 +168,12 @@ QMargins TfHX7300::FrameMargins() const
 
 void TfHX7300::Wire()
 {
-    auto handler = [this](void (TfHX7300::*method)()) {
-        return [this, method] { Guarded(context_, [this, method] { (this->*method)(); }); };
-    };
     connect(PageControl1, &QTabWidget::currentChanged, this, [this](int) {
         if (!changingPageByProgram_)
             Guarded(context_, [this] { PageControl1Change(); });
     });
-    connect(rbType, &TRadioGroup::Click, this, handler(&TfHX7300::rbTypeClick));
-    connect(BitBtn1, &QPushButton::clicked, this, handler(&TfHX7300::BitBtn1Click));
+    connect(rbType, &TRadioGroup::Click, this, GuardedSlot(context_, this, &TfHX7300::rbTypeClick));
+    connect(BitBtn1, &QPushButton::clicked, this, GuardedSlot(context_, this, &TfHX7300::BitBtn1Click));
     if (printers_) {
         connect(scanner_, &TScannerPage::SerialLabelRequested, printers_, [this](const QString& labelText) {
             Guarded(context_, [this, labelText] { printers_->PrintSerialLabel(labelText); });
@@ -240,12 +237,7 @@ bool TfHX7300::FormClose()
         SettingsStore store(context_.settingsPath, T());
         if (printers_)
             printers_->StoreSettings(store);
-        if (!store.OpenKey(SettingsKeys::kSettingType)) {
-            store.CreateKey(SettingsKeys::kSettingType);
-            store.OpenKey(SettingsKeys::kSettingType);
-        }
-        store.WriteInteger(SettingsValues::kSettingType, rbType->ItemIndex());
-        store.CloseKey();
+        store.WriteValues(SettingsKeys::kSettingType, {{SettingsValues::kSettingType, rbType->ItemIndex()}});
         firmware_->StopDownload();
         return true;
     } catch (const HxError& error) {

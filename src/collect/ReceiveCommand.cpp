@@ -123,7 +123,7 @@ public:
         if (failed_)
             return;
         failed_ = true;
-        io_.err << io_.texts.portFailed.arg(io_.texts.portCheck, reason) << Qt::endl;
+        io_.err << PortFailedMessage(io_.texts, reason) << Qt::endl;
         loop_.quit();
     }
 
@@ -385,7 +385,7 @@ int RunReceiveCommand(const QStringList& args, CommandIo& io)
         port.SetSettings(ApplyPortSettings(options->line));
         port.Open();
     } catch (const HxError& openError) {
-        io.err << io.texts.portFailed.arg(io.texts.portCheck, openError.text()) << Qt::endl;
+        io.err << PortFailedMessage(io.texts, openError.text()) << Qt::endl;
         return kExitFailed;
     }
     QEventLoop loop;

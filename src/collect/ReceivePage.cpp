@@ -131,24 +131,18 @@ void TReceivePage::Compose()
 
 void TReceivePage::Wire()
 {
-    auto handler = [this](void (TReceivePage::*method)()) {
-        return [this, method] { Guarded(context_, [this, method] { (this->*method)(); }); };
-    };
-    connect(cmb_Port2, &QComboBox::activated, this, handler(&TReceivePage::cmb_Port2Change));
-    connect(cmb_Port2, &TPortCombo::Entered, this, handler(&TReceivePage::cmb_Port2Enter));
-    connect(cmb_Port2, &TPortCombo::DroppedDown, this, handler(&TReceivePage::cmb_Port2DropDown));
-    connect(BitBtn3, &QPushButton::clicked, this, handler(&TReceivePage::BitBtn3Click));
-    connect(BitBtn7, &QPushButton::clicked, this, handler(&TReceivePage::BitBtn7Click));
-    connect(BitBtn8, &QPushButton::clicked, this, handler(&TReceivePage::BitBtn8Click));
-    connect(BitBtn5, &QPushButton::clicked, this, handler(&TReceivePage::BitBtn5Click));
-    connect(ComPort2, &ComPort::RxChar, this,
-            [this](int count) { Guarded(context_, [this, count] { ComPort2RxChar(count); }); });
+    connect(cmb_Port2, &QComboBox::activated, this, GuardedSlot(context_, this, &TReceivePage::cmb_Port2Change));
+    connect(cmb_Port2, &TPortCombo::Entered, this, GuardedSlot(context_, this, &TReceivePage::cmb_Port2Enter));
+    connect(cmb_Port2, &TPortCombo::DroppedDown, this, GuardedSlot(context_, this, &TReceivePage::cmb_Port2DropDown));
+    connect(BitBtn3, &QPushButton::clicked, this, GuardedSlot(context_, this, &TReceivePage::BitBtn3Click));
+    connect(BitBtn7, &QPushButton::clicked, this, GuardedSlot(context_, this, &TReceivePage::BitBtn7Click));
+    connect(BitBtn8, &QPushButton::clicked, this, GuardedSlot(context_, this, &TReceivePage::BitBtn8Click));
+    connect(BitBtn5, &QPushButton::clicked, this, GuardedSlot(context_, this, &TReceivePage::BitBtn5Click));
+    connect(ComPort2, &ComPort::RxChar, this, GuardedSlot(context_, this, &TReceivePage::ComPort2RxChar));
     // Queued: the port may report a failure from inside a read or a write
     // that a receive handler is still unwinding.
-    connect(
-        ComPort2, &ComPort::DeviceError, this,
-        [this](const QString& reason) { Guarded(context_, [this, reason] { ComPort2DeviceError(reason); }); },
-        Qt::QueuedConnection);
+    connect(ComPort2, &ComPort::DeviceError, this, GuardedSlot(context_, this, &TReceivePage::ComPort2DeviceError),
+            Qt::QueuedConnection);
 }
 
 bool TReceivePage::PortOpen() const { return !BitBtn3->isEnabled(); }
@@ -263,7 +257,7 @@ void TReceivePage::BitBtn3Click()
         BitBtn7->setEnabled(true);
         listening_ = true;
     } catch (const HxError& error) {
-        context_.dialogs->Message(T().portFailed.arg(T().portCheck, error.text()));
+        context_.dialogs->Message(PortFailedMessage(T(), error.text()));
         BitBtn3->setEnabled(true);
         DisableWithoutPassingFocus(BitBtn7);
     }
@@ -329,7 +323,7 @@ void TReceivePage::ComPort2DeviceError(const QString& reason)
     ComPort2->Close();
     BitBtn3->setEnabled(true);
     DisableWithoutPassingFocus(BitBtn7);
-    context_.dialogs->Message(T().portFailed.arg(T().portCheck, reason));
+    context_.dialogs->Message(PortFailedMessage(T(), reason));
 }
 
 void TReceivePage::BitBtn7Click()

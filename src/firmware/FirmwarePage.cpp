@@ -91,22 +91,16 @@ void TFirmwarePage::Compose()
 
 void TFirmwarePage::Wire()
 {
-    auto handler = [this](void (TFirmwarePage::*method)()) {
-        return [this, method] { Guarded(context_, [this, method] { (this->*method)(); }); };
-    };
-    connect(BitBtn2, &QPushButton::clicked, this, handler(&TFirmwarePage::BitBtn2Click));
-    connect(BitBtn4, &QPushButton::clicked, this, handler(&TFirmwarePage::BitBtn4Click));
-    connect(BitBtn6, &QPushButton::clicked, this, handler(&TFirmwarePage::BitBtn6Click));
-    connect(cmb_Port1, &TPortCombo::Entered, this, handler(&TFirmwarePage::cmb_Port1Enter));
-    connect(cmb_Port1, &TPortCombo::DroppedDown, this, handler(&TFirmwarePage::cmb_Port1DropDown));
-    connect(ComPort1, &ComPort::RxChar, this,
-            [this](int count) { Guarded(context_, [this, count] { ComPort1RxChar(count); }); });
+    connect(BitBtn2, &QPushButton::clicked, this, GuardedSlot(context_, this, &TFirmwarePage::BitBtn2Click));
+    connect(BitBtn4, &QPushButton::clicked, this, GuardedSlot(context_, this, &TFirmwarePage::BitBtn4Click));
+    connect(BitBtn6, &QPushButton::clicked, this, GuardedSlot(context_, this, &TFirmwarePage::BitBtn6Click));
+    connect(cmb_Port1, &TPortCombo::Entered, this, GuardedSlot(context_, this, &TFirmwarePage::cmb_Port1Enter));
+    connect(cmb_Port1, &TPortCombo::DroppedDown, this, GuardedSlot(context_, this, &TFirmwarePage::cmb_Port1DropDown));
+    connect(ComPort1, &ComPort::RxChar, this, GuardedSlot(context_, this, &TFirmwarePage::ComPort1RxChar));
     // Queued: the port may report a failure from inside a read or a write
     // that a receive handler is still unwinding.
-    connect(
-        ComPort1, &ComPort::DeviceError, this,
-        [this](const QString& reason) { Guarded(context_, [this, reason] { ComPort1DeviceError(reason); }); },
-        Qt::QueuedConnection);
+    connect(ComPort1, &ComPort::DeviceError, this, GuardedSlot(context_, this, &TFirmwarePage::ComPort1DeviceError),
+            Qt::QueuedConnection);
 }
 
 bool TFirmwarePage::DownloadUnderWay() const { return !BitBtn4->isEnabled(); }
@@ -259,7 +253,7 @@ void TFirmwarePage::BitBtn4Click()
         ComPort1->Open();
         DisableWithoutPassingFocus(BitBtn4);
     } catch (const HxError& error) {
-        FailDownload(T().portFailed.arg(T().portCheck, error.text()));
+        FailDownload(PortFailedMessage(T(), error.text()));
     }
 }
 
@@ -290,7 +284,7 @@ void TFirmwarePage::ComPort1DeviceError(const QString& reason)
         Perform(*actions);
         return;
     }
-    FailDownload(T().portFailed.arg(T().portCheck, reason));
+    FailDownload(PortFailedMessage(T(), reason));
 }
 
 // The row is written before the message box, which waits for the operator.

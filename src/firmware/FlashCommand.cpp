@@ -117,7 +117,7 @@ public:
         try {
             port_.Open();
         } catch (const HxError& error) {
-            const QString message = io_.texts.portFailed.arg(io_.texts.portCheck, error.text());
+            const QString message = PortFailedMessage(io_.texts, error.text());
             io_.err << message << '\n';
             RecordHistory(FlashResult::Failed, message);
             io_.err.flush();
@@ -178,7 +178,7 @@ private:
             Finish(kExitDone, FlashResult::Completed, QString());
             return;
         }
-        const QString message = io_.texts.portFailed.arg(io_.texts.portCheck, reason);
+        const QString message = PortFailedMessage(io_.texts, reason);
         Finish(kExitFailed, FlashResult::Failed, message, message);
     }
 

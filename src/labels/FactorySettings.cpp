@@ -1,5 +1,6 @@
 #include "FactorySettings.h"
 
+#include "HxError.h"
 #include "PasswordHash.h"
 #include "Texts.h"
 
@@ -120,6 +121,12 @@ std::unique_ptr<FactorySettings> LoadFactorySettingsFrom(const QString& path)
     auto table = std::make_unique<FactoryTable>();
     table->ReadFile(path);
     return table;
+}
+
+void ThrowIfFactoryProblem(const FactorySettings* factory, const Texts& texts)
+{
+    if (factory && factory->Problem().kind != FactoryFileProblem::kNone)
+        throw HxError(DescribeFactoryProblem(factory->Problem(), texts));
 }
 
 QString DescribeFactoryProblem(const FactoryFileProblem& problem, const Texts& texts)

@@ -41,6 +41,9 @@ QString FactorySettingsPath();
 
 // The operator-facing text for a problem, in the language of texts.
 QString DescribeFactoryProblem(const FactoryFileProblem& problem, const Texts& texts);
+// Throws that text as HxError when the settings were read from a file with a
+// problem; does nothing without settings (null) or with sound ones.
+void ThrowIfFactoryProblem(const FactorySettings* factory, const Texts& texts);
 
 // The weekday password table's rule: lower-case ASCII letters, 8 on Sunday,
 // 9 on Monday, 8, 7, 8, 8 and 7 on Saturday.

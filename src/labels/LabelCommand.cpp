@@ -88,11 +88,11 @@ void ApplyStoredChoices(LabelRequest& request, const Texts& texts)
         return;
     }
     if (needPrinter)
-        request.printer = InstalledPrinter(store.ReadString(QStringLiteral("PRINTER")));
+        request.printer = InstalledPrinter(store.ReadString(SettingsValues::kPrinter));
     if (!request.x)
-        request.x = store.ReadInteger(QStringLiteral("XPOS"));
+        request.x = store.ReadInteger(SettingsValues::kXPos);
     if (!request.y)
-        request.y = store.ReadInteger(QStringLiteral("YPOS"));
+        request.y = store.ReadInteger(SettingsValues::kYPos);
     store.CloseKey();
 }
 
@@ -107,9 +107,7 @@ QString ChosenPrinter(const QString& requested, const Texts& texts)
 int Run(LabelRequest request, CommandIo& io)
 {
     const auto factory = LoadFactorySettings();
-    const FactoryFileProblem problem = factory->Problem();
-    if (problem.kind != FactoryFileProblem::kNone)
-        throw HxError(DescribeFactoryProblem(problem, io.texts));
+    ThrowIfFactoryProblem(factory.get(), io.texts);
 
     const bool printerNamed = request.printer.has_value();
     ApplyStoredChoices(request, io.texts);

@@ -2,6 +2,7 @@
 
 #include "Code93.h"
 #include "DurableFile.h"
+#include "DurablePdf.h"
 #include "HxError.h"
 #include "Texts.h"
 
@@ -228,21 +229,13 @@ void WriteSerialLabelPdf(const QString& path, const SerialLabel& label, int dots
 {
     const BarcodeElements symbol = EncodeLabelBarcode(label.text, texts);
     DurableFile file(path, texts.labelCannotWritePdf, texts);
-    file.Begin();
-    {
-        QPdfWriter writer(&file);
+    const auto setUp = [&](QPdfWriter& writer) {
         writer.setResolution(dotsPerInch);
         writer.setPageLayout(QPageLayout(LabelPageSize(kLabelWidthMm, kLabelLengthMm), QPageLayout::Portrait,
                                          QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
         writer.setTitle(label.text);
-        QPainter painter;
-        if (!painter.begin(&writer))
-            file.Fail(file.errorString());
-        PaintSerialLabel(painter, label, symbol);
-        if (!painter.end())
-            file.Fail(file.errorString());
-    }
-    file.Commit();
+    };
+    WritePdfDurably(file, setUp, [&](QPainter& painter) { PaintSerialLabel(painter, label, symbol); }, texts);
 }
 
 QImage RenderSerialLabel(const SerialLabel& label, int dotsPerInch, const Texts& texts)

@@ -2,7 +2,6 @@
 
 #include "Designer.h"
 #include "FactorySettings.h"
-#include "HxError.h"
 #include "LabelPrinter.h"
 #include "SettingsStore.h"
 
@@ -142,14 +141,8 @@ void TPrinterStrip::StoreSettings(SettingsStore& store)
         const QString name = row.list->currentIndex() >= 0 ? row.list->currentText() : QString();
         const qint32 xPos = SpinValue(row.x);
         const qint32 yPos = SpinValue(row.y);
-        if (!store.OpenKey(row.key)) {
-            store.CreateKey(row.key);
-            store.OpenKey(row.key);
-        }
-        store.WriteString(SettingsValues::kPrinter, name);
-        store.WriteInteger(SettingsValues::kXPos, xPos);
-        store.WriteInteger(SettingsValues::kYPos, yPos);
-        store.CloseKey();
+        store.WriteValues(row.key,
+                          {{SettingsValues::kPrinter, name}, {SettingsValues::kXPos, xPos}, {SettingsValues::kYPos, yPos}});
         row.name = name;
         row.xPos = xPos;
         row.yPos = yPos;
@@ -161,8 +154,7 @@ void TPrinterStrip::PrintSerialLabel(const QString& labelText)
     if (!context_.labelPrinter)
         return;
     const FactorySettings* factory = context_.factory;
-    if (factory && factory->Problem().kind != FactoryFileProblem::kNone)
-        throw HxError(DescribeFactoryProblem(factory->Problem(), T()));
+    ThrowIfFactoryProblem(factory, T());
     SerialLabel label;
     label.text = labelText;
     label.webAddress = factory ? factory->MakerWebAddress() : QString();

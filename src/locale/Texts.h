@@ -81,6 +81,7 @@ struct Texts {
     QString fileReasonIo;
     QString fileReasonSavedByOther;  // a save given up while another program held the file
     QString fileReasonSystem;        // %1 the system's text, %2 its error number
+    QString fileReasonPdfNotDrawn;   // a PDF page that could not be started or finished
 
     // Firmware page
     QString firmwareLabel, fileOpenButton, downloadButton, completeButton;

@@ -102,6 +102,7 @@ Texts MakeEnglishTexts()
     t.fileReasonIo = QStringLiteral("the disk reported an input/output error; check the disk and its cable");
     t.fileReasonSavedByOther = QStringLiteral("another program is saving into it; try again when it has finished");
     t.fileReasonSystem = QStringLiteral("%1 (system error %2)");
+    t.fileReasonPdfNotDrawn = QStringLiteral("the PDF page could not be drawn; try again");
 
     t.firmwareLabel = QStringLiteral("Firmware :");
     t.fileOpenButton = QStringLiteral("file Open");

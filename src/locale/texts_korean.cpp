@@ -109,6 +109,7 @@ Texts MakeKoreanTexts()
     t.fileReasonIo = QString::fromUtf8("디스크 입출력 오류가 났습니다. 디스크와 연결 케이블을 확인하세요");
     t.fileReasonSavedByOther = QString::fromUtf8("다른 프로그램이 저장하는 중입니다. 끝난 뒤 다시 시도하세요");
     t.fileReasonSystem = QString::fromUtf8("%1 (시스템 오류 %2)");
+    t.fileReasonPdfNotDrawn = QString::fromUtf8("PDF 페이지를 그리지 못했습니다. 다시 시도하세요");
 
     t.firmwareLabel = QString::fromUtf8("펌웨어 소스");
     t.fileOpenButton = QString::fromUtf8("파일불러오기");

@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <cstring>
 #include <limits>
 
 namespace {
@@ -62,9 +61,7 @@ void ComPort::Open()
     if (port_.isOpen())
         return;
     if (settings_.portName.isEmpty()) {
-        PortFailure failure = DiagnoseOpenFailure(QString(), QSerialPort::NoError, 0);
-        failure.systemReason = QStringLiteral("no port chosen");
-        throw PortError(failure, Describe(failure));
+        Throw(DiagnoseOpenFailure(QString(), QSerialPort::NoError, 0));
     }
     FlagScope opening(opening_);
     // Set while closed, these are applied by open(), which fails and leaves
@@ -107,19 +104,16 @@ void ComPort::ThrowOpenFailure(int systemError)
     failure.systemReason = port_.errorString();
     if (port_.isOpen())
         port_.close();
-    throw PortError(failure, Describe(failure));
+    Throw(failure);
 }
 
-PortFailure ComPort::FailureWhileOpen(int systemError, const QString& systemReason) const
+PortFailure ComPort::FailureWhileOpen(int systemError) const
 {
-    PortFailure failure = DiagnoseFailureWhileOpen(PortDevicePath(settings_.portName), port_.error(), systemError);
-    failure.systemReason = systemReason.isEmpty() ? port_.errorString() : systemReason;
-    return failure;
+    return DiagnoseFailureWhileOpen(PortDevicePath(settings_.portName), port_.error(), systemError);
 }
 
-void ComPort::ThrowFailureWhileOpen(int systemError, const QString& systemReason)
+void ComPort::Throw(const PortFailure& failure) const
 {
-    const PortFailure failure = FailureWhileOpen(systemError, systemReason);
     throw PortError(failure, Describe(failure));
 }
 
@@ -154,12 +148,8 @@ QByteArray ComPort::Read(qint64 maxCount)
 
 void ComPort::Write(const QByteArray& data)
 {
-    if (!port_.isOpen()) {
-        PortFailure failure =
-            DiagnoseFailureWhileOpen(PortDevicePath(settings_.portName), QSerialPort::NotOpenError, 0);
-        failure.systemReason = QStringLiteral("port not open");
-        throw PortError(failure, Describe(failure));
-    }
+    if (!port_.isOpen())
+        Throw(DiagnoseFailureWhileOpen(PortDevicePath(settings_.portName), QSerialPort::NotOpenError, 0));
     if (data.isEmpty())
         return;
     {
@@ -176,7 +166,7 @@ void ComPort::WaitUntilWritten(const QByteArray& data)
     port_.clearError();
     errno = 0;
     if (port_.write(data) != data.size())
-        ThrowFailureWhileOpen(errno);
+        Throw(FailureWhileOpen(errno));
     // waitForBytesWritten also reads what arrives meanwhile, and returns
     // early without an error when the read buffer is full; only a time-out
     // or an error of the port ends the wait.
@@ -189,24 +179,22 @@ void ComPort::WaitUntilWritten(const QByteArray& data)
             PortFailure failure =
                 DiagnoseFailureWhileOpen(PortDevicePath(settings_.portName), QSerialPort::TimeoutError, 0);
             failure.milliseconds = timeout.count();
-            failure.systemReason = QStringLiteral("write timed out after %1 ms").arg(timeout.count());
-            throw PortError(failure, Describe(failure));
+            Throw(failure);
         }
         if (port_.error() != QSerialPort::NoError) {
             const int systemError = errno;
-            const PortFailure failure = FailureWhileOpen(systemError, QString());
+            const PortFailure failure = FailureWhileOpen(systemError);
             // The wait also reads, so it may meet a hang-up after the last
             // byte was already handed to the system.
             if (port_.bytesToWrite() == 0)
                 throw PortDrainError(failure, Describe(failure));
             port_.clear(QSerialPort::Output);
-            throw PortError(failure, Describe(failure));
+            Throw(failure);
         }
     }
     int systemError = 0;
     if (!WaitUntilSent(port_, systemError)) {
-        const PortFailure failure =
-            FailureWhileOpen(systemError, QString::fromLocal8Bit(std::strerror(systemError)));
+        const PortFailure failure = FailureWhileOpen(systemError);
         throw PortDrainError(failure, Describe(failure));
     }
 }
@@ -271,5 +259,5 @@ void ComPort::OnErrorOccurred(QSerialPort::SerialPortError error)
     if (deviceErrorReported_)
         return;
     deviceErrorReported_ = true;
-    emit DeviceError(Describe(FailureWhileOpen(systemError, QString())));
+    emit DeviceError(Describe(FailureWhileOpen(systemError)));
 }

@@ -55,8 +55,9 @@ private:
     void HoldLinesInactive();
     void WaitUntilWritten(const QByteArray& data);
     [[noreturn]] void ThrowOpenFailure(int systemError);
-    [[noreturn]] void ThrowFailureWhileOpen(int systemError, const QString& systemReason = QString());
-    PortFailure FailureWhileOpen(int systemError, const QString& systemReason) const;
+    // What failed, from the port's error and the errno seen right after it.
+    PortFailure FailureWhileOpen(int systemError) const;
+    [[noreturn]] void Throw(const PortFailure& failure) const;
     QString Describe(const PortFailure& failure) const;
 
     QSerialPort port_;

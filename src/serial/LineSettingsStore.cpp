@@ -21,16 +21,11 @@ QString OrFallback(const QString& text, const QString& fallback) { return IsBlan
 
 void StoreLineSettings(SettingsStore& store, const QString& key, const LineTexts& texts)
 {
-    if (!store.OpenKey(key)) {
-        store.CreateKey(key);
-        store.OpenKey(key);
-    }
-    store.WriteString(SettingsValues::kPort, texts.portName);
-    store.WriteString(SettingsValues::kBaudRate, texts.baudRate);
-    store.WriteString(SettingsValues::kDataBits, texts.dataBits);
-    store.WriteString(SettingsValues::kParity, texts.parity);
-    store.WriteString(SettingsValues::kStopBits, texts.stopBits);
-    store.CloseKey();
+    store.WriteValues(key, {{SettingsValues::kPort, texts.portName},
+                            {SettingsValues::kBaudRate, texts.baudRate},
+                            {SettingsValues::kDataBits, texts.dataBits},
+                            {SettingsValues::kParity, texts.parity},
+                            {SettingsValues::kStopBits, texts.stopBits}});
 }
 
 std::optional<LineTexts> RestoreLineSettings(SettingsStore& store, const QString& key)

@@ -35,13 +35,11 @@ bool NobodyAnswers(int error)
     }
 }
 
-PortFailure Failure(PortProblem problem, const QString& device, QSerialPort::SerialPortError error,
-                    int systemError)
+PortFailure Failure(PortProblem problem, const QString& device, int systemError)
 {
     PortFailure failure;
     failure.problem = problem;
     failure.device = device;
-    failure.error = error;
     failure.systemError = systemError;
     return failure;
 }
@@ -70,29 +68,29 @@ PortFailure ClassifyOpenFailure(const QString& device, QSerialPort::SerialPortEr
                                 const DeviceFacts& facts)
 {
     if (device.isEmpty())
-        return Failure(PortProblem::NoPortChosen, device, error, systemError);
+        return Failure(PortProblem::NoPortChosen, device, systemError);
     if (DeviceMissing(facts.statError))
-        return Failure(PortProblem::NotFound, device, error, facts.statError);
+        return Failure(PortProblem::NotFound, device, facts.statError);
     if (AccessDenied(facts.statError))
-        return Failure(PortProblem::Permission, device, error, facts.statError);
+        return Failure(PortProblem::Permission, device, facts.statError);
     if (error == QSerialPort::DeviceNotFoundError)
-        return Failure(PortProblem::NotFound, device, error, systemError);
+        return Failure(PortProblem::NotFound, device, systemError);
     if (error == QSerialPort::PermissionError) {
         // The port layer reports a held lock file, a port opened for exclusive
         // use (EBUSY) and a refused open (EACCES) alike; only the last is a
         // matter of rights, and the access check tells it apart.
         if (AccessDenied(facts.accessError)) {
-            PortFailure failure = Failure(PortProblem::Permission, device, error, facts.accessError);
+            PortFailure failure = Failure(PortProblem::Permission, device, facts.accessError);
             failure.group = facts.group;
             return failure;
         }
-        return Failure(PortProblem::InUse, device, error, systemError);
+        return Failure(PortProblem::InUse, device, systemError);
     }
     if (error == QSerialPort::ResourceError || NobodyAnswers(systemError))
-        return Failure(PortProblem::NoAnswer, device, error, systemError);
+        return Failure(PortProblem::NoAnswer, device, systemError);
     if (error == QSerialPort::UnsupportedOperationError)
-        return Failure(PortProblem::Unsupported, device, error, systemError);
-    return Failure(PortProblem::Other, device, error, systemError);
+        return Failure(PortProblem::Unsupported, device, systemError);
+    return Failure(PortProblem::Other, device, systemError);
 }
 
 PortFailure DiagnoseOpenFailure(const QString& device, QSerialPort::SerialPortError error, int systemError)
@@ -108,14 +106,14 @@ PortFailure DiagnoseFailureWhileOpen(const QString& device, QSerialPort::SerialP
 {
     switch (error) {
     case QSerialPort::NotOpenError:
-        return Failure(PortProblem::NotOpen, device, error, systemError);
+        return Failure(PortProblem::NotOpen, device, systemError);
     case QSerialPort::TimeoutError:
-        return Failure(PortProblem::WriteTimedOut, device, error, systemError);
+        return Failure(PortProblem::WriteTimedOut, device, systemError);
     default:
         // Whatever the code, a port that worked and then failed has lost its
         // device: a read of a hung-up line gives EIO, a vanished one EBADF or
         // ENXIO, and a write to it the same.
-        return Failure(PortProblem::HungUp, device, error, systemError);
+        return Failure(PortProblem::HungUp, device, systemError);
     }
 }
 
@@ -146,4 +144,9 @@ QString DescribePortFailure(const PortFailure& failure, const Texts& texts)
         break;
     }
     return texts.portOtherReason.arg(device, SystemReason(failure));
+}
+
+QString PortFailedMessage(const Texts& texts, const QString& reason)
+{
+    return texts.portFailed.arg(texts.portCheck, reason);
 }

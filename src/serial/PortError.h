@@ -26,7 +26,6 @@ struct PortFailure {
     QString group;           // Permission: the device's group as the system names it
     QString holder;          // InUse: the program holding the port, empty when the system does not tell
     qint64 milliseconds = 0; // WriteTimedOut: the time the bytes had
-    QSerialPort::SerialPortError error = QSerialPort::NoError;
     int systemError = 0;     // the errno behind the failure, 0 when unknown
     QString systemReason;    // the port layer's own words, shown only for a failure of no known kind
 };
@@ -63,6 +62,9 @@ PortFailure DiagnoseFailureWhileOpen(const QString& device, QSerialPort::SerialP
 
 // The reason and what to do about it, in the build's language, naming the device.
 QString DescribePortFailure(const PortFailure& failure, const Texts& texts);
+// What the operator is shown when a port cannot be opened or fails while in
+// use: the request to check scanner and port, the reason under it.
+QString PortFailedMessage(const Texts& texts, const QString& reason);
 
 // Asks the system about a device path (follows links).
 DeviceFacts ProbeDevice(const QString& device);

@@ -136,28 +136,28 @@ void TScannerPage::Compose()
 
 void TScannerPage::Wire()
 {
-    auto handler = [this](void (TScannerPage::*method)()) {
-        return [this, method] { Guarded(context_, [this, method] { (this->*method)(); }); };
-    };
-    connect(Timer1, &QTimer::timeout, this, handler(&TScannerPage::Timer1Timer));
+    connect(Timer1, &QTimer::timeout, this, GuardedSlot(context_, this, &TScannerPage::Timer1Timer));
     // The lists and groups report the operator's choices only; the text
     // fields report every change, also the program's.
     for (QComboBox* list : {cmb_LcdOff, cmb_Bright, cmb_Power})
-        connect(list, &QComboBox::activated, this, handler(&TScannerPage::cmb_LcdOffChange));
+        connect(list, &QComboBox::activated, this, GuardedSlot(context_, this, &TScannerPage::cmb_LcdOffChange));
     for (TRadioGroup* group : {RadioGroup1, RadioGroup2, RadioGroup5})
-        connect(group, &TRadioGroup::Click, this, handler(&TScannerPage::RadioGroup1Click));
-    connect(RadioGroup4, &TRadioGroup::Click, this, handler(&TScannerPage::RadioGroup4Click));
-    connect(DateTimePicker1, &QDateEdit::dateChanged, this, handler(&TScannerPage::DateTimePicker1Change));
-    connect(Edit4, &QLineEdit::textChanged, this, handler(&TScannerPage::Edit4Change));
-    connect(Edit2, &QLineEdit::textChanged, this, handler(&TScannerPage::Edit2Change));
-    connect(Edit3, &QLineEdit::textChanged, this, handler(&TScannerPage::Edit2Change));
+        connect(group, &TRadioGroup::Click, this, GuardedSlot(context_, this, &TScannerPage::RadioGroup1Click));
+    connect(RadioGroup4, &TRadioGroup::Click, this, GuardedSlot(context_, this, &TScannerPage::RadioGroup4Click));
+    connect(DateTimePicker1, &QDateEdit::dateChanged, this,
+            GuardedSlot(context_, this, &TScannerPage::DateTimePicker1Change));
+    connect(Edit4, &QLineEdit::textChanged, this, GuardedSlot(context_, this, &TScannerPage::Edit4Change));
+    connect(Edit2, &QLineEdit::textChanged, this, GuardedSlot(context_, this, &TScannerPage::Edit2Change));
+    connect(Edit3, &QLineEdit::textChanged, this, GuardedSlot(context_, this, &TScannerPage::Edit2Change));
     connect(Edit3, &TUpperEdit::KeyPress, this, [this](QChar key, bool* handled) {
         Guarded(context_, [this, key, handled] { *handled = Edit3KeyPress(key); });
     });
-    connect(CheckBox1, &TLockedCheckBox::MouseDown, this, handler(&TScannerPage::CheckBox1MouseDown));
-    connect(CheckBox2, &TLockedCheckBox::MouseDown, this, handler(&TScannerPage::CheckBox2MouseDown));
-    connect(CheckBox3, &QCheckBox::clicked, this, handler(&TScannerPage::CheckBox3Click));
-    connect(CheckBox4, &QCheckBox::clicked, this, handler(&TScannerPage::CheckBox3Click));
+    connect(CheckBox1, &TLockedCheckBox::MouseDown, this,
+            GuardedSlot(context_, this, &TScannerPage::CheckBox1MouseDown));
+    connect(CheckBox2, &TLockedCheckBox::MouseDown, this,
+            GuardedSlot(context_, this, &TScannerPage::CheckBox2MouseDown));
+    connect(CheckBox3, &QCheckBox::clicked, this, GuardedSlot(context_, this, &TScannerPage::CheckBox3Click));
+    connect(CheckBox4, &QCheckBox::clicked, this, GuardedSlot(context_, this, &TScannerPage::CheckBox3Click));
 }
 
 void TScannerPage::SetSettingType(int itemIndex) { settingType_ = itemIndex; }
@@ -272,10 +272,12 @@ void TScannerPage::CheckBox2MouseDown() { RunFactoryLock(); }
 void TScannerPage::RunFactoryLock()
 {
     const FactorySettings* factory = context_.factory;
-    if (factory && factory->Problem().kind != FactoryFileProblem::kNone) {
+    try {
+        ThrowIfFactoryProblem(factory, T());
+    } catch (const HxError&) {
         CheckBox2->setChecked(false);
         CheckBox1->setChecked(false);
-        throw HxError(DescribeFactoryProblem(factory->Problem(), T()));
+        throw;
     }
     const int day = WeekdayNumber(context_.clock->Now().date());
     const std::optional<QString> typed = context_.dialogs->AskPassword();

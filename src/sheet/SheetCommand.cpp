@@ -1,5 +1,6 @@
 #include "CommandLine.h"
 #include "DurableFile.h"
+#include "DurablePdf.h"
 #include "HxError.h"
 #include "SheetPainter.h"
 
@@ -128,7 +129,7 @@ void WritePng(const SheetRequest& request, DurableFile& file)
         // N pixels per inch show the sheet as a screen at N / 96 of the
         // designed size shows it: --dpi 192 gives modules of 2 pixels.
         QPainter painter(&image);
-        SheetPainter(painter, request.dpi, request.dpi / kDesignPixelsPerInch).DrawSettingSheet(request.settings);
+        SheetPainter(painter, request.dpi).DrawSettingSheet(request.settings);
     }
     file.Begin();
     if (!image.save(&file, "PNG"))
@@ -138,26 +139,21 @@ void WritePng(const SheetRequest& request, DurableFile& file)
 
 // The 96-ppi sheet at its true size: one PDF unit of the painter is 1/96 inch,
 // so every module is 1/96 inch wide, drawn as vector rectangles.
-void WritePdf(const SheetRequest& request, DurableFile& file)
+void WritePdf(const SheetRequest& request, DurableFile& file, const Texts& texts)
 {
-    file.Begin();
-    {
-        QPdfWriter writer(&file);
+    const auto setUp = [](QPdfWriter& writer) {
         writer.setCreator(QStringLiteral("hx7300setup"));
         writer.setResolution(int(kDesignPixelsPerInch));
         const QSizeF sizeMm(kSheetDesignSize.width() * 25.4 / kDesignPixelsPerInch,
                             kSheetDesignSize.height() * 25.4 / kDesignPixelsPerInch);
         writer.setPageLayout(QPageLayout(QPageSize(sizeMm, QPageSize::Millimeter), QPageLayout::Portrait,
                                          QMarginsF(0, 0, 0, 0)));
-        QPainter painter;
-        if (!painter.begin(&writer))
-            file.Fail(file.errorString());
+    };
+    const auto paint = [&](QPainter& painter) {
         painter.fillRect(QRect(QPoint(0, 0), kSheetDesignSize), Qt::white);
         SheetPainter(painter, kDesignPixelsPerInch).DrawSettingSheet(request.settings);
-        if (!painter.end())
-            file.Fail(file.errorString());
-    }
-    file.Commit();
+    };
+    WritePdfDurably(file, setUp, paint, texts);
 }
 
 // Writes the sheet the request names; the exit status.
@@ -168,7 +164,7 @@ int WriteSheet(const SheetRequest& request, CommandIo& io)
         if (IsPng(request.output))
             WritePng(request, file);
         else
-            WritePdf(request, file);
+            WritePdf(request, file, io.texts);
     } catch (const HxError& error) {
         io.err << error.text() << Qt::endl;
         return kExitFailed;

@@ -2,6 +2,7 @@
 
 #include "ErrorOf.h"
 #include "FileBytes.h"
+#include "FileSizeLimit.h"
 #include "Texts.h"
 
 #include <QDir>
@@ -156,6 +157,40 @@ TEST_F(SettingsStoreTest, EveryTextComesBackAsStored)
         EXPECT_EQ(Open().ReadString(name), text);
     }
     EXPECT_EQ(Open().ReadString("V1"), "   ");  // earlier values survive later writes
+}
+
+// Several values go into one key with one replace of the file: the key is
+// made when missing, stored names keep their spelling, and the open key is
+// another matter.
+TEST_F(SettingsStoreTest, SeveralValuesAreWrittenIntoTheirKeyTogether)
+{
+    WriteBytes(Path(), R"({"Software":{"TARNWELL":{"qv7300":{"Data":{"Comport":{"Port":"COM3"}}}}}})");
+    SettingsStore store(Path(), EnglishTexts());
+    ASSERT_TRUE(store.OpenKey(SettingsKeys::kDataComport));
+    store.WriteValues(kKey, {{"PORT", "ttyUSB0"}, {"XPOS", -7}});
+    store.WriteValues(SettingsKeys::kDataComport, {{"port", "COM4"}, {"YPOS", 12}});
+    EXPECT_EQ(store.ReadString("PORT"), "COM4");  // still the Data key
+
+    const QByteArray json = ReadBytes(Path(), {});
+    EXPECT_EQ(KeyIn(json, "\\Software\\TARNWELL\\qv7300\\Firmware\\Comport"),
+              QJsonObject({{"PORT", "ttyUSB0"}, {"XPOS", -7}}));
+    EXPECT_EQ(KeyIn(json, "\\Software\\TARNWELL\\qv7300\\Data\\Comport"), QJsonObject({{"Port", "COM4"}, {"YPOS", 12}}));
+}
+
+// A full disk part way through leaves the key with none of the new values,
+// never with some.
+TEST_F(SettingsStoreTest, SeveralValuesAreWrittenWholeOrNotAtAll)
+{
+    SettingsStore store(Path(), EnglishTexts());
+    store.WriteValues(kKey, {{"PORT", "COM1"}, {"BAUDRATE", "9600"}});
+    const QByteArray before = ReadBytes(Path(), {});
+    QString error;
+    {
+        const FileSizeLimit limit(rlim_t(before.size() + 16));
+        error = ErrorOf([&] { store.WriteValues(kKey, {{"PORT", "COM2"}, {"BAUDRATE", QString(200, QLatin1Char('9'))}}); });
+    }
+    EXPECT_TRUE(error.startsWith(EnglishTexts().settingsCannotSave.arg(Path(), QString()))) << error.toStdString();
+    EXPECT_EQ(ReadBytes(Path(), {}), before);
 }
 
 // A write that cannot finish (here the process may not write files that large,
@@ -321,6 +356,8 @@ TEST_F(SettingsStoreTest, AKeyAndAValueNeverReplaceEachOther)
     WriteBytes(Path(), keyInTheWay);
     ASSERT_TRUE(store.OpenKey(kKey));
     EXPECT_EQ(ErrorOf([&] { store.WriteString("port", "COM1"); }),
+              EnglishTexts().settingNameTaken.arg("PORT", kKey));
+    EXPECT_EQ(ErrorOf([&] { store.WriteValues(kKey, {{"BAUDRATE", "9600"}, {"port", "COM1"}}); }),
               EnglishTexts().settingNameTaken.arg("PORT", kKey));
     EXPECT_EQ(ReadBytes(Path(), {}), keyInTheWay);
 }
