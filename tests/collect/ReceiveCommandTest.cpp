@@ -137,10 +137,7 @@ TEST(ReceiveCommand, AStopSignalSavesEveryCompletedRecord)
         EXPECT_EQ(run.Process().exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(run.Process().exitCode(), 0);
         EXPECT_TRUE(run.StandardError().contains("10 bytes of an unfinished record"));
-        QProcess unzip;
-        unzip.start("unzip", {"-p", workbook, "xl/worksheets/sheet1.xml"});
-        unzip.waitForFinished();
-        const QByteArray sheet = unzip.readAllStandardOutput();
+        const QByteArray sheet = ZipEntry(workbook, "xl/worksheets/sheet1.xml");
         EXPECT_TRUE(sheet.contains("<t>A1</t>") && sheet.contains("<t>B2</t>")) << sheet.toStdString();
     }
 }
