@@ -9,20 +9,11 @@
 #include <unistd.h>
 #include <utility>
 
-namespace {
-
-QString ErrnoText(int error)
-{
-    return qt_error_string(error);
-}
-
-}  // namespace
-
 AppendFile::AppendFile(AppendFile&& other) noexcept
     : fd_(std::exchange(other.fd_, -1)),
       size_(other.size_),
       trimNeeded_(other.trimNeeded_),
-      error_(std::move(other.error_)),
+      error_(other.error_),
       backgroundSync_(std::move(other.backgroundSync_)),
       backgroundSize_(other.backgroundSize_)
 {
@@ -35,7 +26,7 @@ AppendFile& AppendFile::operator=(AppendFile&& other) noexcept
         fd_ = std::exchange(other.fd_, -1);
         size_ = other.size_;
         trimNeeded_ = other.trimNeeded_;
-        error_ = std::move(other.error_);
+        error_ = other.error_;
         backgroundSync_ = std::move(other.backgroundSync_);
         backgroundSize_ = other.backgroundSize_;
     }
@@ -144,27 +135,21 @@ void AppendFile::Close()
 
 bool AppendFile::Fail(int error)
 {
-    error_ = ErrnoText(error);
+    error_ = error;
     return false;
 }
 
-bool SyncFolder(const QString& path, QString* error)
+int SyncFolder(const QString& path)
 {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0 || ::fsync(fd) != 0) {
-        *error = ErrnoText(errno);
-        if (fd >= 0)
-            ::close(fd);
-        return false;
-    }
+    if (fd < 0)
+        return errno;
+    const int error = ::fsync(fd) == 0 ? 0 : errno;
     ::close(fd);
-    return true;
+    return error;
 }
 
-bool ReplaceFile(const QString& from, const QString& to, QString* error)
+int ReplaceFile(const QString& from, const QString& to)
 {
-    if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0)
-        return true;
-    *error = ErrnoText(errno);
-    return false;
+    return ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0 ? 0 : errno;
 }

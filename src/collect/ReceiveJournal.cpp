@@ -1,5 +1,6 @@
 #include "ReceiveJournal.h"
 
+#include "FileError.h"
 #include "HxError.h"
 
 #include <QCoreApplication>
@@ -69,8 +70,7 @@ std::unique_ptr<QLockFile> JournalLock(const QString& journalPath)
 // removed journal, whose lines are then recovered once more; nothing is lost.
 void TrySyncFolder(const QString& folder)
 {
-    QString ignored;
-    SyncFolder(folder, &ignored);
+    SyncFolder(folder);
 }
 
 QString FolderOf(const QString& path)
@@ -149,7 +149,7 @@ void ReceiveJournal::CreateFile()
 {
     errno = 0;
     if (!QDir().mkpath(setup_.folder))
-        throw HxError(texts_.journalCannotCreate.arg(setup_.folder, qt_error_string(errno ? errno : EACCES)));
+        throw HxError(texts_.journalCannotCreate.arg(setup_.folder, FileErrorReason(errno ? errno : EACCES, texts_)));
     const QDir folder(setup_.folder);
     const QString stem = QStringLiteral("%1-%2-%3")
                              .arg(KindName(header_.kind), header_.since.toString(QStringLiteral("yyyyMMdd-HHmmss")))
@@ -168,17 +168,17 @@ void ReceiveJournal::CreateFile()
                 continue;
         }
         if (!locked)
-            throw HxError(texts_.journalCannotCreate.arg(path, qt_error_string(lockErrno ? lockErrno : EACCES)));
+            throw HxError(texts_.journalCannotCreate.arg(path, FileErrorReason(lockErrno ? lockErrno : EACCES, texts_)));
         const bool written = file_.Create(path) && file_.Append(EncodeJournalHeader(header_)) && file_.Sync();
-        QString reason = file_.ErrorText();
-        if (written && SyncFolder(setup_.folder, &reason)) {
+        const int error = written ? SyncFolder(setup_.folder) : file_.Error();
+        if (error == 0) {
             path_ = path;
             lock_ = std::move(lock);
             return;
         }
         file_.Close();
         QFile::remove(path);
-        throw HxError(texts_.journalCannotCreate.arg(path, reason));
+        throw HxError(texts_.journalCannotCreate.arg(path, FileErrorReason(error, texts_)));
     }
 }
 
@@ -195,7 +195,7 @@ bool ReceiveJournal::Append(const std::vector<FramedItem>& items)
     }
     EncodeJournalLines(items, bytes);
     if (!file_.Append(bytes))
-        return ReportWriteFailure(file_.ErrorText());
+        return ReportWriteFailure(FileErrorReason(file_.Error(), texts_));
     headerMissing_ = false;
     lineCount_ += static_cast<qint64>(items.size());
     unsynced_ = true;
@@ -214,7 +214,7 @@ bool ReceiveJournal::Sync()
     if (!unsynced_ || !file_.IsOpen())
         return finished;
     if (!file_.Sync())
-        return ReportWriteFailure(file_.ErrorText());
+        return ReportWriteFailure(FileErrorReason(file_.Error(), texts_));
     unsynced_ = false;
     failing_ = false;  // everything appended since the failure is on the disk
     return true;
@@ -256,7 +256,7 @@ bool ReceiveJournal::FinishBackgroundSync()
     if (!synced)
         return true;
     if (!*synced)
-        return ReportWriteFailure(file_.ErrorText());
+        return ReportWriteFailure(FileErrorReason(file_.Error(), texts_));
     if (covered == file_.Size()) {
         unsynced_ = false;
         failing_ = false;  // everything appended since the failure is on the disk
@@ -293,11 +293,11 @@ bool ReceiveJournal::RemoveFirst(qint64 count)
     const QString newPath = path_ + kRewriteSuffix;
     QFile::remove(newPath);
     AppendFile fresh;
-    QString reason;
+    int error = 0;
     if (!fresh.Create(newPath) || !fresh.Append(JournalWithoutFirstLines(bytes, reading, count)) ||
         !fresh.Sync()) {
-        reason = fresh.ErrorText();
-    } else if (ReplaceFile(newPath, path_, &reason)) {
+        error = fresh.Error();
+    } else if ((error = ReplaceFile(newPath, path_)) == 0) {
         TrySyncFolder(setup_.folder);
         DisarmSync();
         file_ = std::move(fresh);
@@ -307,7 +307,7 @@ bool ReceiveJournal::RemoveFirst(qint64 count)
     }
     fresh.Close();
     QFile::remove(newPath);
-    return ReportUpdateFailure(reason);
+    return ReportUpdateFailure(FileErrorReason(error, texts_));
 }
 
 bool ReceiveJournal::Clear()
@@ -325,16 +325,16 @@ bool ReceiveJournal::ResetToHeader(const QDateTime& since)
     DisarmSync();
     FinishBackgroundSync();
     if (!file_.TruncateTo(0))
-        return ReportUpdateFailure(file_.ErrorText());
+        return ReportUpdateFailure(FileErrorReason(file_.Error(), texts_));
     lineCount_ = 0;
     header_.since = since;
     if (!file_.Append(EncodeJournalHeader(header_))) {
         headerMissing_ = true;  // written before the next lines
-        return ReportUpdateFailure(file_.ErrorText());
+        return ReportUpdateFailure(FileErrorReason(file_.Error(), texts_));
     }
     headerMissing_ = false;
     if (!file_.Sync())
-        return ReportUpdateFailure(file_.ErrorText());
+        return ReportUpdateFailure(FileErrorReason(file_.Error(), texts_));
     unsynced_ = false;
     return true;
 }

@@ -1,5 +1,6 @@
 #include "FlashHistory.h"
 
+#include "FileError.h"
 #include "FirmwareTransfer.h"
 #include "HxError.h"
 
@@ -100,7 +101,7 @@ void AppendFlashHistoryRow(const QString& dataFolder, const FlashHistoryRow& row
     const QString path = FlashHistoryPath(dataFolder);
     // A folder that cannot be made shows in the append's own reason.
     QDir().mkpath(dataFolder);
-    QString reason;
-    if (!AppendRowDurably(path, FlashHistoryHeader(), FormatFlashHistoryRow(row), reason))
-        throw HxError(texts.flashHistoryCannotWrite.arg(path, reason));
+    const int error = AppendRowDurably(path, FlashHistoryHeader(), FormatFlashHistoryRow(row));
+    if (error != 0)
+        throw HxError(texts.flashHistoryCannotWrite.arg(path, FileErrorReason(error, texts)));
 }

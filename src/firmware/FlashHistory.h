@@ -56,6 +56,6 @@ void AppendFlashHistoryRow(const QString& dataFolder, const FlashHistoryRow& row
 // exclusive lock, with header before it when the file is empty, and flushes
 // the file to disk. Programs appending at once never mix their rows. A row cut
 // short by a crash is closed with CR LF first, so the new row starts a line.
-// False with the system's reason when the row could not be written whole; the
-// file is then left as it was.
-bool AppendRowDurably(const QString& path, const QByteArray& header, const QByteArray& row, QString& reason);
+// 0, or the errno of the step that failed when the row could not be written
+// whole; the file is then left as it was.
+int AppendRowDurably(const QString& path, const QByteArray& header, const QByteArray& row);

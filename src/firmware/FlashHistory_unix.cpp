@@ -4,18 +4,12 @@
 #include <QFileInfo>
 
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
-
-QString SystemReason(int error)
-{
-    return QString::fromLocal8Bit(std::strerror(error));
-}
 
 template <typename Call>
 auto RetryOnSignal(Call call)
@@ -88,25 +82,19 @@ void SyncFolder(const QString& path)
 
 }  // namespace
 
-bool AppendRowDurably(const QString& path, const QByteArray& header, const QByteArray& row, QString& reason)
+int AppendRowDurably(const QString& path, const QByteArray& header, const QByteArray& row)
 {
     OpenFile file(RetryOnSignal(
         [&] { return ::open(QFile::encodeName(path).constData(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0644); }));
-    if (file.fd() < 0) {
-        reason = SystemReason(errno);
-        return false;
-    }
+    if (file.fd() < 0)
+        return errno;
     // The lock makes "is the file empty, then the header" one step, and keeps
     // a row of another program from landing between our check and our write.
-    if (RetryOnSignal([&] { return ::flock(file.fd(), LOCK_EX); }) != 0) {
-        reason = SystemReason(errno);
-        return false;
-    }
+    if (RetryOnSignal([&] { return ::flock(file.fd(), LOCK_EX); }) != 0)
+        return errno;
     struct stat status = {};
-    if (::fstat(file.fd(), &status) != 0) {
-        reason = SystemReason(errno);
-        return false;
-    }
+    if (::fstat(file.fd(), &status) != 0)
+        return errno;
     const off_t before = status.st_size;
     QByteArray data;
     if (before == 0)
@@ -116,20 +104,16 @@ bool AppendRowDurably(const QString& path, const QByteArray& header, const QByte
     data += row;
 
     if (!WriteAll(file.fd(), data)) {
-        reason = SystemReason(errno);
+        const int error = errno;
         // No half row stays behind to run into the next one.
         RetryOnSignal([&] { return ::ftruncate(file.fd(), before); });
-        return false;
+        return error;
     }
-    if (RetryOnSignal([&] { return ::fsync(file.fd()); }) != 0) {
-        reason = SystemReason(errno);
-        return false;
-    }
+    if (RetryOnSignal([&] { return ::fsync(file.fd()); }) != 0)
+        return errno;
     if (before == 0)
         SyncFolder(path);
-    if (!file.Close()) {
-        reason = SystemReason(errno);
-        return false;
-    }
-    return true;
+    if (!file.Close())
+        return errno;
+    return 0;
 }

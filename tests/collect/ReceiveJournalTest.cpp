@@ -352,7 +352,8 @@ TEST_F(JournalTest, AnUpdateThatFailsKeepsTheLinesAndSaysWhy)
     EXPECT_EQ(journal->LineCount(), 2);
     EXPECT_EQ(OnDisk(*journal), lines);
     ASSERT_EQ(failures_.size(), 1);
-    EXPECT_TRUE(failures_[0].startsWith("Can not update the receive journal " + journal->Path() + ": "))
+    EXPECT_TRUE(failures_[0].startsWith("Can not update the receive journal " + journal->Path() +
+                                        ": File exists (system error 17)\n"))
         << failures_[0].toStdString();
 }
 
@@ -436,7 +437,9 @@ TEST_F(JournalTest, AFailedWriteIsReportedOnceAndLeavesTheJournalWhole)
 
     EXPECT_TRUE(firstFailed && secondFailed);
     ASSERT_EQ(failures_.size(), 1);
-    EXPECT_TRUE(failures_[0].startsWith("Can not write the receive journal " + journal->Path() + ": "))
+    EXPECT_TRUE(failures_[0].startsWith("Can not write the receive journal " + journal->Path() +
+                                        ": the file would grow past the largest size allowed (a file size limit "
+                                        "or the file system's)\n"))
         << failures_[0].toStdString();
     EXPECT_EQ(QFileInfo(journal->Path()).size(), size);
     ASSERT_TRUE(journal->Append({Record("after")}));
@@ -451,7 +454,8 @@ TEST_F(JournalTest, AFolderThatCannotBeMadeSaysWhere)
         Open();
         FAIL() << "no error";
     } catch (const HxError& error) {
-        EXPECT_TRUE(error.text().startsWith("Can not create the receive journal " + Folder() + ": "))
+        EXPECT_TRUE(error.text().startsWith("Can not create the receive journal " + Folder() +
+                                            ": the folder does not exist; choose another folder\n"))
             << error.text().toStdString();
     }
 }

@@ -127,8 +127,12 @@ TEST_F(FlashHistoryFile, AFailedAppendNamesTheFileAndLeavesNoPartOfTheRow)
         try {
             AppendFlashHistoryRow(Folder(), Row(QString(200, QLatin1Char('x'))), EnglishTexts());
         } catch (const HxError& error) {
-            const bool named = error.text().startsWith(
-                QStringLiteral("Cannot add the download to the flash history \"%1\": File too large.").arg(Path()));
+            const bool named =
+                error.text() ==
+                QStringLiteral("Cannot add the download to the flash history \"%1\": the file would grow past the "
+                               "largest size allowed (a file size limit or the file system's). The download itself "
+                               "is not affected; check that the folder is writable and has free space")
+                    .arg(Path());
             _exit(named ? 0 : 2);
         }
         _exit(1);
@@ -147,8 +151,8 @@ TEST_F(FlashHistoryFile, AFailedAppendNamesTheFileAndLeavesNoPartOfTheRow)
         ADD_FAILURE() << "no error";
     } catch (const HxError& error) {
         EXPECT_EQ(error.text(), QStringLiteral("Cannot add the download to the flash history \"%1/flash-history.csv\": "
-                                               "Not a directory. The download itself is not affected; check that the "
-                                               "folder is writable and has free space")
+                                               "the folder does not exist; choose another folder. The download itself "
+                                               "is not affected; check that the folder is writable and has free space")
                                     .arg(file));
     }
 }
@@ -166,9 +170,8 @@ TEST_F(FlashHistoryFile, ProgramsAppendingAtOnceNeverMixTheirRows)
         ASSERT_GE(child, 0);
         if (child == 0) {
             const FlashHistoryRow row = Row(QString(65536, QLatin1Char('a' + program)));
-            QString reason;
             for (int i = 0; i < kRows; ++i) {
-                if (!AppendRowDurably(Path(), kHeader, FormatFlashHistoryRow(row), reason))
+                if (AppendRowDurably(Path(), kHeader, FormatFlashHistoryRow(row)) != 0)
                     _exit(1);
             }
             _exit(0);
