@@ -54,10 +54,6 @@ private:
     qint64 backgroundSize_ = 0;        // the size when it started
 };
 
-// Makes the folder's entries (files created, renamed or removed in it)
-// survive a power cut. 0, or the errno of the failure.
-int SyncFolder(const QString& path);
-
 // Puts `from` in the place of `to` in one step (rename(2)), replacing it.
 // 0, or the errno of the failure.
 int ReplaceFile(const QString& from, const QString& to);

@@ -1,5 +1,7 @@
 #include "JournalFile.h"
 
+#include "SystemFile.h"
+
 #include <QFile>
 #include <cerrno>
 #include <chrono>
@@ -56,21 +58,13 @@ bool AppendFile::Append(QByteArrayView bytes)
         return Fail(EBADF);
     if (trimNeeded_ && !TruncateTo(size_))
         return false;
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t written = ::write(fd_, bytes.data() + done, static_cast<size_t>(bytes.size() - done));
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0) {
-            // write(2) returns 0 only for a zero count; a full disk shows as ENOSPC.
-            const int error = written < 0 ? errno : ENOSPC;
-            if (done > 0 && ::ftruncate(fd_, size_) != 0)
-                trimNeeded_ = true;
-            return Fail(error);
-        }
-        done += written;
+    qint64 written = 0;
+    if (const int error = WriteAll(fd_, bytes, &written); error != 0) {
+        if (written > 0 && ::ftruncate(fd_, size_) != 0)
+            trimNeeded_ = true;
+        return Fail(error);
     }
-    size_ += done;
+    size_ += written;
     return true;
 }
 
@@ -137,16 +131,6 @@ bool AppendFile::Fail(int error)
 {
     error_ = error;
     return false;
-}
-
-int SyncFolder(const QString& path)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return errno;
-    const int error = ::fsync(fd) == 0 ? 0 : errno;
-    ::close(fd);
-    return error;
 }
 
 int ReplaceFile(const QString& from, const QString& to)

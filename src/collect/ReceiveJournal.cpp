@@ -2,6 +2,7 @@
 
 #include "FileError.h"
 #include "HxError.h"
+#include "SystemFile.h"
 
 #include <QCoreApplication>
 #include <QDir>

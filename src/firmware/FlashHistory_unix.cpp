@@ -1,5 +1,7 @@
 #include "FlashHistory.h"
 
+#include "SystemFile.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -53,33 +55,6 @@ bool EndsWithLineEnd(int fd, off_t size)
     return size == 0 || RetryOnSignal([&] { return ::pread(fd, &last, 1, size - 1); }) != 1 || last == '\n';
 }
 
-// The whole of data in as few writes as the system allows (one, unless the
-// disk fills); errno set when it fails.
-bool WriteAll(int fd, const QByteArray& data)
-{
-    qint64 done = 0;
-    while (done < data.size()) {
-        const ssize_t n = RetryOnSignal([&] { return ::write(fd, data.constData() + done, size_t(data.size() - done)); });
-        if (n <= 0) {
-            if (n == 0)
-                errno = ENOSPC;
-            return false;
-        }
-        done += n;
-    }
-    return true;
-}
-
-// A new file's name reaches the disk only with its folder.
-void SyncFolder(const QString& path)
-{
-    const int fd = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    ::fsync(fd);
-    ::close(fd);
-}
-
 }  // namespace
 
 int AppendRowDurably(const QString& path, const QByteArray& header, const QByteArray& row)
@@ -103,16 +78,18 @@ int AppendRowDurably(const QString& path, const QByteArray& header, const QByteA
         data = QByteArrayLiteral("\r\n");
     data += row;
 
-    if (!WriteAll(file.fd(), data)) {
-        const int error = errno;
+    // In as few writes as the system allows: one, unless the disk fills.
+    if (const int error = WriteAll(file.fd(), data); error != 0) {
         // No half row stays behind to run into the next one.
         RetryOnSignal([&] { return ::ftruncate(file.fd(), before); });
         return error;
     }
     if (RetryOnSignal([&] { return ::fsync(file.fd()); }) != 0)
         return errno;
+    // A new file's name reaches the disk only with its folder; best effort,
+    // as the row is on the disk already.
     if (before == 0)
-        SyncFolder(path);
+        SyncFolder(QFileInfo(path).absolutePath());
     if (!file.Close())
         return errno;
     return 0;
