@@ -10,6 +10,7 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -35,17 +36,29 @@ public:
     OpenFile(const OpenFile&) = delete;
     OpenFile& operator=(const OpenFile&) = delete;
     int fd() const { return fd_; }
-    // False with errno set when the close reports a late write failure.
+    // False with errno set when the close reports a late write failure. The
+    // file then stays open, and locked, through a duplicate of the descriptor
+    // (the lock belongs to the open file, not to one descriptor), so that
+    // what was written can still be taken back; unless even the duplicate
+    // could not be made, when fd() is -1.
     bool Close()
     {
-        const int fd = fd_;
-        fd_ = -1;
+        const int spare = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0);
+        const int fd = std::exchange(fd_, spare);
         return ::close(fd) == 0;
     }
 
 private:
     int fd_;
 };
+
+// Takes back what was appended after `size`: no part of a row that failed
+// stays behind to run into the next one.
+void TrimTo(int fd, off_t size)
+{
+    if (fd >= 0)
+        RetryOnSignal([&] { return ::ftruncate(fd, size); });
+}
 
 // False when the file's last byte is not LF: a row cut short when the system
 // stopped before the file reached the disk.
@@ -79,18 +92,24 @@ int AppendRowDurably(const QString& path, const QByteArray& header, const QByteA
     data += row;
 
     // In as few writes as the system allows: one, unless the disk fills.
+    // Whichever step fails, the file is cut back to its size before them.
     if (const int error = WriteAll(file.fd(), data); error != 0) {
-        // No half row stays behind to run into the next one.
-        RetryOnSignal([&] { return ::ftruncate(file.fd(), before); });
+        TrimTo(file.fd(), before);
         return error;
     }
-    if (RetryOnSignal([&] { return ::fsync(file.fd()); }) != 0)
-        return errno;
+    if (RetryOnSignal([&] { return ::fsync(file.fd()); }) != 0) {
+        const int error = errno;
+        TrimTo(file.fd(), before);
+        return error;
+    }
     // A new file's name reaches the disk only with its folder; best effort,
     // as the row is on the disk already.
     if (before == 0)
         SyncFolder(QFileInfo(path).absolutePath());
-    if (!file.Close())
-        return errno;
+    if (!file.Close()) {
+        const int error = errno;
+        TrimTo(file.fd(), before);
+        return error;
+    }
     return 0;
 }

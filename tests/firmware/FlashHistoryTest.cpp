@@ -10,10 +10,39 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTimeZone>
+#include <atomic>
+#include <cerrno>
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+// A disk (or a network file system) that reports only at fsync or at close
+// that the data did not make it. Defined here, these two take the place of
+// the C library's in this test program; armed, the next call fails once with
+// EIO, otherwise each does what the system call does.
+std::atomic<bool> gFailNextFsync{false};
+std::atomic<bool> gFailNextClose{false};
+
+extern "C" int fsync(int fd)
+{
+    if (gFailNextFsync.exchange(false)) {
+        errno = EIO;
+        return -1;
+    }
+    return int(syscall(SYS_fsync, fd));
+}
+
+extern "C" int close(int fd)
+{
+    const int result = int(syscall(SYS_close, fd));
+    if (gFailNextClose.exchange(false)) {
+        errno = EIO;
+        return -1;
+    }
+    return result;
+}
 
 namespace {
 
@@ -154,6 +183,34 @@ TEST_F(FlashHistoryFile, AFailedAppendNamesTheFileAndLeavesNoPartOfTheRow)
                                                "the folder does not exist; choose another folder. The download itself "
                                                "is not affected; check that the folder is writable and has free space")
                                     .arg(file));
+    }
+}
+
+// The row is written whole, and only then does the disk say it failed: the
+// file is cut back all the same.
+TEST_F(FlashHistoryFile, AFailureAfterTheWriteTakesTheRowBack)
+{
+    struct {
+        const char* name;
+        std::atomic<bool>& fault;
+    } const cases[] = {{"fsync", gFailNextFsync}, {"close", gFailNextClose}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        AppendFlashHistoryRow(Folder(), Row(), EnglishTexts());
+        const QByteArray before = ReadFile(Path());
+        c.fault = true;
+        try {
+            AppendFlashHistoryRow(Folder(), Row(QStringLiteral("lost")), EnglishTexts());
+            ADD_FAILURE() << "no error";
+        } catch (const HxError& error) {
+            EXPECT_EQ(error.text(),
+                      QStringLiteral("Cannot add the download to the flash history \"%1\": the disk reported an "
+                                     "input/output error; check the disk and its cable. The download itself is not "
+                                     "affected; check that the folder is writable and has free space")
+                          .arg(Path()));
+        }
+        c.fault = false;
+        EXPECT_EQ(ReadFile(Path()), before);
     }
 }
 
