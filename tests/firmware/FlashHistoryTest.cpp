@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -55,9 +56,9 @@ QDateTime At(int offsetSeconds)
 
 FlashHistoryRow Row(const QString& message = QString(), FlashResult result = FlashResult::Failed)
 {
-    FlashHistoryRow row = StartFlashHistoryRow(At(9 * 3600), QStringLiteral("hx7300setup"),
-                                               QStringLiteral("ttyUSB0"), QStringLiteral("/fw/a.bin"),
-                                               QByteArray("abc"));
+    FlashHistoryRow row =
+        StartFlashHistoryRow(At(9 * 3600), QStringLiteral("ttyUSB0"), QStringLiteral("/fw/a.bin"), QByteArray("abc"));
+    row.program = QStringLiteral("hx7300setup");
     row.result = result;
     row.message = message;
     return row;
@@ -98,14 +99,27 @@ TEST(FlashHistory, RowsAreRfc4180WithTheTimeOffsetAndTheImageHash)
     EXPECT_EQ(FlashHistoryHeader(), kHeader);
 }
 
+TEST(FlashHistory, StartNamesTheProgramAndTheImageByItsAbsolutePath)
+{
+    const QString name = QCoreApplication::applicationName();
+    QCoreApplication::setApplicationName(QStringLiteral("hx7300setup_eng"));
+    const FlashHistoryRow row =
+        StartFlashHistoryRow(At(0), QStringLiteral("port"), QStringLiteral("fw/a.bin"), QByteArray("abc"));
+    QCoreApplication::setApplicationName(name);
+    EXPECT_EQ(row.program, QStringLiteral("hx7300setup_eng"));
+    EXPECT_EQ(row.image, QDir::current().absoluteFilePath(QStringLiteral("fw/a.bin")));
+    EXPECT_EQ(row.port, QStringLiteral("port"));
+    EXPECT_EQ(row.bytes, 3);
+    EXPECT_EQ(row.sha256, kAbcHash);
+}
+
 TEST(FlashHistory, EndTakesTheTransferCounters)
 {
     const QByteArray image = PatternImage(300);
     FirmwareTransfer transfer(image, FirmwareBlockCount(image.size()), EnglishTexts());
     for (const char* batch : {"\x15", "\x15", "\x06", "\x15"})
         transfer.HandleBatch(QByteArray(batch));
-    FlashHistoryRow row = StartFlashHistoryRow(At(0), QStringLiteral("p"), QStringLiteral("port"),
-                                               QStringLiteral("fw.bin"), image);
+    FlashHistoryRow row = StartFlashHistoryRow(At(0), QStringLiteral("port"), QStringLiteral("fw.bin"), image);
     EndFlashHistoryRow(row, transfer, FlashResult::Stopped, QStringLiteral("stopped"), 12.3456);
     EXPECT_EQ(FormatFlashHistoryRow(row).split(',').mid(4).join(','),
               "300," + QCryptographicHash::hash(image, QCryptographicHash::Sha256).toHex() +
