@@ -1,5 +1,6 @@
 #include "ReceiveJournal.h"
 
+#include "FileSizeLimit.h"
 #include "HxError.h"
 #include "JournalSampleLines.h"
 #include "Paths.h"
@@ -13,7 +14,6 @@
 #include <algorithm>
 #include <csignal>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
 namespace {
 
@@ -422,18 +422,13 @@ TEST_F(JournalTest, AFailedWriteIsReportedOnceAndLeavesTheJournalWhole)
     journal->Append({Record("before")});
     const qint64 size = QFileInfo(journal->Path()).size();
 
-    struct sigaction ignore {}, previous {};
-    ignore.sa_handler = SIG_IGN;
-    sigaction(SIGXFSZ, &ignore, &previous);
-    rlimit limit{}, saved{};
-    getrlimit(RLIMIT_FSIZE, &saved);
-    limit = saved;
-    limit.rlim_cur = rlim_t(size + 10);
-    setrlimit(RLIMIT_FSIZE, &limit);
-    const bool firstFailed = !journal->Append({Record(QByteArray(100, 'a'))});
-    const bool secondFailed = !journal->Append({Record(QByteArray(100, 'b'))});
-    setrlimit(RLIMIT_FSIZE, &saved);
-    sigaction(SIGXFSZ, &previous, nullptr);
+    bool firstFailed = false;
+    bool secondFailed = false;
+    {
+        const FileSizeLimit limit(rlim_t(size + 10));
+        firstFailed = !journal->Append({Record(QByteArray(100, 'a'))});
+        secondFailed = !journal->Append({Record(QByteArray(100, 'b'))});
+    }
 
     EXPECT_TRUE(firstFailed && secondFailed);
     ASSERT_EQ(failures_.size(), 1);

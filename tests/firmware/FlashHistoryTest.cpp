@@ -1,3 +1,5 @@
+#include "ErrorOf.h"
+#include "FileSizeLimit.h"
 #include "FirmwareTestSupport.h"
 #include "FirmwareTransfer.h"
 #include "FlashHistory.h"
@@ -13,8 +15,6 @@
 #include <QTimeZone>
 #include <atomic>
 #include <cerrno>
-#include <csignal>
-#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -161,29 +161,16 @@ TEST_F(FlashHistoryFile, AFailedAppendNamesTheFileAndLeavesNoPartOfTheRow)
     const QByteArray before = ReadFile(Path());
 
     // A file-size limit just past what is there: the long row does not fit.
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{rlim_t(before.size() + 10), rlim_t(before.size() + 10)};
-        setrlimit(RLIMIT_FSIZE, &limit);
-        try {
-            AppendFlashHistoryRow(Folder(), Row(QString(200, QLatin1Char('x'))), EnglishTexts());
-        } catch (const HxError& error) {
-            const bool named =
-                error.text() ==
-                QStringLiteral("Cannot add the download to the flash history \"%1\": the file would grow past the "
-                               "largest size allowed (a file size limit or the file system's). The download itself "
-                               "is not affected; check that the folder is writable and has free space")
-                    .arg(Path());
-            _exit(named ? 0 : 2);
-        }
-        _exit(1);
+    QString error;
+    {
+        const FileSizeLimit limit(rlim_t(before.size() + 10));
+        error = ErrorOf([&] { AppendFlashHistoryRow(Folder(), Row(QString(200, QLatin1Char('x'))), EnglishTexts()); });
     }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: no error, 2: the error did not name the file and reason";
+    EXPECT_EQ(error,
+              QStringLiteral("Cannot add the download to the flash history \"%1\": the file would grow past the "
+                             "largest size allowed (a file size limit or the file system's). The download itself "
+                             "is not affected; check that the folder is writable and has free space")
+                  .arg(Path()));
     EXPECT_EQ(ReadFile(Path()), before);
 
     // A data folder that is a file.
