@@ -308,7 +308,7 @@ QJsonObject HeaderObject(const JournalHeader& header)
 {
     QJsonObject object{
         {QStringLiteral("format"), kFormatVersion},
-        {QStringLiteral("kind"), kKindNames.at(static_cast<int>(header.kind))},
+        {QStringLiteral("kind"), ReceiverKindName(header.kind)},
         {QStringLiteral("pid"), header.pid},
         // With its offset from UTC, so that it means the same moment in any time zone.
         {QStringLiteral("since"), header.since.toOffsetFromUtc(header.since.offsetFromUtc()).toString(Qt::ISODateWithMs)},
@@ -349,6 +349,11 @@ std::optional<JournalHeader> ParseHeader(QByteArrayView payload)
 }
 
 }  // namespace
+
+QString ReceiverKindName(ReceiverKind kind)
+{
+    return kKindNames.at(static_cast<int>(kind));
+}
 
 QByteArray EncodeJournalHeader(const JournalHeader& header)
 {

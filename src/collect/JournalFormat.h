@@ -37,6 +37,9 @@
 
 enum class ReceiverKind { Window, Receive };
 
+// "window" or "receive": in the header and in the journal's file name.
+QString ReceiverKindName(ReceiverKind kind);
+
 // Where a `receive` run's save goes, so that a later run can complete it.
 struct ReceiveSaveTarget {
     enum class Form { Text, Comma, Workbook };

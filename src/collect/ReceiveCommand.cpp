@@ -239,9 +239,7 @@ QStringList SplitLines(const QByteArray& linesCrLf)
 ReceiveSaveTarget SaveTargetOf(const ReceiveOptions& options)
 {
     ReceiveSaveTarget target;
-    target.form = options.save == ReceiveOptions::Save::Workbook ? ReceiveSaveTarget::Form::Workbook
-                  : options.save == ReceiveOptions::Save::Comma  ? ReceiveSaveTarget::Form::Comma
-                                                                 : ReceiveSaveTarget::Form::Text;
+    target.form = options.save;
     target.dataFolder =
         QFileInfo(options.dataFolder.isEmpty() ? DefaultDataFolder() : options.dataFolder).absoluteFilePath();
     if (!options.workbookPath.isEmpty())

@@ -52,11 +52,6 @@ private:
     std::function<void()> due_;
 };
 
-QString KindName(ReceiverKind kind)
-{
-    return kind == ReceiverKind::Receive ? QStringLiteral("receive") : QStringLiteral("window");
-}
-
 // A lock that only a live holder keeps. QLockFile's default counts a lock
 // older than 30 s as stale, and then only the file system's own lock (flock)
 // would keep another receiver off a journal whose receiver runs for hours.
@@ -153,7 +148,7 @@ void ReceiveJournal::CreateFile()
         throw HxError(texts_.journalCannotCreate.arg(setup_.folder, FileErrorReason(errno ? errno : EACCES, texts_)));
     const QDir folder(setup_.folder);
     const QString stem = QStringLiteral("%1-%2-%3")
-                             .arg(KindName(header_.kind), header_.since.toString(QStringLiteral("yyyyMMdd-HHmmss")))
+                             .arg(ReceiverKindName(header_.kind), header_.since.toString(QStringLiteral("yyyyMMdd-HHmmss")))
                              .arg(header_.pid);
     // Another name only when a journal of this name is left from a process
     // that had the same id in the same second.
