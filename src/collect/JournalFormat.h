@@ -86,7 +86,8 @@ struct JournalReading {
 
 JournalReading ReadJournal(QByteArrayView bytes);
 
-// Calls `line` for each line of a journal read Whole, in order.
+// Calls `line` for each line of a journal read Whole, in order: `bytes` must
+// be those that `reading` read, whose checks it does not repeat.
 using JournalLineVisitor = std::function<void(bool separator, QByteArrayView record)>;
 void ForEachJournalLine(QByteArrayView bytes, const JournalReading& reading, const JournalLineVisitor& line);
 

@@ -415,14 +415,16 @@ void OrphanJournal::ForEachLine(const JournalLineVisitor& line) const
     ForEachJournalLine(bytes_, reading_, line);
 }
 
-std::vector<FramedItem> OrphanJournal::Items() const
+const std::vector<FramedItem>& OrphanJournal::Items() const
 {
-    std::vector<FramedItem> items;
-    items.reserve(static_cast<size_t>(reading_.lineCount));
-    ForEachLine([&items](bool separator, QByteArrayView record) {
-        items.push_back(FramedItem{separator, record.toByteArray()});
-    });
-    return items;
+    if (!items_) {
+        std::vector<FramedItem>& items = items_.emplace();
+        items.reserve(static_cast<size_t>(reading_.lineCount));
+        ForEachLine([&items](bool separator, QByteArrayView record) {
+            items.push_back(FramedItem{separator, record.toByteArray()});
+        });
+    }
+    return *items_;
 }
 
 void OrphanJournal::Remove(const Texts& texts)

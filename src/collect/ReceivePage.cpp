@@ -204,19 +204,18 @@ void TReceivePage::RestoreOrphans(std::vector<OrphanJournal>& orphans)
 {
     QStringList lines;
     qint64 restored = 0;
-    QDateTime since;
     for (OrphanJournal& orphan : orphans) {
-        const std::vector<FramedItem> items = orphan.Items();
+        const std::vector<FramedItem>& items = orphan.Items();
         if (journal_)
             journal_->Adopt(orphan);
         lines += ListLines(items, T().uploadSeparator);
         restored += static_cast<qint64>(items.size());
-        const QDateTime from = orphan.Header().since;
-        if (from.isValid() && (!since.isValid() || from < since))
-            since = from;
     }
     if (restored == 0)
         return;
+    // The orphans come oldest first, and a header is only read with a valid
+    // "since": the first one's is the earliest.
+    const QDateTime since = orphans.front().Header().since;
     AppendMemoLines(*Memo2, lines);
     ShowCount(MemoLineCount(*Memo2));
     TellLater(T().journalRestored.arg(ProgressCount(restored), since.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))));
