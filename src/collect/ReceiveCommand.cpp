@@ -75,6 +75,19 @@ ReceiveOptions ParseReceiveOptions(const QStringList& args, const Texts& texts)
 
 namespace {
 
+// A line as the day's file holds it, before its CR LF: the upload's
+// separator, or the record as UTF-8. The record itself when it is UTF-8
+// already, as it usually is; otherwise its text, kept in `decoded`.
+QByteArrayView SavedLine(bool isSeparator, QByteArrayView record, QByteArrayView separator, QByteArray& decoded)
+{
+    if (isSeparator)
+        return separator;
+    if (record.isValidUtf8())
+        return record;
+    decoded = ReceivedAsUtf8(record.toByteArray());
+    return decoded;
+}
+
 // One run of the command: frames every receive event of the port as the Data
 // receive page does, prints each record as it completes and keeps the lines
 // for the save at the end. The lines are kept as the day's file holds them
@@ -162,11 +175,7 @@ private:
         for (const FramedItem& item : items) {
             if (item.separator && item.unfinishedBytes > 0)
                 unfinishedAtEot_ = item.unfinishedBytes;
-            QByteArrayView line = item.separator ? QByteArrayView(separator_) : QByteArrayView(item.record);
-            if (!item.separator && !line.isValidUtf8()) {
-                decoded = ReceivedAsUtf8(item.record);
-                line = decoded;
-            }
+            const QByteArrayView line = SavedLine(item.separator, item.record, separator_, decoded);
             const size_t size = static_cast<size_t>(line.size());
             if (size > 0) {
                 std::memcpy(kept, line.data(), size);
@@ -304,9 +313,10 @@ void RecoverOrphan(OrphanJournal& orphan, const ReceiveSaveTarget& own, CommandI
     }
     const QByteArray separator = texts.uploadSeparator.toUtf8();
     QByteArray lines;
+    QByteArray decoded;
     qint64 records = 0;
     orphan.ForEachLine([&](bool isSeparator, QByteArrayView record) {
-        lines.append(isSeparator ? separator : ReceivedAsUtf8(record.toByteArray())).append("\r\n", 2);
+        lines.append(SavedLine(isSeparator, record, separator, decoded)).append("\r\n", 2);
         records += isSeparator ? 0 : 1;
     });
     const QDateTime since = orphan.Header().since;
