@@ -162,10 +162,12 @@ void ReceiveJournal::CreateFile()
         if ((!locked && lock->error() == QLockFile::LockFailedError) || (locked && QFileInfo::exists(path))) {
             if (attempt < 100)
                 continue;
+            throw HxError(texts_.journalCannotCreate.arg(path, FileErrorReason(EEXIST, texts_)));
         }
         if (!locked)
             throw HxError(texts_.journalCannotCreate.arg(path, FileErrorReason(lockErrno ? lockErrno : EACCES, texts_)));
-        const bool written = file_.Create(path) && file_.Append(EncodeJournalHeader(header_)) && file_.Sync();
+        const bool created = file_.Create(path);
+        const bool written = created && file_.Append(EncodeJournalHeader(header_)) && file_.Sync();
         const int error = written ? SyncFolder(setup_.folder) : file_.Error();
         if (error == 0) {
             path_ = path;
@@ -173,7 +175,10 @@ void ReceiveJournal::CreateFile()
             return;
         }
         file_.Close();
-        QFile::remove(path);
+        // Only a file made here: one of that name that was there already
+        // belongs to another receiver, and holds its lines.
+        if (created)
+            QFile::remove(path);
         throw HxError(texts_.journalCannotCreate.arg(path, FileErrorReason(error, texts_)));
     }
 }

@@ -5,6 +5,7 @@
 #include "JournalSampleLines.h"
 #include "Paths.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -453,6 +454,31 @@ TEST_F(JournalTest, AFolderThatCannotBeMadeSaysWhere)
                                             ": the folder does not exist; choose another folder\n"))
             << error.text().toStdString();
     }
+}
+
+// Journals of every name this receiver could take, left by earlier processes
+// with the same id in the same second: it gives up and leaves them all.
+TEST_F(JournalTest, NoFreeNameLeavesEveryJournalThere)
+{
+    QDir().mkpath(Folder());
+    const QString stem =
+        QDir(Folder()).filePath(QStringLiteral("window-20240501-090000-%1").arg(QCoreApplication::applicationPid()));
+    QStringList taken{stem + ".journal"};
+    for (int n = 1; n <= 100; ++n)
+        taken << QStringLiteral("%1-%2.journal").arg(stem).arg(n);
+    for (const QString& path : taken)
+        WriteFile(path, "an earlier receiver's lines");
+
+    try {
+        Open();
+        ADD_FAILURE() << "no error";
+    } catch (const HxError& error) {
+        EXPECT_TRUE(error.text().startsWith("Can not create the receive journal " + taken.last() +
+                                            ": File exists (system error 17)\n"))
+            << error.text().toStdString();
+    }
+    for (const QString& path : taken)
+        EXPECT_EQ(ReadFile(path), "an earlier receiver's lines") << path.toStdString();
 }
 
 // Journals left in the folder as a kill, a power cut or a fault leaves them.
