@@ -100,7 +100,7 @@ DamagedJournal ReportDamaged(const QString& path, const QString& reason, const T
 {
     const QString keptAs = KeepDamaged(path);
     const QString shownAs = keptAs.isEmpty() ? path : keptAs;
-    return DamagedJournal{path, shownAs, texts.journalDamaged.arg(path, reason, shownAs)};
+    return DamagedJournal{shownAs, texts.journalDamaged.arg(path, reason, shownAs)};
 }
 
 // A lock left without its journal: its receiver ended between the two.

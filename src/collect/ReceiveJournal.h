@@ -156,7 +156,6 @@ private:
 // A journal that could not be read whole: kept under another name and never
 // deleted, so that its records can still be taken out by hand.
 struct DamagedJournal {
-    QString path;
     QString keptAs;
     QString message;  // what happened and where the file is, in the build's language
 };

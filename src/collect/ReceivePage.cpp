@@ -285,28 +285,26 @@ void TReceivePage::ComPort2RxChar(int count)
         journal_->Append(items);
     // Everything framed before a failure is kept.
     const int linesBefore = MemoLineCount(*Memo2);
-    QStringList lines;
+    // An event holds at most one upload's end: the framer stops at the first EOT.
+    const FramedItem* uploadEnd = nullptr;
     int countAfterLastRecord = -1;
-    for (const FramedItem& item : items) {
-        if (item.separator) {
-            lines.append(T().uploadSeparator);
-            BitBtn7->setEnabled(true);
-        } else {
-            lines.append(DecodeReceived(item.record));
-            countAfterLastRecord = linesBefore + lines.size();
-        }
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (items[i].separator)
+            uploadEnd = &items[i];
+        else
+            countAfterLastRecord = linesBefore + static_cast<int>(i) + 1;
     }
+    if (uploadEnd)
+        BitBtn7->setEnabled(true);
     // One edit and one count per event: the list and the count are right once
     // the event has been handled, and a burst of records costs one repaint
     // per event instead of one per record.
-    AppendMemoLines(*Memo2, lines);
+    AppendMemoLines(*Memo2, ListLines(items, T().uploadSeparator));
     if (countAfterLastRecord >= 0)
         ShowCount(countAfterLastRecord);
     // An upload holds one EOT, so this tells each upload once.
-    for (const FramedItem& item : items) {
-        if (item.separator && item.unfinishedBytes > 0)
-            TellLater(T().receivePageEotInRecord.arg(item.unfinishedBytes));
-    }
+    if (uploadEnd && uploadEnd->unfinishedBytes > 0)
+        TellLater(T().receivePageEotInRecord.arg(uploadEnd->unfinishedBytes));
     if (failure)
         ComPort2DeviceError(*failure);
 }
