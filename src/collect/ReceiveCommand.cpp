@@ -292,12 +292,12 @@ QString RecoveredWorkbookPath(const QString& path, const QDateTime& since, const
     const QString stem = info.dir().filePath(info.completeBaseName() + QStringLiteral("-recovered-") +
                                              since.toLocalTime().toString(QStringLiteral("yyyyMMdd-HHmmss")));
     const QString suffix = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
-    for (int n = 1;; ++n) {
-        const QString candidate = n == 1 ? stem + suffix : QStringLiteral("%1-%2%3").arg(stem).arg(n).arg(suffix);
-        if (!QFileInfo::exists(candidate) && !(own.form == ReceiveSaveTarget::Form::Workbook &&
-                                                own.workbookPath == candidate))
-            return candidate;
-    }
+    return FirstFreePath(
+        [&](int n) { return n == 1 ? stem + suffix : QStringLiteral("%1-%2%3").arg(stem).arg(n).arg(suffix); },
+        std::numeric_limits<int>::max(),
+        [&own](const QString& candidate) {
+            return own.form == ReceiveSaveTarget::Form::Workbook && own.workbookPath == candidate;
+        });
 }
 
 // Completes the save of a run that was killed (or lost its power) before its

@@ -2,6 +2,7 @@
 
 #include "FileError.h"
 #include "HxError.h"
+#include "Paths.h"
 #include "SystemFile.h"
 
 #include <QCoreApplication>
@@ -78,17 +79,12 @@ QString FolderOf(const QString& path)
 // name of <name>.damaged, <name>.damaged-2, ... Empty when it cannot.
 QString KeepDamaged(const QString& path)
 {
-    for (int attempt = 1; attempt <= 100; ++attempt) {
-        const QString target =
-            path + kDamagedSuffix + (attempt == 1 ? QString() : QStringLiteral("-%1").arg(attempt));
-        if (QFileInfo::exists(target))
-            continue;
-        if (!QFile::rename(path, target))
-            return QString();
-        TrySyncFolder(FolderOf(path));
-        return target;
-    }
-    return QString();
+    const QString target = FirstFreePath(
+        [&path](int n) { return path + kDamagedSuffix + (n == 1 ? QString() : QStringLiteral("-%1").arg(n)); }, 100);
+    if (target.isEmpty() || !QFile::rename(path, target))
+        return QString();
+    TrySyncFolder(FolderOf(path));
+    return target;
 }
 
 QString DamageReason(const JournalReading& reading, const Texts& texts)
