@@ -44,10 +44,6 @@ public:
 
 private:
     int fired_ = 0;
-
-public:
-
-private:
     std::chrono::steady_clock::time_point dueAt_;
     std::function<void()> due_;
 };

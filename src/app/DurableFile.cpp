@@ -2,6 +2,7 @@
 
 #include "FileError.h"
 #include "HxError.h"
+#include "SystemFile.h"
 #include "Texts.h"
 
 #include <QDir>
@@ -26,18 +27,6 @@ QString RandomSuffix()
     for (int i = 0; i < 8; ++i)
         suffix += QLatin1Char(kLetters[QRandomGenerator::global()->bounded(int(sizeof kLetters) - 1)]);
     return suffix;
-}
-
-// The rename is already done when this runs; a folder that cannot be synced
-// (some file systems refuse it) leaves the new name to the normal write-back,
-// which is no reason to report a save that took place as failed.
-void SyncFolder(const QString& folder)
-{
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    ::fsync(fd);
-    ::close(fd);
 }
 
 }  // namespace
@@ -85,20 +74,12 @@ qint64 DurableFile::writeData(const char* data, qint64 size)
     if (fd_ < 0 || writeError_ != 0)
         return -1;
     synced_ = false;
-    qint64 written = 0;
-    while (written < size) {
-        const ssize_t n = ::write(fd_, data + written, size_t(size - written));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            // A short write is followed by one that says why (ENOSPC, EFBIG).
-            writeError_ = n < 0 ? errno : EIO;
-            setErrorString(FileErrorReason(writeError_, texts_));
-            return -1;
-        }
-        written += n;
+    writeError_ = WriteAll(fd_, QByteArrayView(data, size));
+    if (writeError_ != 0) {
+        setErrorString(FileErrorReason(writeError_, texts_));
+        return -1;
     }
-    return written;
+    return size;
 }
 
 qint64 DurableFile::readData(char*, qint64)
@@ -143,6 +124,9 @@ void DurableFile::Commit()
     if (::rename(QFile::encodeName(temporaryPath_).constData(), QFile::encodeName(targetPath_).constData()) != 0)
         FailWithSystemError(errno);
     temporaryPath_.clear();
+    // Best effort: the rename is done, and a folder that cannot be synced
+    // (some file systems refuse it) leaves the new name to the normal
+    // write-back, which is no reason to report a save that took place as failed.
     SyncFolder(QFileInfo(targetPath_).absolutePath());
 }
 

@@ -40,3 +40,14 @@ QString DefaultJournalFolder()
 {
     return ChooseJournalFolder(qEnvironmentVariable("XDG_STATE_HOME"), QDir::homePath());
 }
+
+QString FirstFreePath(const std::function<QString(int n)>& name, int attempts,
+                      const std::function<bool(const QString& path)>& taken)
+{
+    for (int n = 1; n <= attempts; ++n) {
+        const QString candidate = name(n);
+        if (!QFileInfo::exists(candidate) && !(taken && taken(candidate)))
+            return candidate;
+    }
+    return QString();
+}

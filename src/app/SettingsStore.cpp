@@ -2,6 +2,7 @@
 
 #include "DurableFile.h"
 #include "HxError.h"
+#include "Paths.h"
 #include "Texts.h"
 
 #include <QDir>
@@ -31,10 +32,7 @@ QString AbsolutePath(const QString& path) { return QFileInfo(path).absoluteFileP
 QString AsidePath(const QString& path)
 {
     const QString first = path + QStringLiteral(".corrupt");
-    QString candidate = first;
-    for (int n = 2; QFileInfo::exists(candidate); ++n)
-        candidate = first + QLatin1Char('.') + QString::number(n);
-    return candidate;
+    return FirstFreePath([&first](int n) { return n == 1 ? first : first + QLatin1Char('.') + QString::number(n); });
 }
 
 QStringList SplitKeyPath(const QString& path) { return path.split(QLatin1Char('\\'), Qt::SkipEmptyParts); }

@@ -30,7 +30,7 @@ public:
     bool StartBackgroundSync();
     bool BackgroundSyncRunning() const;
     // Waits for the background sync started last, unless it was finished
-    // already: its outcome (false: ErrorText() says why), with *covered the
+    // already: its outcome (false: Error() says why), with *covered the
     // size that it put on the disk. Nothing when none is left to finish.
     std::optional<bool> FinishBackgroundSync(qint64* covered);
     // Each of these first waits for a background sync (its outcome is then
@@ -40,7 +40,8 @@ public:
 
     bool IsOpen() const { return fd_ >= 0; }
     qint64 Size() const { return size_; }
-    const QString& ErrorText() const { return error_; }
+    // The errno of the last call that failed.
+    int Error() const { return error_; }
 
 private:
     bool Fail(int error);
@@ -48,14 +49,11 @@ private:
     int fd_ = -1;
     qint64 size_ = 0;
     bool trimNeeded_ = false;
-    QString error_;
+    int error_ = 0;
     std::future<int> backgroundSync_;  // its errno, 0 when done well
     qint64 backgroundSize_ = 0;        // the size when it started
 };
 
-// Makes the folder's entries (files created, renamed or removed in it)
-// survive a power cut. On failure *error is the reason.
-bool SyncFolder(const QString& path, QString* error);
-
 // Puts `from` in the place of `to` in one step (rename(2)), replacing it.
-bool ReplaceFile(const QString& from, const QString& to, QString* error);
+// 0, or the errno of the failure.
+int ReplaceFile(const QString& from, const QString& to);

@@ -1,5 +1,7 @@
 #include "JournalFile.h"
 
+#include "SystemFile.h"
+
 #include <QFile>
 #include <cerrno>
 #include <chrono>
@@ -9,20 +11,11 @@
 #include <unistd.h>
 #include <utility>
 
-namespace {
-
-QString ErrnoText(int error)
-{
-    return qt_error_string(error);
-}
-
-}  // namespace
-
 AppendFile::AppendFile(AppendFile&& other) noexcept
     : fd_(std::exchange(other.fd_, -1)),
       size_(other.size_),
       trimNeeded_(other.trimNeeded_),
-      error_(std::move(other.error_)),
+      error_(other.error_),
       backgroundSync_(std::move(other.backgroundSync_)),
       backgroundSize_(other.backgroundSize_)
 {
@@ -35,7 +28,7 @@ AppendFile& AppendFile::operator=(AppendFile&& other) noexcept
         fd_ = std::exchange(other.fd_, -1);
         size_ = other.size_;
         trimNeeded_ = other.trimNeeded_;
-        error_ = std::move(other.error_);
+        error_ = other.error_;
         backgroundSync_ = std::move(other.backgroundSync_);
         backgroundSize_ = other.backgroundSize_;
     }
@@ -65,21 +58,13 @@ bool AppendFile::Append(QByteArrayView bytes)
         return Fail(EBADF);
     if (trimNeeded_ && !TruncateTo(size_))
         return false;
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t written = ::write(fd_, bytes.data() + done, static_cast<size_t>(bytes.size() - done));
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0) {
-            // write(2) returns 0 only for a zero count; a full disk shows as ENOSPC.
-            const int error = written < 0 ? errno : ENOSPC;
-            if (done > 0 && ::ftruncate(fd_, size_) != 0)
-                trimNeeded_ = true;
-            return Fail(error);
-        }
-        done += written;
+    qint64 written = 0;
+    if (const int error = WriteAll(fd_, bytes, &written); error != 0) {
+        if (written > 0 && ::ftruncate(fd_, size_) != 0)
+            trimNeeded_ = true;
+        return Fail(error);
     }
-    size_ += done;
+    size_ += written;
     return true;
 }
 
@@ -144,27 +129,11 @@ void AppendFile::Close()
 
 bool AppendFile::Fail(int error)
 {
-    error_ = ErrnoText(error);
+    error_ = error;
     return false;
 }
 
-bool SyncFolder(const QString& path, QString* error)
+int ReplaceFile(const QString& from, const QString& to)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0 || ::fsync(fd) != 0) {
-        *error = ErrnoText(errno);
-        if (fd >= 0)
-            ::close(fd);
-        return false;
-    }
-    ::close(fd);
-    return true;
-}
-
-bool ReplaceFile(const QString& from, const QString& to, QString* error)
-{
-    if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0)
-        return true;
-    *error = ErrnoText(errno);
-    return false;
+    return ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0 ? 0 : errno;
 }

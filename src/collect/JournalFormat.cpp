@@ -276,9 +276,12 @@ qint64 DataEnd(QByteArrayView bytes)
     return end;
 }
 
+enum class Crc { Check, Trust };
+
 // The entry at `at`. Torn: it is cut short by the end of the file or by the
 // zeros that end it (`dataEnd`); Broken: it is not whole, with data after it.
-Step NextEntry(QByteArrayView bytes, qint64 dataEnd, qint64 at, Entry* entry)
+// Crc::Trust leaves the CRC out, for entries a reading has checked already.
+Step NextEntry(QByteArrayView bytes, qint64 dataEnd, qint64 at, Entry* entry, Crc crc = Crc::Check)
 {
     if (at >= bytes.size())
         return Step::End;
@@ -299,7 +302,7 @@ Step NextEntry(QByteArrayView bytes, qint64 dataEnd, qint64 at, Entry* entry)
     entry->tag = head->tag;
     entry->payload = bytes.sliced(payloadStart, head->length);
     entry->end = payloadStart + head->length + 1;
-    if (bytes[entry->end - 1] != '\n' || EntryCrc(entry->tag, entry->payload) != head->crc)
+    if (bytes[entry->end - 1] != '\n' || (crc == Crc::Check && EntryCrc(entry->tag, entry->payload) != head->crc))
         return entry->end == bytes.size() || entry->end > dataEnd ? Step::Torn : Step::Broken;
     return Step::Entry;
 }
@@ -308,7 +311,7 @@ QJsonObject HeaderObject(const JournalHeader& header)
 {
     QJsonObject object{
         {QStringLiteral("format"), kFormatVersion},
-        {QStringLiteral("kind"), kKindNames.at(static_cast<int>(header.kind))},
+        {QStringLiteral("kind"), ReceiverKindName(header.kind)},
         {QStringLiteral("pid"), header.pid},
         // With its offset from UTC, so that it means the same moment in any time zone.
         {QStringLiteral("since"), header.since.toOffsetFromUtc(header.since.offsetFromUtc()).toString(Qt::ISODateWithMs)},
@@ -349,6 +352,11 @@ std::optional<JournalHeader> ParseHeader(QByteArrayView payload)
 }
 
 }  // namespace
+
+QString ReceiverKindName(ReceiverKind kind)
+{
+    return kKindNames.at(static_cast<int>(kind));
+}
 
 QByteArray EncodeJournalHeader(const JournalHeader& header)
 {
@@ -428,7 +436,8 @@ void ForEachJournalLine(QByteArrayView bytes, const JournalReading& reading, con
 {
     Entry entry;
     for (qint64 at = reading.headerEnd;
-         at < reading.linesEnd && NextEntry(bytes, reading.linesEnd, at, &entry) == Step::Entry; at = entry.end)
+         at < reading.linesEnd && NextEntry(bytes, reading.linesEnd, at, &entry, Crc::Trust) == Step::Entry;
+         at = entry.end)
         ParseLines(entry.payload, line);
 }
 

@@ -37,6 +37,9 @@
 
 enum class ReceiverKind { Window, Receive };
 
+// "window" or "receive": in the header and in the journal's file name.
+QString ReceiverKindName(ReceiverKind kind);
+
 // Where a `receive` run's save goes, so that a later run can complete it.
 struct ReceiveSaveTarget {
     enum class Form { Text, Comma, Workbook };
@@ -83,7 +86,8 @@ struct JournalReading {
 
 JournalReading ReadJournal(QByteArrayView bytes);
 
-// Calls `line` for each line of a journal read Whole, in order.
+// Calls `line` for each line of a journal read Whole, in order: `bytes` must
+// be those that `reading` read, whose checks it does not repeat.
 using JournalLineVisitor = std::function<void(bool separator, QByteArrayView record)>;
 void ForEachJournalLine(QByteArrayView bytes, const JournalReading& reading, const JournalLineVisitor& line);
 

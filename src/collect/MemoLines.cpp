@@ -75,10 +75,21 @@ void AppendMemoLines(QPlainTextEdit& memo, const QStringList& lines)
         scrollBar.setValue(scrollBar.maximum());
 }
 
+// Only the first lines.size() blocks are read: the list may hold far more
+// lines than were saved.
 bool MemoStartsWith(const QPlainTextEdit& memo, const QStringList& lines)
 {
-    const QStringList current = MemoLines(memo);
-    return current.size() >= lines.size() && std::equal(lines.begin(), lines.end(), current.begin());
+    if (MemoLineCount(memo) < lines.size())
+        return false;
+    QTextBlock block = memo.document()->begin();
+    for (const QString& line : lines) {
+        QString text = block.text();
+        text.replace(kInLineBreak, QLatin1Char('\n'));
+        if (text != line)
+            return false;
+        block = block.next();
+    }
+    return true;
 }
 
 bool RemoveLeadingMemoLines(QPlainTextEdit& memo, const QStringList& lines)

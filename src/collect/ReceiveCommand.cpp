@@ -75,6 +75,19 @@ ReceiveOptions ParseReceiveOptions(const QStringList& args, const Texts& texts)
 
 namespace {
 
+// A line as the day's file holds it, before its CR LF: the upload's
+// separator, or the record as UTF-8. The record itself when it is UTF-8
+// already, as it usually is; otherwise its text, kept in `decoded`.
+QByteArrayView SavedLine(bool isSeparator, QByteArrayView record, QByteArrayView separator, QByteArray& decoded)
+{
+    if (isSeparator)
+        return separator;
+    if (record.isValidUtf8())
+        return record;
+    decoded = ReceivedAsUtf8(record.toByteArray());
+    return decoded;
+}
+
 // One run of the command: frames every receive event of the port as the Data
 // receive page does, prints each record as it completes and keeps the lines
 // for the save at the end. The lines are kept as the day's file holds them
@@ -162,11 +175,7 @@ private:
         for (const FramedItem& item : items) {
             if (item.separator && item.unfinishedBytes > 0)
                 unfinishedAtEot_ = item.unfinishedBytes;
-            QByteArrayView line = item.separator ? QByteArrayView(separator_) : QByteArrayView(item.record);
-            if (!item.separator && !line.isValidUtf8()) {
-                decoded = ReceivedAsUtf8(item.record);
-                line = decoded;
-            }
+            const QByteArrayView line = SavedLine(item.separator, item.record, separator_, decoded);
             const size_t size = static_cast<size_t>(line.size());
             if (size > 0) {
                 std::memcpy(kept, line.data(), size);
@@ -239,9 +248,7 @@ QStringList SplitLines(const QByteArray& linesCrLf)
 ReceiveSaveTarget SaveTargetOf(const ReceiveOptions& options)
 {
     ReceiveSaveTarget target;
-    target.form = options.save == ReceiveOptions::Save::Workbook ? ReceiveSaveTarget::Form::Workbook
-                  : options.save == ReceiveOptions::Save::Comma  ? ReceiveSaveTarget::Form::Comma
-                                                                 : ReceiveSaveTarget::Form::Text;
+    target.form = options.save;
     target.dataFolder =
         QFileInfo(options.dataFolder.isEmpty() ? DefaultDataFolder() : options.dataFolder).absoluteFilePath();
     if (!options.workbookPath.isEmpty())
@@ -285,12 +292,12 @@ QString RecoveredWorkbookPath(const QString& path, const QDateTime& since, const
     const QString stem = info.dir().filePath(info.completeBaseName() + QStringLiteral("-recovered-") +
                                              since.toLocalTime().toString(QStringLiteral("yyyyMMdd-HHmmss")));
     const QString suffix = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
-    for (int n = 1;; ++n) {
-        const QString candidate = n == 1 ? stem + suffix : QStringLiteral("%1-%2%3").arg(stem).arg(n).arg(suffix);
-        if (!QFileInfo::exists(candidate) && !(own.form == ReceiveSaveTarget::Form::Workbook &&
-                                                own.workbookPath == candidate))
-            return candidate;
-    }
+    return FirstFreePath(
+        [&](int n) { return n == 1 ? stem + suffix : QStringLiteral("%1-%2%3").arg(stem).arg(n).arg(suffix); },
+        std::numeric_limits<int>::max(),
+        [&own](const QString& candidate) {
+            return own.form == ReceiveSaveTarget::Form::Workbook && own.workbookPath == candidate;
+        });
 }
 
 // Completes the save of a run that was killed (or lost its power) before its
@@ -306,9 +313,10 @@ void RecoverOrphan(OrphanJournal& orphan, const ReceiveSaveTarget& own, CommandI
     }
     const QByteArray separator = texts.uploadSeparator.toUtf8();
     QByteArray lines;
+    QByteArray decoded;
     qint64 records = 0;
     orphan.ForEachLine([&](bool isSeparator, QByteArrayView record) {
-        lines.append(isSeparator ? separator : ReceivedAsUtf8(record.toByteArray())).append("\r\n", 2);
+        lines.append(SavedLine(isSeparator, record, separator, decoded)).append("\r\n", 2);
         records += isSeparator ? 0 : 1;
     });
     const QDateTime since = orphan.Header().since;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "JournalFormat.h"
 #include "LineSettings.h"
 #include "Texts.h"
 
@@ -8,7 +9,8 @@
 
 // What `receive` was asked to do.
 struct ReceiveOptions {
-    enum class Save { Text, Comma, Workbook };
+    // The save's form is what the journal keeps for a later run.
+    using Save = ReceiveSaveTarget::Form;
 
     LineTexts line = DefaultLineTexts();
     int endItem = 1;  // as RadioGroup6: 0 "CR" (line feed), 1 "ETX"

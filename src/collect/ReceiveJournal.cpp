@@ -1,6 +1,9 @@
 #include "ReceiveJournal.h"
 
+#include "FileError.h"
 #include "HxError.h"
+#include "Paths.h"
+#include "SystemFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -50,11 +53,6 @@ private:
     std::function<void()> due_;
 };
 
-QString KindName(ReceiverKind kind)
-{
-    return kind == ReceiverKind::Receive ? QStringLiteral("receive") : QStringLiteral("window");
-}
-
 // A lock that only a live holder keeps. QLockFile's default counts a lock
 // older than 30 s as stale, and then only the file system's own lock (flock)
 // would keep another receiver off a journal whose receiver runs for hours.
@@ -69,8 +67,7 @@ std::unique_ptr<QLockFile> JournalLock(const QString& journalPath)
 // removed journal, whose lines are then recovered once more; nothing is lost.
 void TrySyncFolder(const QString& folder)
 {
-    QString ignored;
-    SyncFolder(folder, &ignored);
+    SyncFolder(folder);
 }
 
 QString FolderOf(const QString& path)
@@ -82,17 +79,12 @@ QString FolderOf(const QString& path)
 // name of <name>.damaged, <name>.damaged-2, ... Empty when it cannot.
 QString KeepDamaged(const QString& path)
 {
-    for (int attempt = 1; attempt <= 100; ++attempt) {
-        const QString target =
-            path + kDamagedSuffix + (attempt == 1 ? QString() : QStringLiteral("-%1").arg(attempt));
-        if (QFileInfo::exists(target))
-            continue;
-        if (!QFile::rename(path, target))
-            return QString();
-        TrySyncFolder(FolderOf(path));
-        return target;
-    }
-    return QString();
+    const QString target = FirstFreePath(
+        [&path](int n) { return path + kDamagedSuffix + (n == 1 ? QString() : QStringLiteral("-%1").arg(n)); }, 100);
+    if (target.isEmpty() || !QFile::rename(path, target))
+        return QString();
+    TrySyncFolder(FolderOf(path));
+    return target;
 }
 
 QString DamageReason(const JournalReading& reading, const Texts& texts)
@@ -104,7 +96,7 @@ DamagedJournal ReportDamaged(const QString& path, const QString& reason, const T
 {
     const QString keptAs = KeepDamaged(path);
     const QString shownAs = keptAs.isEmpty() ? path : keptAs;
-    return DamagedJournal{path, shownAs, texts.journalDamaged.arg(path, reason, shownAs)};
+    return DamagedJournal{shownAs, texts.journalDamaged.arg(path, reason, shownAs)};
 }
 
 // A lock left without its journal: its receiver ended between the two.
@@ -149,10 +141,10 @@ void ReceiveJournal::CreateFile()
 {
     errno = 0;
     if (!QDir().mkpath(setup_.folder))
-        throw HxError(texts_.journalCannotCreate.arg(setup_.folder, qt_error_string(errno ? errno : EACCES)));
+        throw HxError(texts_.journalCannotCreate.arg(setup_.folder, FileErrorReason(errno ? errno : EACCES, texts_)));
     const QDir folder(setup_.folder);
     const QString stem = QStringLiteral("%1-%2-%3")
-                             .arg(KindName(header_.kind), header_.since.toString(QStringLiteral("yyyyMMdd-HHmmss")))
+                             .arg(ReceiverKindName(header_.kind), header_.since.toString(QStringLiteral("yyyyMMdd-HHmmss")))
                              .arg(header_.pid);
     // Another name only when a journal of this name is left from a process
     // that had the same id in the same second.
@@ -166,19 +158,24 @@ void ReceiveJournal::CreateFile()
         if ((!locked && lock->error() == QLockFile::LockFailedError) || (locked && QFileInfo::exists(path))) {
             if (attempt < 100)
                 continue;
+            throw HxError(texts_.journalCannotCreate.arg(path, FileErrorReason(EEXIST, texts_)));
         }
         if (!locked)
-            throw HxError(texts_.journalCannotCreate.arg(path, qt_error_string(lockErrno ? lockErrno : EACCES)));
-        const bool written = file_.Create(path) && file_.Append(EncodeJournalHeader(header_)) && file_.Sync();
-        QString reason = file_.ErrorText();
-        if (written && SyncFolder(setup_.folder, &reason)) {
+            throw HxError(texts_.journalCannotCreate.arg(path, FileErrorReason(lockErrno ? lockErrno : EACCES, texts_)));
+        const bool created = file_.Create(path);
+        const bool written = created && file_.Append(EncodeJournalHeader(header_)) && file_.Sync();
+        const int error = written ? SyncFolder(setup_.folder) : file_.Error();
+        if (error == 0) {
             path_ = path;
             lock_ = std::move(lock);
             return;
         }
         file_.Close();
-        QFile::remove(path);
-        throw HxError(texts_.journalCannotCreate.arg(path, reason));
+        // Only a file made here: one of that name that was there already
+        // belongs to another receiver, and holds its lines.
+        if (created)
+            QFile::remove(path);
+        throw HxError(texts_.journalCannotCreate.arg(path, FileErrorReason(error, texts_)));
     }
 }
 
@@ -195,7 +192,7 @@ bool ReceiveJournal::Append(const std::vector<FramedItem>& items)
     }
     EncodeJournalLines(items, bytes);
     if (!file_.Append(bytes))
-        return ReportWriteFailure(file_.ErrorText());
+        return ReportWriteFailure(FileErrorReason(file_.Error(), texts_));
     headerMissing_ = false;
     lineCount_ += static_cast<qint64>(items.size());
     unsynced_ = true;
@@ -214,7 +211,7 @@ bool ReceiveJournal::Sync()
     if (!unsynced_ || !file_.IsOpen())
         return finished;
     if (!file_.Sync())
-        return ReportWriteFailure(file_.ErrorText());
+        return ReportWriteFailure(FileErrorReason(file_.Error(), texts_));
     unsynced_ = false;
     failing_ = false;  // everything appended since the failure is on the disk
     return true;
@@ -256,7 +253,7 @@ bool ReceiveJournal::FinishBackgroundSync()
     if (!synced)
         return true;
     if (!*synced)
-        return ReportWriteFailure(file_.ErrorText());
+        return ReportWriteFailure(FileErrorReason(file_.Error(), texts_));
     if (covered == file_.Size()) {
         unsynced_ = false;
         failing_ = false;  // everything appended since the failure is on the disk
@@ -293,11 +290,11 @@ bool ReceiveJournal::RemoveFirst(qint64 count)
     const QString newPath = path_ + kRewriteSuffix;
     QFile::remove(newPath);
     AppendFile fresh;
-    QString reason;
+    int error = 0;
     if (!fresh.Create(newPath) || !fresh.Append(JournalWithoutFirstLines(bytes, reading, count)) ||
         !fresh.Sync()) {
-        reason = fresh.ErrorText();
-    } else if (ReplaceFile(newPath, path_, &reason)) {
+        error = fresh.Error();
+    } else if ((error = ReplaceFile(newPath, path_)) == 0) {
         TrySyncFolder(setup_.folder);
         DisarmSync();
         file_ = std::move(fresh);
@@ -307,7 +304,7 @@ bool ReceiveJournal::RemoveFirst(qint64 count)
     }
     fresh.Close();
     QFile::remove(newPath);
-    return ReportUpdateFailure(reason);
+    return ReportUpdateFailure(FileErrorReason(error, texts_));
 }
 
 bool ReceiveJournal::Clear()
@@ -325,16 +322,16 @@ bool ReceiveJournal::ResetToHeader(const QDateTime& since)
     DisarmSync();
     FinishBackgroundSync();
     if (!file_.TruncateTo(0))
-        return ReportUpdateFailure(file_.ErrorText());
+        return ReportUpdateFailure(FileErrorReason(file_.Error(), texts_));
     lineCount_ = 0;
     header_.since = since;
     if (!file_.Append(EncodeJournalHeader(header_))) {
         headerMissing_ = true;  // written before the next lines
-        return ReportUpdateFailure(file_.ErrorText());
+        return ReportUpdateFailure(FileErrorReason(file_.Error(), texts_));
     }
     headerMissing_ = false;
     if (!file_.Sync())
-        return ReportUpdateFailure(file_.ErrorText());
+        return ReportUpdateFailure(FileErrorReason(file_.Error(), texts_));
     unsynced_ = false;
     return true;
 }
@@ -419,14 +416,16 @@ void OrphanJournal::ForEachLine(const JournalLineVisitor& line) const
     ForEachJournalLine(bytes_, reading_, line);
 }
 
-std::vector<FramedItem> OrphanJournal::Items() const
+const std::vector<FramedItem>& OrphanJournal::Items() const
 {
-    std::vector<FramedItem> items;
-    items.reserve(static_cast<size_t>(reading_.lineCount));
-    ForEachLine([&items](bool separator, QByteArrayView record) {
-        items.push_back(FramedItem{separator, record.toByteArray()});
-    });
-    return items;
+    if (!items_) {
+        std::vector<FramedItem>& items = items_.emplace();
+        items.reserve(static_cast<size_t>(reading_.lineCount));
+        ForEachLine([&items](bool separator, QByteArrayView record) {
+            items.push_back(FramedItem{separator, record.toByteArray()});
+        });
+    }
+    return *items_;
 }
 
 void OrphanJournal::Remove(const Texts& texts)

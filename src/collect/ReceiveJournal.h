@@ -138,7 +138,8 @@ public:
     qint64 IgnoredBytes() const { return bytes_.size() - reading_.linesEnd; }
 
     void ForEachLine(const JournalLineVisitor& line) const;
-    std::vector<FramedItem> Items() const;
+    // Decoded on the first call only: a window shows them and adopts them.
+    const std::vector<FramedItem>& Items() const;
 
     // Its lines are safe elsewhere: removes the journal. Throws HxError (in
     // the build's language) when it cannot; the journal then stays.
@@ -149,12 +150,12 @@ private:
     std::unique_ptr<QLockFile> lock_;
     QByteArray bytes_;
     JournalReading reading_;
+    mutable std::optional<std::vector<FramedItem>> items_;
 };
 
 // A journal that could not be read whole: kept under another name and never
 // deleted, so that its records can still be taken out by hand.
 struct DamagedJournal {
-    QString path;
     QString keptAs;
     QString message;  // what happened and where the file is, in the build's language
 };

@@ -198,19 +198,18 @@ void TReceivePage::RestoreOrphans(std::vector<OrphanJournal>& orphans)
 {
     QStringList lines;
     qint64 restored = 0;
-    QDateTime since;
     for (OrphanJournal& orphan : orphans) {
-        const std::vector<FramedItem> items = orphan.Items();
+        const std::vector<FramedItem>& items = orphan.Items();
         if (journal_)
             journal_->Adopt(orphan);
         lines += ListLines(items, T().uploadSeparator);
         restored += static_cast<qint64>(items.size());
-        const QDateTime from = orphan.Header().since;
-        if (from.isValid() && (!since.isValid() || from < since))
-            since = from;
     }
     if (restored == 0)
         return;
+    // The orphans come oldest first, and a header is only read with a valid
+    // "since": the first one's is the earliest.
+    const QDateTime since = orphans.front().Header().since;
     AppendMemoLines(*Memo2, lines);
     ShowCount(MemoLineCount(*Memo2));
     TellLater(T().journalRestored.arg(ProgressCount(restored), since.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))));
@@ -280,28 +279,26 @@ void TReceivePage::ComPort2RxChar(int count)
         journal_->Append(items);
     // Everything framed before a failure is kept.
     const int linesBefore = MemoLineCount(*Memo2);
-    QStringList lines;
+    // An event holds at most one upload's end: the framer stops at the first EOT.
+    const FramedItem* uploadEnd = nullptr;
     int countAfterLastRecord = -1;
-    for (const FramedItem& item : items) {
-        if (item.separator) {
-            lines.append(T().uploadSeparator);
-            BitBtn7->setEnabled(true);
-        } else {
-            lines.append(DecodeReceived(item.record));
-            countAfterLastRecord = linesBefore + lines.size();
-        }
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (items[i].separator)
+            uploadEnd = &items[i];
+        else
+            countAfterLastRecord = linesBefore + static_cast<int>(i) + 1;
     }
+    if (uploadEnd)
+        BitBtn7->setEnabled(true);
     // One edit and one count per event: the list and the count are right once
     // the event has been handled, and a burst of records costs one repaint
     // per event instead of one per record.
-    AppendMemoLines(*Memo2, lines);
+    AppendMemoLines(*Memo2, ListLines(items, T().uploadSeparator));
     if (countAfterLastRecord >= 0)
         ShowCount(countAfterLastRecord);
     // An upload holds one EOT, so this tells each upload once.
-    for (const FramedItem& item : items) {
-        if (item.separator && item.unfinishedBytes > 0)
-            TellLater(T().receivePageEotInRecord.arg(item.unfinishedBytes));
-    }
+    if (uploadEnd && uploadEnd->unfinishedBytes > 0)
+        TellLater(T().receivePageEotInRecord.arg(uploadEnd->unfinishedBytes));
     if (failure)
         ComPort2DeviceError(*failure);
 }

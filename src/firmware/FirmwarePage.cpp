@@ -8,8 +8,6 @@
 #include "LineSettingsStore.h"
 #include "SettingsStore.h"
 
-#include <QCoreApplication>
-#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -242,8 +240,7 @@ void TFirmwarePage::BitBtn4Click()
     const qint64 size = FirmwareImageSize(fileName_, T());
     SetProgressMaximum(size);
     transfer_.emplace(FFirmware, FirmwareBlockCount(size), T());
-    history_ = StartFlashHistoryRow(context_.clock->Now(), QCoreApplication::applicationName(), line_.portName,
-                                    QFileInfo(fileName_).absoluteFilePath(), FFirmware);
+    history_ = StartFlashHistoryRow(context_.clock->Now(), line_.portName, fileName_, FFirmware);
     CopyCounters();
     Label19->setText(QString::number(transfer_->TotalPackets()));
 
@@ -314,12 +311,9 @@ void TFirmwarePage::RecordDownload(FlashResult result, const QString& message)
         return;
     FlashHistoryRow row = *std::exchange(history_, std::nullopt);
     const double seconds = qMax<qint64>(0, row.started.msecsTo(context_.clock->Now())) / 1000.0;
-    EndFlashHistoryRow(row, *transfer_, result, message, seconds);
-    try {
-        AppendFlashHistoryRow(context_.dataFolder, row, T());
-    } catch (const HxError& error) {
-        Memo1->appendPlainText(error.text());
-    }
+    const QString failure = RecordFlashDownload(context_.dataFolder, row, *transfer_, result, message, seconds, T());
+    if (!failure.isEmpty())
+        Memo1->appendPlainText(failure);
 }
 
 void TFirmwarePage::BitBtn6Click()

@@ -8,12 +8,10 @@
 #include "Paths.h"
 #include "StopSignals.h"
 
-#include <QCoreApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
-#include <QFileInfo>
 #include <QTimer>
 #include <chrono>
 #include <cmath>
@@ -100,8 +98,7 @@ public:
           options_(options),
           port_(kFirmwareReceiveBufferSize, io.texts),
           transfer_(image, FirmwareBlockCount(image.size()), io.texts),
-          history_(StartFlashHistoryRow(QDateTime::currentDateTime(), QCoreApplication::applicationName(),
-                                        options.line.portName, QFileInfo(options.imagePath).absoluteFilePath(),
+          history_(StartFlashHistoryRow(QDateTime::currentDateTime(), options.line.portName, options.imagePath,
                                         image)),
           showBar_(WritesToTerminal(io.err))
     {
@@ -253,12 +250,10 @@ private:
     // A history that cannot be written is told, and leaves the result alone.
     void RecordHistory(FlashResult result, const QString& message)
     {
-        EndFlashHistoryRow(history_, transfer_, result, message, duration_.elapsed() / 1000.0);
-        try {
-            AppendFlashHistoryRow(options_.dataFolder, history_, io_.texts);
-        } catch (const HxError& error) {
-            io_.err << error.text() << '\n';
-        }
+        const QString failure = RecordFlashDownload(options_.dataFolder, history_, transfer_, result, message,
+                                                    duration_.elapsed() / 1000.0, io_.texts);
+        if (!failure.isEmpty())
+            io_.err << failure << '\n';
     }
 
     void PrintLine(const QString& line)

@@ -1,10 +1,13 @@
 #include "FlashHistory.h"
 
+#include "FileError.h"
 #include "FirmwareTransfer.h"
 #include "HxError.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFileInfo>
 #include <QStringList>
 
 namespace {
@@ -60,14 +63,14 @@ QString FlashHistoryPath(const QString& dataFolder)
     return QDir(dataFolder).filePath(QString::fromLatin1(kFlashHistoryFileName));
 }
 
-FlashHistoryRow StartFlashHistoryRow(const QDateTime& started, const QString& program, const QString& port,
-                                     const QString& imagePath, const QByteArray& image)
+FlashHistoryRow StartFlashHistoryRow(const QDateTime& started, const QString& port, const QString& imagePath,
+                                     const QByteArray& image)
 {
     FlashHistoryRow row;
     row.started = started;
-    row.program = program;
+    row.program = QCoreApplication::applicationName();
     row.port = port;
-    row.image = imagePath;
+    row.image = QFileInfo(imagePath).absoluteFilePath();
     row.bytes = image.size();
     row.sha256 = QCryptographicHash::hash(image, QCryptographicHash::Sha256).toHex();
     return row;
@@ -100,7 +103,19 @@ void AppendFlashHistoryRow(const QString& dataFolder, const FlashHistoryRow& row
     const QString path = FlashHistoryPath(dataFolder);
     // A folder that cannot be made shows in the append's own reason.
     QDir().mkpath(dataFolder);
-    QString reason;
-    if (!AppendRowDurably(path, FlashHistoryHeader(), FormatFlashHistoryRow(row), reason))
-        throw HxError(texts.flashHistoryCannotWrite.arg(path, reason));
+    const int error = AppendRowDurably(path, FlashHistoryHeader(), FormatFlashHistoryRow(row));
+    if (error != 0)
+        throw HxError(texts.flashHistoryCannotWrite.arg(path, FileErrorReason(error, texts)));
+}
+
+QString RecordFlashDownload(const QString& dataFolder, FlashHistoryRow& row, const FirmwareTransfer& transfer,
+                            FlashResult result, const QString& message, double seconds, const Texts& texts)
+{
+    EndFlashHistoryRow(row, transfer, result, message, seconds);
+    try {
+        AppendFlashHistoryRow(dataFolder, row, texts);
+    } catch (const HxError& error) {
+        return error.text();
+    }
+    return QString();
 }

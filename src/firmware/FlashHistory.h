@@ -12,8 +12,8 @@ class FirmwareTransfer;
 // page and by `flash` alike, however the download ends. RFC 4180, UTF-8, CR LF,
 // a header row first. A download's own result never depends on the history.
 //
-// Use: StartFlashHistoryRow when the download starts, EndFlashHistoryRow when
-// it ends (it takes the transfer's counters), then AppendFlashHistoryRow.
+// Use: StartFlashHistoryRow when the download starts, RecordFlashDownload
+// when it ends.
 
 enum class FlashResult { Completed, Failed, Stopped };
 
@@ -35,8 +35,9 @@ inline constexpr char kFlashHistoryFileName[] = "flash-history.csv";
 
 QString FlashHistoryPath(const QString& dataFolder);
 
-FlashHistoryRow StartFlashHistoryRow(const QDateTime& started, const QString& program, const QString& port,
-                                     const QString& imagePath, const QByteArray& image);
+// The program is the application's name, the image path made absolute.
+FlashHistoryRow StartFlashHistoryRow(const QDateTime& started, const QString& port, const QString& imagePath,
+                                     const QByteArray& image);
 
 // seconds: from the start of the download to its end.
 void EndFlashHistoryRow(FlashHistoryRow& row, const FirmwareTransfer& transfer, FlashResult result,
@@ -52,10 +53,16 @@ QByteArray FormatFlashHistoryRow(const FlashHistoryRow& row);
 // reason; the file then holds no part of the row.
 void AppendFlashHistoryRow(const QString& dataFolder, const FlashHistoryRow& row, const Texts& texts);
 
+// The download ended: EndFlashHistoryRow, then AppendFlashHistoryRow. Empty,
+// or why the history could not be written, for the caller to show; it
+// leaves the download's own result alone.
+QString RecordFlashDownload(const QString& dataFolder, FlashHistoryRow& row, const FirmwareTransfer& transfer,
+                            FlashResult result, const QString& message, double seconds, const Texts& texts);
+
 // Appends row to the file (created when missing) in one write under an
 // exclusive lock, with header before it when the file is empty, and flushes
 // the file to disk. Programs appending at once never mix their rows. A row cut
 // short by a crash is closed with CR LF first, so the new row starts a line.
-// False with the system's reason when the row could not be written whole; the
-// file is then left as it was.
-bool AppendRowDurably(const QString& path, const QByteArray& header, const QByteArray& row, QString& reason);
+// 0, or the errno of the step that failed when the row could not be written
+// whole; the file is then left as it was.
+int AppendRowDurably(const QString& path, const QByteArray& header, const QByteArray& row);

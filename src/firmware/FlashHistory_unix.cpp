@@ -1,21 +1,18 @@
 #include "FlashHistory.h"
 
+#include "SystemFile.h"
+
 #include <QFile>
 #include <QFileInfo>
 
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
-
-QString SystemReason(int error)
-{
-    return QString::fromLocal8Bit(std::strerror(error));
-}
 
 template <typename Call>
 auto RetryOnSignal(Call call)
@@ -39,17 +36,29 @@ public:
     OpenFile(const OpenFile&) = delete;
     OpenFile& operator=(const OpenFile&) = delete;
     int fd() const { return fd_; }
-    // False with errno set when the close reports a late write failure.
+    // False with errno set when the close reports a late write failure. The
+    // file then stays open, and locked, through a duplicate of the descriptor
+    // (the lock belongs to the open file, not to one descriptor), so that
+    // what was written can still be taken back; unless even the duplicate
+    // could not be made, when fd() is -1.
     bool Close()
     {
-        const int fd = fd_;
-        fd_ = -1;
+        const int spare = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0);
+        const int fd = std::exchange(fd_, spare);
         return ::close(fd) == 0;
     }
 
 private:
     int fd_;
 };
+
+// Takes back what was appended after `size`: no part of a row that failed
+// stays behind to run into the next one.
+void TrimTo(int fd, off_t size)
+{
+    if (fd >= 0)
+        RetryOnSignal([&] { return ::ftruncate(fd, size); });
+}
 
 // False when the file's last byte is not LF: a row cut short when the system
 // stopped before the file reached the disk.
@@ -59,54 +68,21 @@ bool EndsWithLineEnd(int fd, off_t size)
     return size == 0 || RetryOnSignal([&] { return ::pread(fd, &last, 1, size - 1); }) != 1 || last == '\n';
 }
 
-// The whole of data in as few writes as the system allows (one, unless the
-// disk fills); errno set when it fails.
-bool WriteAll(int fd, const QByteArray& data)
-{
-    qint64 done = 0;
-    while (done < data.size()) {
-        const ssize_t n = RetryOnSignal([&] { return ::write(fd, data.constData() + done, size_t(data.size() - done)); });
-        if (n <= 0) {
-            if (n == 0)
-                errno = ENOSPC;
-            return false;
-        }
-        done += n;
-    }
-    return true;
-}
-
-// A new file's name reaches the disk only with its folder.
-void SyncFolder(const QString& path)
-{
-    const int fd = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    ::fsync(fd);
-    ::close(fd);
-}
-
 }  // namespace
 
-bool AppendRowDurably(const QString& path, const QByteArray& header, const QByteArray& row, QString& reason)
+int AppendRowDurably(const QString& path, const QByteArray& header, const QByteArray& row)
 {
     OpenFile file(RetryOnSignal(
         [&] { return ::open(QFile::encodeName(path).constData(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0644); }));
-    if (file.fd() < 0) {
-        reason = SystemReason(errno);
-        return false;
-    }
+    if (file.fd() < 0)
+        return errno;
     // The lock makes "is the file empty, then the header" one step, and keeps
     // a row of another program from landing between our check and our write.
-    if (RetryOnSignal([&] { return ::flock(file.fd(), LOCK_EX); }) != 0) {
-        reason = SystemReason(errno);
-        return false;
-    }
+    if (RetryOnSignal([&] { return ::flock(file.fd(), LOCK_EX); }) != 0)
+        return errno;
     struct stat status = {};
-    if (::fstat(file.fd(), &status) != 0) {
-        reason = SystemReason(errno);
-        return false;
-    }
+    if (::fstat(file.fd(), &status) != 0)
+        return errno;
     const off_t before = status.st_size;
     QByteArray data;
     if (before == 0)
@@ -115,21 +91,25 @@ bool AppendRowDurably(const QString& path, const QByteArray& header, const QByte
         data = QByteArrayLiteral("\r\n");
     data += row;
 
-    if (!WriteAll(file.fd(), data)) {
-        reason = SystemReason(errno);
-        // No half row stays behind to run into the next one.
-        RetryOnSignal([&] { return ::ftruncate(file.fd(), before); });
-        return false;
+    // In as few writes as the system allows: one, unless the disk fills.
+    // Whichever step fails, the file is cut back to its size before them.
+    if (const int error = WriteAll(file.fd(), data); error != 0) {
+        TrimTo(file.fd(), before);
+        return error;
     }
     if (RetryOnSignal([&] { return ::fsync(file.fd()); }) != 0) {
-        reason = SystemReason(errno);
-        return false;
+        const int error = errno;
+        TrimTo(file.fd(), before);
+        return error;
     }
+    // A new file's name reaches the disk only with its folder; best effort,
+    // as the row is on the disk already.
     if (before == 0)
-        SyncFolder(path);
+        SyncFolder(QFileInfo(path).absolutePath());
     if (!file.Close()) {
-        reason = SystemReason(errno);
-        return false;
+        const int error = errno;
+        TrimTo(file.fd(), before);
+        return error;
     }
-    return true;
+    return 0;
 }

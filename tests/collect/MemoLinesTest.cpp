@@ -29,6 +29,8 @@ TEST(MemoLines, KeepsOneRecordPerLine)
             AppendMemoLines(memo, lines);
         EXPECT_EQ(MemoLines(memo), c.lines);
         EXPECT_EQ(MemoLineCount(memo), c.lines.size());
+        EXPECT_TRUE(MemoStartsWith(memo, c.lines));
+        EXPECT_FALSE(MemoStartsWith(memo, c.lines + QStringList{""}));  // one line more than it holds
     }
 }
 

@@ -2,10 +2,12 @@
 
 #include "ErrorOf.h"
 #include "FileBytes.h"
+#include "FileSizeLimit.h"
 #include "JournalSampleLines.h"
 #include "Paths.h"
 #include "ProcessWatch.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -14,7 +16,6 @@
 #include <algorithm>
 #include <csignal>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
 namespace {
 
@@ -340,7 +341,8 @@ TEST_F(JournalTest, AnUpdateThatFailsKeepsTheLinesAndSaysWhy)
     EXPECT_EQ(journal->LineCount(), 2);
     EXPECT_EQ(OnDisk(*journal), lines);
     ASSERT_EQ(failures_.size(), 1);
-    EXPECT_TRUE(failures_[0].startsWith("Can not update the receive journal " + journal->Path() + ": "))
+    EXPECT_TRUE(failures_[0].startsWith("Can not update the receive journal " + journal->Path() +
+                                        ": File exists (system error 17)\n"))
         << failures_[0].toStdString();
 }
 
@@ -409,22 +411,19 @@ TEST_F(JournalTest, AFailedWriteIsReportedOnceAndLeavesTheJournalWhole)
     journal->Append({Record("before")});
     const qint64 size = QFileInfo(journal->Path()).size();
 
-    struct sigaction ignore {}, previous {};
-    ignore.sa_handler = SIG_IGN;
-    sigaction(SIGXFSZ, &ignore, &previous);
-    rlimit limit{}, saved{};
-    getrlimit(RLIMIT_FSIZE, &saved);
-    limit = saved;
-    limit.rlim_cur = rlim_t(size + 10);
-    setrlimit(RLIMIT_FSIZE, &limit);
-    const bool firstFailed = !journal->Append({Record(QByteArray(100, 'a'))});
-    const bool secondFailed = !journal->Append({Record(QByteArray(100, 'b'))});
-    setrlimit(RLIMIT_FSIZE, &saved);
-    sigaction(SIGXFSZ, &previous, nullptr);
+    bool firstFailed = false;
+    bool secondFailed = false;
+    {
+        const FileSizeLimit limit(rlim_t(size + 10));
+        firstFailed = !journal->Append({Record(QByteArray(100, 'a'))});
+        secondFailed = !journal->Append({Record(QByteArray(100, 'b'))});
+    }
 
     EXPECT_TRUE(firstFailed && secondFailed);
     ASSERT_EQ(failures_.size(), 1);
-    EXPECT_TRUE(failures_[0].startsWith("Can not write the receive journal " + journal->Path() + ": "))
+    EXPECT_TRUE(failures_[0].startsWith("Can not write the receive journal " + journal->Path() +
+                                        ": the file would grow past the largest size allowed (a file size limit "
+                                        "or the file system's)\n"))
         << failures_[0].toStdString();
     EXPECT_EQ(QFileInfo(journal->Path()).size(), size);
     ASSERT_TRUE(journal->Append({Record("after")}));
@@ -436,7 +435,30 @@ TEST_F(JournalTest, AFolderThatCannotBeMadeSaysWhere)
 {
     WriteBytes(dir_.filePath("state"), "a file where the folder should be");
     const QString error = ErrorOf([&] { Open(); });
-    EXPECT_TRUE(error.startsWith("Can not create the receive journal " + Folder() + ": ")) << error.toStdString();
+    EXPECT_TRUE(error.startsWith("Can not create the receive journal " + Folder() +
+                                 ": the folder does not exist; choose another folder\n"))
+        << error.toStdString();
+}
+
+// Journals of every name this receiver could take, left by earlier processes
+// with the same id in the same second: it gives up and leaves them all.
+TEST_F(JournalTest, NoFreeNameLeavesEveryJournalThere)
+{
+    QDir().mkpath(Folder());
+    const QString stem =
+        QDir(Folder()).filePath(QStringLiteral("window-20240501-090000-%1").arg(QCoreApplication::applicationPid()));
+    QStringList taken{stem + ".journal"};
+    for (int n = 1; n <= 100; ++n)
+        taken << QStringLiteral("%1-%2.journal").arg(stem).arg(n);
+    for (const QString& path : taken)
+        WriteBytes(path, "an earlier receiver's lines");
+
+    const QString error = ErrorOf([&] { Open(); });
+    EXPECT_TRUE(error.startsWith("Can not create the receive journal " + taken.last() +
+                                 ": File exists (system error 17)\n"))
+        << error.toStdString();
+    for (const QString& path : taken)
+        EXPECT_EQ(ReadBytes(path, {}), "an earlier receiver's lines") << path.toStdString();
 }
 
 // Journals left in the folder as a kill, a power cut or a fault leaves them.

@@ -483,7 +483,8 @@ TEST_F(FirmwarePageTest, AHistoryThatCannotBeWrittenIsToldAndLeavesTheDownloadCo
     const QStringList log = W().Memo1->toPlainText().split(QLatin1Char('\n'));
     EXPECT_TRUE(log.contains(QStringLiteral("firmware transmit complete"))) << Log(W());
     EXPECT_EQ(log.last(), QStringLiteral("Cannot add the download to the flash history \"%1/flash-history.csv\": "
-                                         "Not a directory. The download itself is not affected; check that the "
+                                         "the folder does not exist; choose another folder. The download itself is "
+                                         "not affected; check that the "
                                          "folder is writable and has free space")
                               .arg(context_->DataFolder()));
     EXPECT_EQ(W().Label20->text(), QStringLiteral("4"));

@@ -317,7 +317,7 @@ TEST_F(FlashCommandTest, AHistoryThatCannotBeWrittenLeavesTheResultAlone)
     EXPECT_EQ(run.status, 0);
     EXPECT_TRUE(run.err.endsWith(
         QStringLiteral("firmware transmit complete\nCannot add the download to the flash history "
-                       "\"%1/flash-history.csv\": Not a directory. The download itself is not affected; check that "
+                       "\"%1/flash-history.csv\": the folder does not exist; choose another folder. The download itself is not affected; check that "
                        "the folder is writable and has free space\n")
             .arg(notAFolder)))
         << run.err.toStdString();

@@ -1,3 +1,5 @@
+#include "ErrorOf.h"
+#include "FileSizeLimit.h"
 #include "FirmwareTestSupport.h"
 #include "FirmwareTransfer.h"
 #include "FlashHistory.h"
@@ -5,15 +7,43 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTimeZone>
-#include <csignal>
-#include <sys/resource.h>
+#include <atomic>
+#include <cerrno>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+// A disk (or a network file system) that reports only at fsync or at close
+// that the data did not make it. Defined here, these two take the place of
+// the C library's in this test program; armed, the next call fails once with
+// EIO, otherwise each does what the system call does.
+std::atomic<bool> gFailNextFsync{false};
+std::atomic<bool> gFailNextClose{false};
+
+extern "C" int fsync(int fd)
+{
+    if (gFailNextFsync.exchange(false)) {
+        errno = EIO;
+        return -1;
+    }
+    return int(syscall(SYS_fsync, fd));
+}
+
+extern "C" int close(int fd)
+{
+    const int result = int(syscall(SYS_close, fd));
+    if (gFailNextClose.exchange(false)) {
+        errno = EIO;
+        return -1;
+    }
+    return result;
+}
 
 namespace {
 
@@ -26,9 +56,9 @@ QDateTime At(int offsetSeconds)
 
 FlashHistoryRow Row(const QString& message = QString(), FlashResult result = FlashResult::Failed)
 {
-    FlashHistoryRow row = StartFlashHistoryRow(At(9 * 3600), QStringLiteral("hx7300setup"),
-                                               QStringLiteral("ttyUSB0"), QStringLiteral("/fw/a.bin"),
-                                               QByteArray("abc"));
+    FlashHistoryRow row =
+        StartFlashHistoryRow(At(9 * 3600), QStringLiteral("ttyUSB0"), QStringLiteral("/fw/a.bin"), QByteArray("abc"));
+    row.program = QStringLiteral("hx7300setup");
     row.result = result;
     row.message = message;
     return row;
@@ -69,14 +99,27 @@ TEST(FlashHistory, RowsAreRfc4180WithTheTimeOffsetAndTheImageHash)
     EXPECT_EQ(FlashHistoryHeader(), kHeader);
 }
 
+TEST(FlashHistory, StartNamesTheProgramAndTheImageByItsAbsolutePath)
+{
+    const QString name = QCoreApplication::applicationName();
+    QCoreApplication::setApplicationName(QStringLiteral("hx7300setup_eng"));
+    const FlashHistoryRow row =
+        StartFlashHistoryRow(At(0), QStringLiteral("port"), QStringLiteral("fw/a.bin"), QByteArray("abc"));
+    QCoreApplication::setApplicationName(name);
+    EXPECT_EQ(row.program, QStringLiteral("hx7300setup_eng"));
+    EXPECT_EQ(row.image, QDir::current().absoluteFilePath(QStringLiteral("fw/a.bin")));
+    EXPECT_EQ(row.port, QStringLiteral("port"));
+    EXPECT_EQ(row.bytes, 3);
+    EXPECT_EQ(row.sha256, kAbcHash);
+}
+
 TEST(FlashHistory, EndTakesTheTransferCounters)
 {
     const QByteArray image = PatternImage(300);
     FirmwareTransfer transfer(image, FirmwareBlockCount(image.size()), EnglishTexts());
     for (const char* batch : {"\x15", "\x15", "\x06", "\x15"})
         transfer.HandleBatch(QByteArray(batch));
-    FlashHistoryRow row = StartFlashHistoryRow(At(0), QStringLiteral("p"), QStringLiteral("port"),
-                                               QStringLiteral("fw.bin"), image);
+    FlashHistoryRow row = StartFlashHistoryRow(At(0), QStringLiteral("port"), QStringLiteral("fw.bin"), image);
     EndFlashHistoryRow(row, transfer, FlashResult::Stopped, QStringLiteral("stopped"), 12.3456);
     EXPECT_EQ(FormatFlashHistoryRow(row).split(',').mid(4).join(','),
               "300," + QCryptographicHash::hash(image, QCryptographicHash::Sha256).toHex() +
@@ -118,25 +161,16 @@ TEST_F(FlashHistoryFile, AFailedAppendNamesTheFileAndLeavesNoPartOfTheRow)
     const QByteArray before = ReadFile(Path());
 
     // A file-size limit just past what is there: the long row does not fit.
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{rlim_t(before.size() + 10), rlim_t(before.size() + 10)};
-        setrlimit(RLIMIT_FSIZE, &limit);
-        try {
-            AppendFlashHistoryRow(Folder(), Row(QString(200, QLatin1Char('x'))), EnglishTexts());
-        } catch (const HxError& error) {
-            const bool named = error.text().startsWith(
-                QStringLiteral("Cannot add the download to the flash history \"%1\": File too large.").arg(Path()));
-            _exit(named ? 0 : 2);
-        }
-        _exit(1);
+    QString error;
+    {
+        const FileSizeLimit limit(rlim_t(before.size() + 10));
+        error = ErrorOf([&] { AppendFlashHistoryRow(Folder(), Row(QString(200, QLatin1Char('x'))), EnglishTexts()); });
     }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: no error, 2: the error did not name the file and reason";
+    EXPECT_EQ(error,
+              QStringLiteral("Cannot add the download to the flash history \"%1\": the file would grow past the "
+                             "largest size allowed (a file size limit or the file system's). The download itself "
+                             "is not affected; check that the folder is writable and has free space")
+                  .arg(Path()));
     EXPECT_EQ(ReadFile(Path()), before);
 
     // A data folder that is a file.
@@ -147,9 +181,37 @@ TEST_F(FlashHistoryFile, AFailedAppendNamesTheFileAndLeavesNoPartOfTheRow)
         ADD_FAILURE() << "no error";
     } catch (const HxError& error) {
         EXPECT_EQ(error.text(), QStringLiteral("Cannot add the download to the flash history \"%1/flash-history.csv\": "
-                                               "Not a directory. The download itself is not affected; check that the "
-                                               "folder is writable and has free space")
+                                               "the folder does not exist; choose another folder. The download itself "
+                                               "is not affected; check that the folder is writable and has free space")
                                     .arg(file));
+    }
+}
+
+// The row is written whole, and only then does the disk say it failed: the
+// file is cut back all the same.
+TEST_F(FlashHistoryFile, AFailureAfterTheWriteTakesTheRowBack)
+{
+    struct {
+        const char* name;
+        std::atomic<bool>& fault;
+    } const cases[] = {{"fsync", gFailNextFsync}, {"close", gFailNextClose}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        AppendFlashHistoryRow(Folder(), Row(), EnglishTexts());
+        const QByteArray before = ReadFile(Path());
+        c.fault = true;
+        try {
+            AppendFlashHistoryRow(Folder(), Row(QStringLiteral("lost")), EnglishTexts());
+            ADD_FAILURE() << "no error";
+        } catch (const HxError& error) {
+            EXPECT_EQ(error.text(),
+                      QStringLiteral("Cannot add the download to the flash history \"%1\": the disk reported an "
+                                     "input/output error; check the disk and its cable. The download itself is not "
+                                     "affected; check that the folder is writable and has free space")
+                          .arg(Path()));
+        }
+        c.fault = false;
+        EXPECT_EQ(ReadFile(Path()), before);
     }
 }
 
@@ -166,9 +228,8 @@ TEST_F(FlashHistoryFile, ProgramsAppendingAtOnceNeverMixTheirRows)
         ASSERT_GE(child, 0);
         if (child == 0) {
             const FlashHistoryRow row = Row(QString(65536, QLatin1Char('a' + program)));
-            QString reason;
             for (int i = 0; i < kRows; ++i) {
-                if (!AppendRowDurably(Path(), kHeader, FormatFlashHistoryRow(row), reason))
+                if (AppendRowDurably(Path(), kHeader, FormatFlashHistoryRow(row)) != 0)
                     _exit(1);
             }
             _exit(0);
