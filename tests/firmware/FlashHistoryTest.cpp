@@ -1,9 +1,9 @@
 #include "ErrorOf.h"
+#include "FileBytes.h"
 #include "FileSizeLimit.h"
 #include "FirmwareTestSupport.h"
 #include "FirmwareTransfer.h"
 #include "FlashHistory.h"
-#include "HxError.h"
 
 #include <gtest/gtest.h>
 
@@ -62,12 +62,6 @@ FlashHistoryRow Row(const QString& message = QString(), FlashResult result = Fla
     row.result = result;
     row.message = message;
     return row;
-}
-
-QByteArray ReadFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 const QByteArray kAbcHash = "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad";
@@ -139,7 +133,7 @@ TEST_F(FlashHistoryFile, TheFirstRowBringsTheFolderAndTheHeader)
     AppendFlashHistoryRow(Folder(), Row(QStringLiteral("one")), EnglishTexts());
     AppendFlashHistoryRow(Folder(), Row(QStringLiteral("two")), EnglishTexts());
     EXPECT_TRUE(Path().endsWith(QStringLiteral("/data/new/flash-history.csv")));
-    EXPECT_EQ(ReadFile(Path()), kHeader + FormatFlashHistoryRow(Row(QStringLiteral("one"))) +
+    EXPECT_EQ(ReadBytes(Path(), {}), kHeader + FormatFlashHistoryRow(Row(QStringLiteral("one"))) +
                                     FormatFlashHistoryRow(Row(QStringLiteral("two"))));
 }
 
@@ -152,13 +146,13 @@ TEST_F(FlashHistoryFile, ARowCutShortIsClosedBeforeTheNext)
     file.write(kHeader + "2024-05-06T07:08:09+09:00,hx73");
     file.close();
     AppendFlashHistoryRow(Folder(), Row(), EnglishTexts());
-    EXPECT_EQ(ReadFile(Path()), kHeader + "2024-05-06T07:08:09+09:00,hx73\r\n" + FormatFlashHistoryRow(Row()));
+    EXPECT_EQ(ReadBytes(Path(), {}), kHeader + "2024-05-06T07:08:09+09:00,hx73\r\n" + FormatFlashHistoryRow(Row()));
 }
 
 TEST_F(FlashHistoryFile, AFailedAppendNamesTheFileAndLeavesNoPartOfTheRow)
 {
     AppendFlashHistoryRow(Folder(), Row(), EnglishTexts());
-    const QByteArray before = ReadFile(Path());
+    const QByteArray before = ReadBytes(Path(), {});
 
     // A file-size limit just past what is there: the long row does not fit.
     QString error;
@@ -171,20 +165,16 @@ TEST_F(FlashHistoryFile, AFailedAppendNamesTheFileAndLeavesNoPartOfTheRow)
                              "largest size allowed (a file size limit or the file system's). The download itself "
                              "is not affected; check that the folder is writable and has free space")
                   .arg(Path()));
-    EXPECT_EQ(ReadFile(Path()), before);
+    EXPECT_EQ(ReadBytes(Path(), {}), before);
 
     // A data folder that is a file.
     const QString file = dir_.filePath(QStringLiteral("plain"));
     QFile(file).open(QIODevice::WriteOnly);
-    try {
-        AppendFlashHistoryRow(file, Row(), EnglishTexts());
-        ADD_FAILURE() << "no error";
-    } catch (const HxError& error) {
-        EXPECT_EQ(error.text(), QStringLiteral("Cannot add the download to the flash history \"%1/flash-history.csv\": "
-                                               "the folder does not exist; choose another folder. The download itself "
-                                               "is not affected; check that the folder is writable and has free space")
-                                    .arg(file));
-    }
+    EXPECT_EQ(ErrorOf([&] { AppendFlashHistoryRow(file, Row(), EnglishTexts()); }),
+              QStringLiteral("Cannot add the download to the flash history \"%1/flash-history.csv\": "
+                             "the folder does not exist; choose another folder. The download itself "
+                             "is not affected; check that the folder is writable and has free space")
+                  .arg(file));
 }
 
 // The row is written whole, and only then does the disk say it failed: the
@@ -198,20 +188,15 @@ TEST_F(FlashHistoryFile, AFailureAfterTheWriteTakesTheRowBack)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         AppendFlashHistoryRow(Folder(), Row(), EnglishTexts());
-        const QByteArray before = ReadFile(Path());
+        const QByteArray before = ReadBytes(Path(), {});
         c.fault = true;
-        try {
-            AppendFlashHistoryRow(Folder(), Row(QStringLiteral("lost")), EnglishTexts());
-            ADD_FAILURE() << "no error";
-        } catch (const HxError& error) {
-            EXPECT_EQ(error.text(),
-                      QStringLiteral("Cannot add the download to the flash history \"%1\": the disk reported an "
-                                     "input/output error; check the disk and its cable. The download itself is not "
-                                     "affected; check that the folder is writable and has free space")
-                          .arg(Path()));
-        }
+        EXPECT_EQ(ErrorOf([&] { AppendFlashHistoryRow(Folder(), Row(QStringLiteral("lost")), EnglishTexts()); }),
+                  QStringLiteral("Cannot add the download to the flash history \"%1\": the disk reported an "
+                                 "input/output error; check the disk and its cable. The download itself is not "
+                                 "affected; check that the folder is writable and has free space")
+                      .arg(Path()));
         c.fault = false;
-        EXPECT_EQ(ReadFile(Path()), before);
+        EXPECT_EQ(ReadBytes(Path(), {}), before);
     }
 }
 
@@ -242,7 +227,7 @@ TEST_F(FlashHistoryFile, ProgramsAppendingAtOnceNeverMixTheirRows)
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     }
 
-    const QByteArray content = ReadFile(Path());
+    const QByteArray content = ReadBytes(Path(), {});
     ASSERT_TRUE(content.startsWith(kHeader));
     QList<QByteArray> rows = content.mid(kHeader.size()).split('\n');
     ASSERT_EQ(rows.takeLast(), QByteArray());
