@@ -1,14 +1,19 @@
 #include "Program.h"
 
 #include "CommandLine.h"
+#include "FactoryPasswordCommand.h"
 #include "FactorySettings.h"
+#include "FlashCommand.h"
 #include "Fonts.h"
 #include "HxError.h"
 #include "LabelPrinter.h"
 #include "Paths.h"
 #include "PortMap.h"
+#include "PortsCommand.h"
 #include "QtServices.h"
+#include "ReceiveCommand.h"
 #include "SettingsStore.h"
+#include "SheetCommand.h"
 #include "uHX7300.h"
 
 #include <QApplication>

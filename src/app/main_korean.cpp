@@ -1,3 +1,4 @@
+#include "LabelCommand.h"
 #include "LabelPrinting.h"
 #include "Program.h"
 

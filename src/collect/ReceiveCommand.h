@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Commands.h"
 #include "JournalFormat.h"
 #include "LineSettings.h"
 #include "Texts.h"
@@ -23,3 +24,6 @@ struct ReceiveOptions {
 // The options after the command's name; throws UsageError, its detail in the
 // build's language, when they are not understood.
 ReceiveOptions ParseReceiveOptions(const QStringList& args, const Texts& texts);
+
+// receive --port P [options]: receives and saves records as the Data receive page does.
+int RunReceiveCommand(const QStringList& args, CommandIo& io);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FramedItem.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
@@ -21,21 +23,6 @@ constexpr qint64 kReceivePassSize = 102400;
 // RadioGroup6 / `receive --end`: item 0 "CR" ends records at a line feed,
 // item 1 "ETX" (and anything else) at ETX.
 char RecordTerminator(int itemIndex);
-
-// One result of framing: a finished record, or the end of an upload.
-struct FramedItem {
-    bool separator = false;  // an EOT arrived
-    QByteArray record;       // without its terminator and without CR bytes
-    // At an EOT: the bytes of the record it cut short, those held from earlier
-    // events and those of its own event that are dropped. More than 0 mostly
-    // means that the record end chosen is not the one the scanner sends.
-    qsizetype unfinishedBytes = 0;
-
-    bool operator==(const FramedItem& other) const
-    {
-        return separator == other.separator && record == other.record && unfinishedBytes == other.unfinishedBytes;
-    }
-};
 
 // Frames the bytes of one receive event. The terminator is fixed for the whole
 // event. `pending` holds the bytes of an unfinished record between events

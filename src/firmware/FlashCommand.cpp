@@ -1,3 +1,5 @@
+#include "FlashCommand.h"
+
 #include "CommandLine.h"
 #include "ComPort.h"
 #include "FirmwareImage.h"

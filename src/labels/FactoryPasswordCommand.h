@@ -4,6 +4,9 @@
 
 class QIODevice;
 
+// factory-password DAY: the new password from standard input.
+int RunFactoryPasswordCommand(const QStringList& args, CommandIo& io);
+
 // factory-password DAY with the new password read from input; when the input
 // is a terminal the operator is prompted (without echo) and asked to repeat it.
 int RunFactoryPasswordCommand(const QStringList& args, CommandIo& io, QIODevice& input, bool interactive);

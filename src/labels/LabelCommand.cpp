@@ -1,3 +1,5 @@
+#include "LabelCommand.h"
+
 #include "CommandLine.h"
 
 #include "FactorySettings.h"

@@ -5,8 +5,8 @@
 
 // Every text the operator sees. Each program links exactly one set:
 // hx7300setup the Korean one, hx7300setup_eng the English one.
-// Texts that are the same in both builds are still listed in both sets, so a
-// set can be read on its own.
+// Texts that are the same in both builds are set once, in texts_common.h,
+// which both sets include.
 struct Texts {
     bool korean = false;  // the Korean build: label printing, printer rows, serial prefix proposal
 
@@ -20,8 +20,11 @@ struct Texts {
     QString snPrinterLabel, boxPrinterLabel, xLabel, yLabel, mmLabel;
 
     // Scanner setting page
-    QString label7, label8, label9, label14, label15, label16, label22, label23, label18;
-    QString checkBox1, checkBox2, checkBox5, checkBox3, checkBox4;
+    QString lcdOffTimeCaption, lcdBrightCaption, powerOffTimeCaption;  // Label7, Label8, Label9
+    QString currentTimeCaption, factoryDefaultCaption, serialCaption;  // Label14, Label15, Label16
+    QString pairingCaption, shipDateCaption, freeTextCharsCaption;     // Label22, Label23, Label18
+    QString shipDateBarcodeCaption, serialBarcodeCaption, printLabelCaption;  // CheckBox1, CheckBox2, CheckBox5
+    QString stxFramingCaption, etxFramingCaption;                           // CheckBox3, CheckBox4
     QString languageCaption;
     QStringList languageItems;
     QString profileCaption;

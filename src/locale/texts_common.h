@@ -7,13 +7,13 @@ inline void FillCommonTexts(Texts& t)
 {
     t.windowCaption = QStringLiteral("BlueTooth 7300 Scanner Setup  v 1.3");
     t.pageFirmware = QStringLiteral("Firmware");
-    t.label8 = QStringLiteral("LCD Bright") + QString(22, QLatin1Char(' ')) + QStringLiteral("%");
-    t.label16 = QStringLiteral("Serial");
-    t.label18 = QStringLiteral("~!@#$%^&*()<>:;-_+=.'\"?");
-    t.label23 = QString::fromUtf8("출하일");
-    t.checkBox5 = QString::fromUtf8("라벨발행");
-    t.checkBox3 = QStringLiteral("STX  + Data + ");
-    t.checkBox4 = QStringLiteral("ETX");
+    t.lcdBrightCaption = QStringLiteral("LCD Bright") + QString(22, QLatin1Char(' ')) + QStringLiteral("%");
+    t.serialCaption = QStringLiteral("Serial");
+    t.freeTextCharsCaption = QStringLiteral("~!@#$%^&*()<>:;-_+=.'\"?");
+    t.shipDateCaption = QString::fromUtf8("출하일");
+    t.printLabelCaption = QString::fromUtf8("라벨발행");
+    t.stxFramingCaption = QStringLiteral("STX  + Data + ");
+    t.etxFramingCaption = QStringLiteral("ETX");
     t.profileItems = {QStringLiteral("SPP"), QStringLiteral("HID")};
     t.dataSaveItems = {QStringLiteral("PASS"), QStringLiteral("SAVE")};
     t.uploadSeparator = QStringLiteral("=================");

@@ -15,13 +15,13 @@ Texts MakeEnglishTexts()
     t.settingTypeItems = {QStringLiteral("'#'  Type "), QStringLiteral("'^'  Type")};
     t.settingTypeColumns = 2;
 
-    t.label7 = QStringLiteral("LCD Off Time") + QString(18, QLatin1Char(' ')) + QStringLiteral("sec");
-    t.label9 = QStringLiteral("Power off Time") + QString(15, QLatin1Char(' ')) + QStringLiteral("min");
-    t.label14 = QStringLiteral("Current Time");
-    t.label15 = QStringLiteral("Default");
-    t.label22 = QStringLiteral("BT Paring");
-    t.checkBox1 = QStringLiteral("Barcode Create");
-    t.checkBox2 = QStringLiteral("Create");
+    t.lcdOffTimeCaption = QStringLiteral("LCD Off Time") + QString(18, QLatin1Char(' ')) + QStringLiteral("sec");
+    t.powerOffTimeCaption = QStringLiteral("Power off Time") + QString(15, QLatin1Char(' ')) + QStringLiteral("min");
+    t.currentTimeCaption = QStringLiteral("Current Time");
+    t.factoryDefaultCaption = QStringLiteral("Default");
+    t.pairingCaption = QStringLiteral("BT Paring");
+    t.shipDateBarcodeCaption = QStringLiteral("Barcode Create");
+    t.serialBarcodeCaption = QStringLiteral("Create");
     t.languageCaption = QStringLiteral(" Language ");
     t.languageItems = {QStringLiteral("English"), QStringLiteral("Korea")};
     t.profileCaption = QStringLiteral(" Profile");

@@ -20,13 +20,13 @@ Texts MakeKoreanTexts()
     t.yLabel = QString::fromUtf8("Y 좌표");
     t.mmLabel = QStringLiteral("mm");
 
-    t.label7 = QStringLiteral("LCD Off Time") + QString(18, QLatin1Char(' ')) + QString::fromUtf8("초");
-    t.label9 = QStringLiteral("Power off Time") + QString(15, QLatin1Char(' ')) + QString::fromUtf8("분");
-    t.label14 = QString::fromUtf8("현재시간");
-    t.label15 = QString::fromUtf8("초기화");
-    t.label22 = QString::fromUtf8("블루투스 페어링");
-    t.checkBox1 = QString::fromUtf8("바코드 생성");
-    t.checkBox2 = QString::fromUtf8("생성");
+    t.lcdOffTimeCaption = QStringLiteral("LCD Off Time") + QString(18, QLatin1Char(' ')) + QString::fromUtf8("초");
+    t.powerOffTimeCaption = QStringLiteral("Power off Time") + QString(15, QLatin1Char(' ')) + QString::fromUtf8("분");
+    t.currentTimeCaption = QString::fromUtf8("현재시간");
+    t.factoryDefaultCaption = QString::fromUtf8("초기화");
+    t.pairingCaption = QString::fromUtf8("블루투스 페어링");
+    t.shipDateBarcodeCaption = QString::fromUtf8("바코드 생성");
+    t.serialBarcodeCaption = QString::fromUtf8("생성");
     t.languageCaption = QString::fromUtf8(" 언어 ");
     t.languageItems = {QString::fromUtf8("영어"), QString::fromUtf8("한국어")};
     t.profileCaption = QString::fromUtf8(" 프로파일 ");

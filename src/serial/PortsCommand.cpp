@@ -1,3 +1,5 @@
+#include "PortsCommand.h"
+
 #include "CommandLine.h"
 #include "PortMap.h"
 

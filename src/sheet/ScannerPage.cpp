@@ -66,15 +66,15 @@ void TScannerPage::Compose()
     auto sheetLabel = [&](const char* name, const QString& text, int x, int y) {
         return d.Label(new TSheetLabel(this), name, text, x, y, &labelFont);
     };
-    Label7 = sheetLabel("Label7", T().label7, 32, 17);
-    Label8 = sheetLabel("Label8", T().label8, 32, 117);
-    Label9 = sheetLabel("Label9", T().label9, 32, 213);
-    Label14 = sheetLabel("Label14", T().label14, 290, 303);
-    Label15 = sheetLabel("Label15", T().label15, 40, 431);
-    Label16 = sheetLabel("Label16", T().label16, 40, 303);
-    Label22 = sheetLabel("Label22", T().label22, 290, 117);
-    Label23 = sheetLabel("Label23", T().label23, 654, 328);
-    Label18 = sheetLabel("Label18", T().label18, 664, 213);
+    Label7 = sheetLabel("Label7", T().lcdOffTimeCaption, 32, 17);
+    Label8 = sheetLabel("Label8", T().lcdBrightCaption, 32, 117);
+    Label9 = sheetLabel("Label9", T().powerOffTimeCaption, 32, 213);
+    Label14 = sheetLabel("Label14", T().currentTimeCaption, 290, 303);
+    Label15 = sheetLabel("Label15", T().factoryDefaultCaption, 40, 431);
+    Label16 = sheetLabel("Label16", T().serialCaption, 40, 303);
+    Label22 = sheetLabel("Label22", T().pairingCaption, 290, 117);
+    Label23 = sheetLabel("Label23", T().shipDateCaption, 654, 328);
+    Label18 = sheetLabel("Label18", T().freeTextCharsCaption, 664, 213);
     Label23->setVisible(korean);
 
     // The rest in tab order.
@@ -96,11 +96,11 @@ void TScannerPage::Compose()
     DateTimePicker1->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     DateTimePicker1->setVisible(korean);
 
-    CheckBox1 = d.Place(new TLockedCheckBox(T().checkBox1, this), "CheckBox1", 703, 304, 113, 17);
+    CheckBox1 = d.Place(new TLockedCheckBox(T().shipDateBarcodeCaption, this), "CheckBox1", 703, 304, 113, 17);
     NarrowGap(CheckBox1);
     PaintWhite(CheckBox1);
     CheckBox1->setVisible(korean);
-    CheckBox2 = d.Place(new TLockedCheckBox(T().checkBox2, this), "CheckBox2", 90, 306, 63, 17);
+    CheckBox2 = d.Place(new TLockedCheckBox(T().serialBarcodeCaption, this), "CheckBox2", 90, 306, 63, 17);
     NarrowGap(CheckBox2);
     PaintWhite(CheckBox2);
 
@@ -111,14 +111,14 @@ void TScannerPage::Compose()
     RadioGroup4 = d.RadioGroup(this, "RadioGroup4", T().dataSaveCaption, T().dataSaveItems, 2, 0, 282, 212, 172, 65);
     PaintWhite(RadioGroup4);
 
-    CheckBox3 = d.Place(new QCheckBox(T().checkBox3, this), "CheckBox3", 624, 118, 123, 17);
+    CheckBox3 = d.Place(new QCheckBox(T().stxFramingCaption, this), "CheckBox3", 624, 118, 123, 17);
     NarrowGap(CheckBox3);
     CheckBox3->setAutoFillBackground(true);
-    CheckBox4 = d.Place(new QCheckBox(T().checkBox4, this), "CheckBox4", 753, 118, 56, 17);
+    CheckBox4 = d.Place(new QCheckBox(T().etxFramingCaption, this), "CheckBox4", 753, 118, 56, 17);
     NarrowGap(CheckBox4);
     CheckBox4->setAutoFillBackground(true);
     CheckBox4->setChecked(true);
-    CheckBox5 = d.Place(new QCheckBox(T().checkBox5, this), "CheckBox5", 170, 306, 87, 17);
+    CheckBox5 = d.Place(new QCheckBox(T().printLabelCaption, this), "CheckBox5", 170, 306, 87, 17);
     NarrowGap(CheckBox5);
     PaintWhite(CheckBox5);
     CheckBox5->setVisible(korean);

@@ -1,3 +1,5 @@
+#include "SheetCommand.h"
+
 #include "CommandLine.h"
 #include "DurableFile.h"
 #include "DurablePdf.h"

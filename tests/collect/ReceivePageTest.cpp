@@ -8,6 +8,7 @@
 #include "PtyPair.h"
 #include "ReceiveJournal.h"
 #include "ReceivePage.h"
+#include "RecordFramer.h"
 #include "ShowProgress.h"
 #include "TestContext.h"
 #include "ZipEntry.h"

@@ -1,7 +1,7 @@
 // The `flash` command end to end: a real XMODEM receiver (lrzsz's rx) behind a
 // pseudo-terminal plays the scanner's loader.
 
-#include "Commands.h"
+#include "FlashCommand.h"
 #include "FirmwareTestSupport.h"
 #include "ProgramPath.h"
 #include "PtyPeer.h"

@@ -1,4 +1,4 @@
-#include "Commands.h"
+#include "LabelCommand.h"
 #include "FactorySettings.h"
 #include "LabelPrinting.h"
 #include "PdfTools.h"

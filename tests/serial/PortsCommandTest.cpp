@@ -1,4 +1,4 @@
-#include "Commands.h"
+#include "PortsCommand.h"
 #include "PortMap.h"
 #include "Texts.h"
 

@@ -1,4 +1,4 @@
-#include "Commands.h"
+#include "SheetCommand.h"
 #include "SheetImage.h"
 
 #include <QFile>

@@ -118,6 +118,23 @@ TEST(JournalFormat, WritesEntriesAsDocumented)
     EXPECT_EQ(Encoded({}), "");
 }
 
+// A journal that the previous build left behind when `receive` was killed
+// (records with an LF, bytes that are not UTF-8, an EOT).
+TEST(JournalFormat, ReadsAJournalAnEarlierBuildLeft)
+{
+    const QByteArray bytes = ReadBytes(QStringLiteral(HX_JOURNAL_TEST_DATA "/receive-format2.journal"), {});
+    const JournalReading reading = ReadJournal(bytes);
+    ASSERT_EQ(reading.outcome, Outcome::Whole);
+    EXPECT_EQ(reading.header.kind, ReceiverKind::Receive);
+    EXPECT_EQ(reading.header.pid, 10632);
+    ASSERT_TRUE(reading.header.save.has_value());
+    EXPECT_EQ(reading.header.save->form, ReceiveSaveTarget::Form::Text);
+    EXPECT_EQ(reading.header.save->dataFolder, QStringLiteral("/tmp/oldj/data"));
+    const std::vector<FramedItem> expected = {Record("ABC-001"), Record("rec with\nLF"), Record("\xFF\xFE" "bytes"),
+                                              kSeparator};
+    EXPECT_EQ(LinesOf(bytes, reading), expected);
+}
+
 // A write cut anywhere is left out whole (none of its lines was shown yet);
 // the lines of the writes before it stay.
 TEST(JournalFormat, LeavesOutATornLastWrite)

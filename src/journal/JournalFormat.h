@@ -1,6 +1,6 @@
 #pragma once
 
-#include "RecordFramer.h"
+#include "FramedItem.h"
 
 #include <QByteArray>
 #include <QByteArrayView>

@@ -2,7 +2,7 @@
 
 #include "JournalFile.h"
 #include "JournalFormat.h"
-#include "RecordFramer.h"
+#include "FramedItem.h"
 #include "Texts.h"
 
 #include <QDateTime>

@@ -3,8 +3,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QStringList>
-#include <array>
 #include <cstring>
+#include <zlib.h>
 
 namespace {
 
@@ -24,55 +24,12 @@ constexpr int kMaxLengthDigits = 18;
 constexpr int kCrcDigits = 8;
 constexpr qsizetype kMaxHeadSize = 1 + 1 + kMaxLengthDigits + 1 + kCrcDigits + 1;
 
-// CRC-32 (IEEE 802.3, as zlib's crc32), eight bytes a step ("slicing by
-// 8"): table k gives the effect of a byte followed by k zero bytes. A byte
-// a step took a third of the encoding's time.
-using CrcTables = std::array<std::array<quint32, 256>, 8>;
-
-constexpr CrcTables MakeCrcTables()
-{
-    CrcTables tables{};
-    for (quint32 i = 0; i < 256; ++i) {
-        quint32 value = i;
-        for (int bit = 0; bit < 8; ++bit)
-            value = (value & 1) ? (value >> 1) ^ 0xEDB88320u : value >> 1;
-        tables[0][i] = value;
-    }
-    for (size_t k = 1; k < tables.size(); ++k) {
-        for (size_t i = 0; i < 256; ++i)
-            tables[k][i] = (tables[k - 1][i] >> 8) ^ tables[0][tables[k - 1][i] & 0xFF];
-    }
-    return tables;
-}
-
-constexpr CrcTables kCrcTables = MakeCrcTables();
-
-quint32 LittleEndian32(const uchar* at)
-{
-    return quint32(at[0]) | quint32(at[1]) << 8 | quint32(at[2]) << 16 | quint32(at[3]) << 24;
-}
-
-quint32 UpdateCrc(quint32 crc, QByteArrayView bytes)
-{
-    const auto& t = kCrcTables;
-    const uchar* at = reinterpret_cast<const uchar*>(bytes.data());
-    qsizetype left = bytes.size();
-    for (; left >= 8; left -= 8, at += 8) {
-        const quint32 low = crc ^ LittleEndian32(at);
-        const quint32 high = LittleEndian32(at + 4);
-        crc = t[7][low & 0xFF] ^ t[6][(low >> 8) & 0xFF] ^ t[5][(low >> 16) & 0xFF] ^ t[4][low >> 24] ^
-              t[3][high & 0xFF] ^ t[2][(high >> 8) & 0xFF] ^ t[1][(high >> 16) & 0xFF] ^ t[0][high >> 24];
-    }
-    for (; left > 0; --left, ++at)
-        crc = t[0][(crc ^ *at) & 0xFF] ^ (crc >> 8);
-    return crc;
-}
-
 // Of the tag and the payload, so that neither can change unnoticed (lines
 // read as a header, or the other way).
 quint32 EntryCrc(char tag, QByteArrayView payload)
 {
-    return UpdateCrc(UpdateCrc(0xFFFFFFFFu, QByteArrayView(&tag, 1)), payload) ^ 0xFFFFFFFFu;
+    const auto* bytes = reinterpret_cast<const Bytef*>(payload.data());
+    return quint32(crc32_z(crc32_z(0, reinterpret_cast<const Bytef*>(&tag), 1), bytes, size_t(payload.size())));
 }
 
 const QStringList kKindNames = {QStringLiteral("window"), QStringLiteral("receive")};
