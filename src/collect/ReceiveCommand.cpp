@@ -92,9 +92,9 @@ QByteArrayView SavedLine(bool isSeparator, QByteArrayView record, QByteArrayView
 // One run of the command: frames every receive event of the port as the Data
 // receive page does, prints each record as it completes and keeps the lines
 // for the save at the end. The lines are kept as the day's file holds them
-// (the bytes as they came, CR LF after each), in one array that the save takes as it is: a run
-// of hundreds of thousands of records then keeps no object per record, and
-// the save needs no second copy. The array grows by doubling, which for
+// (the bytes as they came, CR LF after each), in one array that the save
+// takes as it is: a run of hundreds of thousands of records then keeps no
+// object per record, and the save needs no second copy. The array grows by doubling, which for
 // large arrays moves pages, not bytes. Each event's lines go to the journal
 // (when there is one) before they are printed, so that a run killed outright
 // has every line it printed on the disk for the next run to save.
@@ -268,8 +268,9 @@ QString SaveLines(const ReceiveSaveTarget& target, const QByteArray& linesCrLf, 
     const Texts& texts = io.texts;
     const QDate today = QDate::currentDate();
     if (target.form == ReceiveSaveTarget::Form::Workbook) {
-        const std::vector<qint64> split = WriteWorkbook(
-            target.workbookPath, WorkbookSheetName(texts.sheetNamePrefix, today), SplitLines(linesCrLf, decoder), texts);
+        const std::vector<qint64> split = WriteWorkbook(target.workbookPath,
+                                                        WorkbookSheetName(texts.sheetNamePrefix, today),
+                                                        SplitLines(linesCrLf, decoder), texts);
         if (!split.empty())
             io.err << texts.collectRowsSplit.arg(split.size()).arg(RowNumbers(split)) << Qt::endl;
         return target.workbookPath;

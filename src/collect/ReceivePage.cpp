@@ -169,7 +169,8 @@ void TReceivePage::RestoreSettings(SettingsStore& store)
         line_ = *restored;
         ShowLineTexts(Lines(), line_);
     }
-    decoder_ = BuildRecordDecoder(T(), StoredRecordEncoding(store), [this](const QString& message) { TellLater(message); });
+    decoder_ = BuildRecordDecoder(T(), StoredRecordEncoding(store),
+                                  [this](const QString& message) { TellLater(message); });
 }
 
 void TReceivePage::OpenJournal()

@@ -24,8 +24,9 @@ constexpr int kCellCharacters = 32767;
 // The sheet's name: the build's prefix, the date as YYYY-MM-DD, and ")".
 QString WorkbookSheetName(const QString& prefix, const QDate& date);
 
-// The workbook of received lines: one line per row in column A, every value
-// written as text with column A formatted "@", nothing else. A list longer
+// The workbook of received lines: one line per row in column A (and B, C, ...
+// for a line longer than a cell holds), every value written as text with
+// column A formatted "@", nothing else. A list longer
 // than a sheet continues on further sheets named like the first with " 2",
 // " 3", ... after it, so no line is dropped.
 // The rows stream to temporary files (constant memory), and the workbook is
@@ -38,8 +39,7 @@ QString WorkbookSheetName(const QString& prefix, const QDate& date);
 // return (which XML readers would turn into a line feed) is written in the
 // workbook's own escape form _xHHHH_, and every underscore that could start
 // such a form (one before "x" and four hex digits) is itself written as
-// _x005F_, so that no text of a record is ever read as an escape. A line
-// longer than a cell holds goes on in the next cells of its row (B, C, ...).
+// _x005F_, so that no text of a record is ever read as an escape.
 class WorkbookWriter {
 public:
     explicit WorkbookWriter(const Texts& texts);
