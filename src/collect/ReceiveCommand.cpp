@@ -158,9 +158,11 @@ private:
             journal_->Append(items);
     }
 
-    // Each line is copied once into the kept lines, sized once per event:
-    // appending piece by piece, five calls into QByteArray a record, took
-    // most of the receiving time. What is printed is the records' text.
+    // Each line is copied once into the kept lines and once into what is
+    // printed, both sized once per event: appending piece by piece, five
+    // calls into QByteArray a record, took most of the receiving time. What
+    // is printed is the records' text: the bytes themselves for UTF-8, as
+    // they usually are.
     void Take(const std::vector<FramedItem>& items)
     {
         if (items.empty())
@@ -170,27 +172,34 @@ private:
             room += (item.separator ? separator_.size() : item.record.size()) + 2;
         const qsizetype keptBefore = lines_.size();
         lines_.resize(keptBefore + room);  // grows by doubling
+        // Read as text, a byte becomes at most 3 bytes of UTF-8 (a Hangul
+        // syllable from 2 bytes of CP949, U+FFFD from one).
+        QByteArray printed(3 * room, Qt::Uninitialized);
         char* kept = lines_.data() + keptBefore;
-        QByteArray printed;
-        printed.reserve(room);
+        char* shown = printed.data();
         for (const FramedItem& item : items) {
             if (item.separator && item.unfinishedBytes > 0)
                 unfinishedAtEot_ = item.unfinishedBytes;
             const QByteArrayView line = SavedLine(item.separator, item.record, separator_);
-            const size_t size = static_cast<size_t>(line.size());
-            if (size > 0)
-                std::memcpy(kept, line.data(), size);
-            kept += size;
+            kept = CopyTo(kept, line);
             *kept++ = '\r';
             *kept++ = '\n';
             if (item.separator || decoder_.ReadsAsItIs(item.record))
-                printed.append(line);
+                shown = CopyTo(shown, line);
             else
-                printed.append(decoder_.Decode(item.record).toUtf8());
-            printed.append('\n');
+                shown = CopyTo(shown, decoder_.Decode(item.record).toUtf8());
+            *shown++ = '\n';
         }
         lines_.truncate(kept - lines_.constData());
+        printed.truncate(shown - printed.constData());
         Print(printed);
+    }
+
+    static char* CopyTo(char* at, QByteArrayView bytes)
+    {
+        if (!bytes.isEmpty())
+            std::memcpy(at, bytes.data(), static_cast<size_t>(bytes.size()));
+        return at + bytes.size();
     }
 
     // The records of one event complete together; one write shows them all.
