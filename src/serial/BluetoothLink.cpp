@@ -125,14 +125,12 @@ bool BluezSerialProfile::Register(PortFailure& failure)
         failure.problem = PortProblem::BluetoothServiceMissing;
         return false;
     }
-    if (exportedOn_ != bus.baseService()) {
-        bus.unregisterObject(kProfilePath);
-        if (!bus.registerObject(kProfilePath, this, QDBusConnection::ExportAllSlots)) {
-            failure.problem = PortProblem::Other;
-            failure.systemReason = bus.lastError().message();
-            return false;
-        }
-        exportedOn_ = bus.baseService();
+    // A new connection (the bus restarted) has no objects yet.
+    if (bus.objectRegisteredAt(kProfilePath) != this &&
+        !bus.registerObject(kProfilePath, this, QDBusConnection::ExportAllSlots)) {
+        failure.problem = PortProblem::Other;
+        failure.systemReason = bus.lastError().message();
+        return false;
     }
     QDBusMessage call = BluezCall(QStringLiteral("/org/bluez"), QStringLiteral("org.bluez.ProfileManager1"),
                                   QStringLiteral("RegisterProfile"));

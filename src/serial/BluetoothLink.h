@@ -53,7 +53,6 @@ private:
 
     int users_ = 0;
     bool registered_ = false;
-    QString exportedOn_;  // the bus connection's unique name the object is exported on
     std::map<QString, std::function<void(int)>> takers_;
 };
 

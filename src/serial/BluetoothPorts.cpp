@@ -120,15 +120,17 @@ const BluezDevice* BluezObjects::DeviceByAddress(const QString& address) const
 
 QDBusConnection BluetoothBus()
 {
-    {
-        QDBusConnection existing(kBusName);
-        if (existing.isConnected())
-            return existing;
-    }
-    QDBusConnection::disconnectFromBus(kBusName);
     // Read here rather than by the D-Bus library, which reads it once a process.
     const QString address = qEnvironmentVariable("DBUS_SYSTEM_BUS_ADDRESS",
                                                  QStringLiteral("unix:path=/var/run/dbus/system_bus_socket"));
+    static QString connectedAddress;
+    {
+        QDBusConnection existing(kBusName);
+        if (existing.isConnected() && address == connectedAddress)
+            return existing;
+    }
+    QDBusConnection::disconnectFromBus(kBusName);
+    connectedAddress = address;
     return QDBusConnection::connectToBus(address, kBusName);
 }
 
