@@ -8,13 +8,13 @@
 #include <QDBusPendingReply>
 #include <QDBusUnixFileDescriptor>
 #include <QDeadlineTimer>
-#include <QPointer>
 #include <QTimer>
 #include <QVariantMap>
 
 #include <algorithm>
 #include <cerrno>
 #include <optional>
+#include <utility>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -63,13 +63,13 @@ PortProblem ProblemOfConnectError(const QString& errorName)
     return PortProblem::ConnectFailed;
 }
 
-// One connect under way at a time per port; Close of a port while it
-// connects ends the wait.
-QPointer<QEventLoop>& ConnectLoop()
-{
-    static QPointer<QEventLoop> loop;
-    return loop;
-}
+// The connect under way, which Close of its port ends. Only one runs at a
+// time: the operator's input waits while it does.
+struct ConnectWait {
+    QEventLoop loop;
+    bool cancelled = false;
+};
+ConnectWait* currentConnect = nullptr;
 
 // What the operator knows the scanner by, and whether the service lets it be
 // connected: the failure when not.
@@ -219,7 +219,8 @@ std::unique_ptr<BluetoothLink> BluetoothLink::Connect(const QString& address, in
     if (!profile.AddUser(failure))
         return nullptr;
 
-    QEventLoop loop;
+    ConnectWait wait;
+    QEventLoop& loop = wait.loop;
     int fd = -1;
     std::optional<PortProblem> refused;
     profile.Await(devicePath, [&](int connected) {
@@ -241,12 +242,10 @@ std::unique_ptr<BluetoothLink> BluetoothLink::Connect(const QString& address, in
         refused = PortProblem::ConnectTimedOut;
         loop.quit();
     });
-    bool cancelled = false;
-    ConnectLoop() = &loop;
-    loop.setProperty("hx-cancelled", false);
+    ConnectWait* const outer = std::exchange(currentConnect, &wait);
     loop.exec(QEventLoop::ExcludeUserInputEvents);
-    cancelled = loop.property("hx-cancelled").toBool();
-    ConnectLoop() = nullptr;
+    currentConnect = outer;
+    const bool cancelled = wait.cancelled;
     profile.StopAwaiting(devicePath);
     if (fd >= 0 && !cancelled)
         return std::unique_ptr<BluetoothLink>(new BluetoothLink(fd, devicePath, name, bufferLimit));
@@ -263,9 +262,9 @@ std::unique_ptr<BluetoothLink> BluetoothLink::Connect(const QString& address, in
 
 void BluetoothLink::CancelConnect()
 {
-    if (QEventLoop* loop = ConnectLoop().data()) {
-        loop->setProperty("hx-cancelled", true);
-        loop->quit();
+    if (currentConnect) {
+        currentConnect->cancelled = true;
+        currentConnect->loop.quit();
     }
 }
 

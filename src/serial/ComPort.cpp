@@ -210,8 +210,9 @@ void ComPort::WriteBluetooth(const QByteArray& data)
     PortFailure failure = DiagnoseFailureWhileOpen(
         DeviceName(), systemError == ETIMEDOUT ? QSerialPort::TimeoutError : QSerialPort::WriteError, systemError);
     failure.milliseconds = timeout.count();
-    // The throw tells it; the link's own report would tell it twice.
-    deviceErrorReported_ = true;
+    // The throw tells a lost link; its own report would tell it twice.
+    if (systemError != ETIMEDOUT)
+        deviceErrorReported_ = true;
     Throw(failure);
 }
 

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -228,6 +229,25 @@ INSTANTIATE_TEST_SUITE_P(
         ConnectFailure{"ProfileHeldByAnotherProgram", {{"profile taken", true}}, {}, kScannerAddress,
                        [](const Texts& t) { return t.btProfileInUse.arg(kScannerEntry); }}),
     [](const testing::TestParamInfo<ConnectFailure>& info) { return std::string(info.param.name); });
+
+// The event loop runs while a connect waits, and Close of the port ends it.
+TEST(BluetoothComPort, CloseEndsAConnectUnderWay)
+{
+    FakeBluez bluez(BluezWith({Scanner(kScannerAddress, "HX7300 Scanner", {{"connect", "silent"}})}));
+    HX_REQUIRE_STAND_IN(bluez);
+    bluez.Use();
+    ComPort port(1024, EnglishTexts());
+    port.SetSettings(Bluetooth());
+    QTimer::singleShot(100, &port, [&] { port.Close(); });
+    try {
+        port.Open();
+        ADD_FAILURE() << "opened";
+    } catch (const PortError& error) {
+        EXPECT_EQ(error.failure().problem, PortProblem::NotOpen) << "ended by Close, not by the connect time";
+    }
+    EXPECT_FALSE(port.IsOpen());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return bluez.Log().contains("unregistered"); }, kWaitMs)) << bluez.Log().toStdString();
+}
 
 // The one case that waits out the connect time.
 TEST(BluetoothComPort, AConnectWithoutAnswerEndsAfterTenSeconds)
