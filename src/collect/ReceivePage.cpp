@@ -138,6 +138,7 @@ void TReceivePage::Compose()
 
 void TReceivePage::Wire()
 {
+    WatchPortKind(Lines(), T());
     connect(cmb_Port2, &QComboBox::activated, this, GuardedSlot(context_, this, &TReceivePage::cmb_Port2Change));
     connect(cmb_Port2, &TPortCombo::Entered, this, GuardedSlot(context_, this, &TReceivePage::cmb_Port2Enter));
     connect(cmb_Port2, &TPortCombo::DroppedDown, this, GuardedSlot(context_, this, &TReceivePage::cmb_Port2DropDown));

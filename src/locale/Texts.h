@@ -59,6 +59,15 @@ struct Texts {
     QString portWriteTimedOut;      // %2 milliseconds
     QString portNotOpen;
     QString portOtherReason;        // %2 the system's reason
+    // Why a Bluetooth scanner cannot be connected ("%1" is "ALIAS (ADDRESS)")
+    QString btServiceMissing;
+    QString btNoAdapter;
+    QString btAdapterOff;
+    QString btNotPaired;       // %2 the address
+    QString btProfileInUse;
+    QString btConnectFailed;
+    QString btConnectTimedOut; // %2 seconds
+    QString btLineSettingsUnused;  // the line boxes' tip while a Bluetooth scanner is chosen
     // The `ports` command ("%1" is filled in)
     QString portsUsage;
     QString portsExtraArgument;  // %1 the argument

@@ -46,7 +46,7 @@ Texts MakeEnglishTexts()
     t.portFailed = QStringLiteral("%1\n%2");
     t.portNoneChosen = QStringLiteral(
         "No port is chosen. Pick the scanner's port in the list; when it is not there, plug the scanner in "
-        "(or bind a Bluetooth scanner to an RFCOMM device) and open the list again.");
+        "(or pair a Bluetooth scanner with the system's Bluetooth settings) and open the list again.");
     t.portNotFound = QStringLiteral(
         "%1 does not exist: the scanner or its USB cable is not plugged in, or a Bluetooth scanner is not bound "
         "to an RFCOMM device (sudo rfcomm bind 0 <scanner's address>). Plug it in or bind it, then choose the "
@@ -75,6 +75,28 @@ Texts MakeEnglishTexts()
         "then try again.");
     t.portNotOpen = QStringLiteral("%1 is not open. Open the port, then try again.");
     t.portOtherReason = QStringLiteral("%1 cannot be used: %2");
+    t.btServiceMissing = QStringLiteral(
+        "%1 cannot be reached: the Bluetooth service (bluetoothd) is not running. Start it (sudo systemctl start "
+        "bluetooth), then try again.");
+    t.btNoAdapter = QStringLiteral(
+        "%1 cannot be reached: this computer has no Bluetooth adapter. Plug one in, then try again.");
+    t.btAdapterOff = QStringLiteral(
+        "%1 cannot be reached: Bluetooth is switched off. Turn it on in the system's Bluetooth settings (or "
+        "bluetoothctl power on), then try again.");
+    t.btNotPaired = QStringLiteral(
+        "%1 is not paired with this computer (or was removed). Pair it in the system's Bluetooth settings or with "
+        "bluetoothctl (pair %2, then trust %2), then choose it again.");
+    t.btProfileInUse = QStringLiteral(
+        "%1 cannot be connected: another program holds the Bluetooth serial connection (another copy of this "
+        "one, or a serial tool). Close that program, then try again.");
+    t.btConnectFailed = QStringLiteral(
+        "%1 could not be connected: the scanner is switched off or out of range. Switch it on, bring it near, "
+        "then try again.");
+    t.btConnectTimedOut = QStringLiteral(
+        "%1 did not answer within %2 seconds: the scanner is switched off or out of range. Switch it on, bring "
+        "it near, then try again.");
+    t.btLineSettingsUnused = QStringLiteral(
+        "A Bluetooth scanner needs no line settings: these stay stored for serial ports.");
     t.portsUsage = QStringLiteral("usage: ports");
     t.portsExtraArgument = QStringLiteral("ports takes no arguments: %1");
     t.settingNotText = QStringLiteral("The setting \"%1\" in %2 is not stored as a text.");

@@ -51,7 +51,7 @@ Texts MakeKoreanTexts()
     t.portFailed = QStringLiteral("%1\n%2");
     t.portNoneChosen = QString::fromUtf8(
         "통신포트가 선택되지 않았습니다. 목록에서 스캐너의 포트를 선택하세요. 목록에 없으면 스캐너를 "
-        "연결하거나 블루투스 스캐너를 RFCOMM 장치에 연결(바인딩)한 뒤 목록을 다시 여세요.");
+        "연결하거나 블루투스 스캐너를 시스템의 블루투스 설정에서 페어링한 뒤 목록을 다시 여세요.");
     t.portNotFound = QString::fromUtf8(
         "%1 장치가 없습니다. 스캐너나 USB 케이블이 연결되어 있지 않거나, 블루투스 스캐너가 RFCOMM 장치에 "
         "바인딩되어 있지 않습니다(sudo rfcomm bind 0 <스캐너 주소>). 연결하거나 바인딩한 뒤 포트를 다시 "
@@ -82,6 +82,29 @@ Texts MakeKoreanTexts()
         "확인한 뒤 다시 시도하세요.");
     t.portNotOpen = QString::fromUtf8("%1 포트가 열려 있지 않습니다. 포트를 연 뒤 다시 시도하세요.");
     t.portOtherReason = QString::fromUtf8("%1 포트를 사용할 수 없습니다: %2");
+    t.btServiceMissing = QString::fromUtf8(
+        "%1 스캐너에 연결할 수 없습니다. 블루투스 서비스(bluetoothd)가 실행 중이 아닙니다. 서비스를 "
+        "시작한 뒤(sudo systemctl start bluetooth) 다시 시도하세요.");
+    t.btNoAdapter = QString::fromUtf8(
+        "%1 스캐너에 연결할 수 없습니다. 이 컴퓨터에 블루투스 어댑터가 없습니다. 어댑터를 연결한 뒤 다시 "
+        "시도하세요.");
+    t.btAdapterOff = QString::fromUtf8(
+        "%1 스캐너에 연결할 수 없습니다. 블루투스가 꺼져 있습니다. 시스템의 블루투스 설정에서(또는 "
+        "bluetoothctl power on으로) 블루투스를 켠 뒤 다시 시도하세요.");
+    t.btNotPaired = QString::fromUtf8(
+        "%1 스캐너가 이 컴퓨터와 페어링되어 있지 않습니다(또는 삭제되었습니다). 시스템의 블루투스 설정이나 "
+        "bluetoothctl(pair %2, trust %2)로 페어링한 뒤 다시 선택하세요.");
+    t.btProfileInUse = QString::fromUtf8(
+        "%1 스캐너에 연결할 수 없습니다. 다른 프로그램(이 프로그램의 다른 실행본이나 시리얼 도구)이 블루투스 "
+        "시리얼 연결을 사용하고 있습니다. 그 프로그램을 닫은 뒤 다시 시도하세요.");
+    t.btConnectFailed = QString::fromUtf8(
+        "%1 스캐너에 연결하지 못했습니다. 스캐너가 꺼져 있거나 통신 범위 밖에 있습니다. 스캐너를 켜서 가까이 "
+        "둔 뒤 다시 시도하세요.");
+    t.btConnectTimedOut = QString::fromUtf8(
+        "%1 스캐너가 %2초 안에 응답하지 않았습니다. 스캐너가 꺼져 있거나 통신 범위 밖에 있습니다. 스캐너를 "
+        "켜서 가까이 둔 뒤 다시 시도하세요.");
+    t.btLineSettingsUnused = QString::fromUtf8(
+        "블루투스 스캐너에는 통신 설정이 필요 없습니다. 이 설정은 시리얼 포트를 위해 저장됩니다.");
     t.portsUsage = QString::fromUtf8("사용법: ports");
     t.portsExtraArgument = QString::fromUtf8("ports 명령은 인수를 받지 않습니다: %1");
     t.settingNotText = QString::fromUtf8("%2의 설정 \"%1\"이(가) 문자열로 저장되어 있지 않습니다.");
