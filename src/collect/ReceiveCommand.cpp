@@ -8,6 +8,7 @@
 #include "ReceiveJournal.h"
 #include "RecordFramer.h"
 #include "StopSignals.h"
+#include "TerminalText.h"
 #include "Workbook.h"
 
 #include <QDate>
@@ -19,6 +20,8 @@
 #include <climits>
 #include <cstring>
 #include <memory>
+#include <optional>
+#include <unistd.h>
 
 namespace {
 
@@ -86,6 +89,12 @@ QByteArrayView SavedLine(bool isSeparator, QByteArrayView record, QByteArrayView
         return record;
     decoded = ReceivedAsUtf8(record.toByteArray());
     return decoded;
+}
+
+bool OutputIsTerminal(CommandIo& io)
+{
+    const auto* file = qobject_cast<QFileDevice*>(io.out.device());
+    return file && file->handle() >= 0 && ::isatty(file->handle()) == 1;
 }
 
 // One run of the command: frames every receive event of the port as the Data
@@ -172,6 +181,7 @@ private:
         char* kept = lines_.data() + keptBefore;
         char* shown = printed.data();
         QByteArray decoded;
+        QByteArray escaped;
         for (const FramedItem& item : items) {
             if (item.separator && item.unfinishedBytes > 0)
                 unfinishedAtEot_ = item.unfinishedBytes;
@@ -186,10 +196,12 @@ private:
             *kept++ = '\r';
             *kept++ = '\n';
             *shown++ = '\n';
+            if (terminal_)
+                escaped.append(EscapedForTerminal(line)).append('\n');
         }
         lines_.truncate(kept - lines_.constData());
         printed.truncate(shown - printed.constData());
-        Print(printed);
+        Print(terminal_ ? escaped : printed);
     }
 
     // The records of one event complete together; one write shows them all.
@@ -221,6 +233,9 @@ private:
     ComPort& port_;
     QEventLoop& loop_;
     ReceiveJournal* journal_;
+    // A terminal is shown the records with their control characters escaped;
+    // a pipe or a file gets their bytes.
+    const bool terminal_ = OutputIsTerminal(io_);
     const QByteArray separator_ = io_.texts.uploadSeparator.toUtf8();
     QByteArray pending_;
     std::vector<FramedItem> items_;  // those of the current receive event
@@ -327,6 +342,7 @@ void RecoverOrphan(OrphanJournal& orphan, const ReceiveSaveTarget& own, CommandI
         target.workbookPath = RecoveredWorkbookPath(target.workbookPath, since, own);
     QString written;
     try {
+        const std::unique_ptr<ReplaceWatch> watch = orphan.WatchSave();
         written = SaveLines(target, lines, io);
     } catch (const HxError& error) {
         io.err << texts.receiveRecoveryFailed.arg(records).arg(error.text(), orphan.Path()) << Qt::endl;
@@ -372,6 +388,18 @@ std::unique_ptr<ReceiveJournal> OpenJournal(const ReceiveSaveTarget& target, Com
 
 }  // namespace
 
+QString UnsavedAtStop(const QByteArray& pending, int endItem, bool anyRecord, const Texts& texts)
+{
+    // CR LF while ETX ends records, ETX while LF does.
+    if (endItem == 1 && pending.contains("\r\n"))
+        return texts.receiveOtherEndWaiting.arg(QStringLiteral("cr"));
+    if (endItem == 0 && pending.contains('\x03'))
+        return texts.receiveOtherEndWaiting.arg(QStringLiteral("etx"));
+    if (!anyRecord && !pending.isEmpty())
+        return texts.receiveNothingComplete;
+    return QString();
+}
+
 int RunReceiveCommand(const QStringList& args, CommandIo& io)
 {
     std::optional<ReceiveOptions> options;
@@ -411,10 +439,16 @@ int RunReceiveCommand(const QStringList& args, CommandIo& io)
         io.err << io.texts.receiveEotInRecord.arg(receiver.UnfinishedAtEot()) << Qt::endl;
     else if (!receiver.Pending().isEmpty())
         io.err << io.texts.receiveUnfinishedRecord.arg(receiver.Pending().size()) << Qt::endl;
-    const int status = receiver.Failed() || cutShort ? kExitFailed : kExitDone;
+    // Bytes that would have been records under the other --end, or bytes and
+    // no record at all: nothing (or not all) was saved, which is no success.
+    const QString unsaved = UnsavedAtStop(receiver.Pending(), options->endItem, !receiver.Empty(), io.texts);
+    if (!unsaved.isEmpty())
+        io.err << unsaved << Qt::endl;
+    const int status = receiver.Failed() || cutShort || !unsaved.isEmpty() ? kExitFailed : kExitDone;
     if (receiver.Empty())
         return status;  // the journal, holding no line, goes with it
     try {
+        const std::unique_ptr<ReplaceWatch> watch = journal ? journal->WatchSave(journal->LineCount()) : nullptr;
         const QString path = SaveLines(target, receiver.LinesCrLf(), io);
         if (journal)
             journal->Discard();

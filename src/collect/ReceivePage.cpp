@@ -445,6 +445,7 @@ void TReceivePage::SaveAsTextFile(QChar separator)
     SavedLines read = SavedNow(lines, path);
     progress.SetMaxValue(lines.size());
     progress.show();
+    const std::unique_ptr<ReplaceWatch> watch = journal_ ? journal_->WatchSave(read.journalLines) : nullptr;
     WriteDailyFile(path, oldLines, lines, T(), [&progress] { progress.SetCurValue(progress.CurValue() + 1); });
     saved_ = std::move(read);
 }
@@ -476,6 +477,7 @@ void TReceivePage::SaveAsExcel()
         workbook.AddRow(line);
         progress.SetCurValue(progress.CurValue() + 1);
     }
+    const std::unique_ptr<ReplaceWatch> watch = journal_ ? journal_->WatchSave(read.journalLines) : nullptr;
     workbook.Save();
     saved_ = std::move(read);
 }

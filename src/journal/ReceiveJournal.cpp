@@ -13,6 +13,9 @@
 #include <QTimer>
 #include <algorithm>
 #include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -307,6 +310,49 @@ bool ReceiveJournal::RemoveFirst(qint64 count)
     return ReportUpdateFailure(FileErrorReason(error, texts_));
 }
 
+namespace {
+
+JournalSaveMark MarkOf(qint64 lines, const PendingReplace& replace)
+{
+    return JournalSaveMark{lines, replace.path, replace.temporaryPath, replace.device, replace.inode, replace.size};
+}
+
+}  // namespace
+
+bool ReceiveJournal::AppendMark(const JournalSaveMark& mark)
+{
+    if (!lock_)
+        return false;
+    DisarmSync();
+    FinishBackgroundSync();
+    if (!file_.Append(EncodeJournalSaveMark(mark)) || !file_.Sync())
+        return ReportUpdateFailure(FileErrorReason(file_.Error(), texts_));
+    unsynced_ = false;
+    return true;
+}
+
+bool ReceiveJournal::MarkSave(qint64 lines, const PendingReplace& replace)
+{
+    return AppendMark(MarkOf(std::clamp<qint64>(lines, 0, lineCount_), replace));
+}
+
+bool ReceiveJournal::UnmarkSave()
+{
+    return AppendMark(JournalSaveMark{});
+}
+
+std::unique_ptr<ReplaceWatch> ReceiveJournal::WatchSave(qint64 lines)
+{
+    ReplaceWatch::Steps steps;
+    // Lines of a journal emptied since are not the ones the save read.
+    steps.beforeRename = [this, lines, resets = resets_](const PendingReplace& replace) {
+        if (resets == resets_)
+            MarkSave(lines, replace);
+    };
+    steps.renameFailed = [this](const PendingReplace&) { UnmarkSave(); };
+    return std::make_unique<ReplaceWatch>(std::move(steps));
+}
+
 bool ReceiveJournal::Clear()
 {
     if (!lock_)
@@ -321,6 +367,7 @@ bool ReceiveJournal::ResetToHeader(const QDateTime& since)
 {
     DisarmSync();
     FinishBackgroundSync();
+    ++resets_;
     if (!file_.TruncateTo(0))
         return ReportUpdateFailure(FileErrorReason(file_.Error(), texts_));
     lineCount_ = 0;
@@ -401,10 +448,51 @@ bool ReceiveJournal::ReportUpdateFailure(const QString& reason)
     return false;
 }
 
+bool SaveTookPlace(const JournalSaveMark& mark)
+{
+    struct stat status = {};
+    return mark.lines > 0 && ::stat(QFile::encodeName(mark.file).constData(), &status) == 0 &&
+           quint64(status.st_dev) == mark.device && quint64(status.st_ino) == mark.inode &&
+           qint64(status.st_size) == mark.size;
+}
+
 OrphanJournal::OrphanJournal(QString path, std::unique_ptr<QLockFile> lock, QByteArray bytes,
                              JournalReading reading)
     : path_(std::move(path)), lock_(std::move(lock)), bytes_(std::move(bytes)), reading_(reading)
 {
+    if (reading_.saveMark && SaveTookPlace(*reading_.saveMark))
+        savedLines_ = reading_.saveMark->lines;
+    // A save that did not get to its rename leaves its new file behind.
+    else if (reading_.saveMark && !reading_.saveMark->temporaryPath.isEmpty())
+        QFile::remove(reading_.saveMark->temporaryPath);
+}
+
+bool OrphanJournal::AppendEntry(const QByteArray& entry)
+{
+    // Past the lines read: a torn last write is cut off first, or the entry
+    // would follow it and the journal read as damaged.
+    const int fd = ::open(QFile::encodeName(path_).constData(), O_WRONLY | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool written = ::ftruncate(fd, reading_.linesEnd) == 0 && ::lseek(fd, 0, SEEK_END) >= 0 &&
+                         WriteAll(fd, entry) == 0 && ::fdatasync(fd) == 0;
+    ::close(fd);
+    if (written) {
+        bytes_.truncate(reading_.linesEnd);
+        bytes_ += entry;
+        reading_.linesEnd = bytes_.size();
+    }
+    return written;
+}
+
+std::unique_ptr<ReplaceWatch> OrphanJournal::WatchSave()
+{
+    ReplaceWatch::Steps steps;
+    steps.beforeRename = [this](const PendingReplace& replace) {
+        AppendEntry(EncodeJournalSaveMark(MarkOf(reading_.lineCount, replace)));
+    };
+    steps.renameFailed = [this](const PendingReplace&) { AppendEntry(EncodeJournalSaveMark(JournalSaveMark{})); };
+    return std::make_unique<ReplaceWatch>(std::move(steps));
 }
 
 OrphanJournal::OrphanJournal(OrphanJournal&&) noexcept = default;
@@ -413,14 +501,18 @@ OrphanJournal::~OrphanJournal() = default;
 
 void OrphanJournal::ForEachLine(const JournalLineVisitor& line) const
 {
-    ForEachJournalLine(bytes_, reading_, line);
+    qint64 index = 0;
+    ForEachJournalLine(bytes_, reading_, [&](bool separator, QByteArrayView record) {
+        if (index++ >= savedLines_)
+            line(separator, record);
+    });
 }
 
 const std::vector<FramedItem>& OrphanJournal::Items() const
 {
     if (!items_) {
         std::vector<FramedItem>& items = items_.emplace();
-        items.reserve(static_cast<size_t>(reading_.lineCount));
+        items.reserve(static_cast<size_t>(LineCount()));
         ForEachLine([&items](bool separator, QByteArrayView record) {
             items.push_back(FramedItem{separator, record.toByteArray()});
         });

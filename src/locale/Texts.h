@@ -81,6 +81,10 @@ struct Texts {
     QString fileReasonReadOnly;
     QString fileReasonNoFolder;
     QString fileReasonIsFolder;
+    QString fileReasonIsLink;        // the name is a symbolic link another user could have planted
+    QString fileReasonNotRegular;    // a FIFO, a device or a socket has the name
+    QString fileReasonOtherOwner;    // the file belongs to another user
+    QString fileReasonTooLargeToRead;  // an input over its reader's size limit
     QString fileReasonIo;
     QString fileReasonSavedByOther;  // a save given up while another program held the file
     QString fileReasonSystem;        // %1 the system's text, %2 its error number
@@ -136,6 +140,8 @@ struct Texts {
     QString receiveXlsxConflict;
     QString receiveUnfinishedRecord;     // %1 bytes left without a terminator
     QString receiveEotInRecord;          // %1 bytes of the record an EOT cut short
+    QString receiveOtherEndWaiting;      // %1 the --end value whose record end the waiting bytes hold
+    QString receiveNothingComplete;      // bytes came, none of them ended a record
     QString receivePageEotInRecord;      // the same on the page, which names its "Data End" choice
     QString collectDailyFileWaiting;     // %1 file: another program is saving into it
     QString receivePrintingStopped;      // standard output cannot be written any more

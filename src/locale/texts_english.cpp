@@ -99,6 +99,15 @@ Texts MakeEnglishTexts()
     t.fileReasonReadOnly = QStringLiteral("the disk is read-only; choose another folder");
     t.fileReasonNoFolder = QStringLiteral("the folder does not exist; choose another folder");
     t.fileReasonIsFolder = QStringLiteral("a folder has that name; choose another name");
+    t.fileReasonIsLink = QStringLiteral(
+        "it is a symbolic link, which is not followed where another user could have made it; remove the link or "
+        "choose another name");
+    t.fileReasonNotRegular = QStringLiteral(
+        "it is not a regular file (a FIFO, a device or a socket); remove it or choose another name");
+    t.fileReasonOtherOwner = QStringLiteral(
+        "the file belongs to another user; ask them to move it away or choose another folder");
+    t.fileReasonTooLargeToRead = QStringLiteral("the file is larger than this program reads; check that it is the "
+                                                "right file");
     t.fileReasonIo = QStringLiteral("the disk reported an input/output error; check the disk and its cable");
     t.fileReasonSavedByOther = QStringLiteral("another program is saving into it; try again when it has finished");
     t.fileReasonSystem = QStringLiteral("%1 (system error %2)");
@@ -176,6 +185,12 @@ Texts MakeEnglishTexts()
     t.receiveEotInRecord = QStringLiteral(
         "The upload ended (EOT) inside a record: %1 bytes without a record end were not saved. Check that --end "
         "is the record end the scanner sends (cr or etx).");
+    t.receiveOtherEndWaiting = QStringLiteral(
+        "The bytes still waiting hold the record end of --end %1: the scanner seems to end its records that way, "
+        "so they were not saved. Run again with --end %1.");
+    t.receiveNothingComplete = QStringLiteral(
+        "No record was complete, so nothing was saved. Check that --end is the record end the scanner sends (cr or "
+        "etx).");
     t.receivePageEotInRecord = QStringLiteral(
         "The upload ended (EOT) inside a record: %1 bytes came without a record end, so they are not in the list. "
         "Check that \"Data End\" (CR or ETX) is the record end the scanner sends.");
