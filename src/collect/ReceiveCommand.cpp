@@ -16,6 +16,7 @@
 #include <QEventLoop>
 #include <QFileDevice>
 #include <QFileInfo>
+#include <QTimer>
 #include <algorithm>
 #include <climits>
 #include <cstring>
@@ -152,6 +153,7 @@ public:
     bool Failed() const { return failed_; }
     qsizetype UnfinishedAtEot() const { return unfinishedAtEot_; }
     bool Empty() const { return lines_.isEmpty(); }
+    qint64 LineCount() const { return lineCount_; }
     const QByteArray& LinesCrLf() const { return lines_; }
     const QByteArray& Pending() const { return pending_; }
     bool PrintingStopped() const { return printingStopped_; }
@@ -200,6 +202,7 @@ private:
                 escaped.append(EscapedForTerminal(line)).append('\n');
         }
         lines_.truncate(kept - lines_.constData());
+        lineCount_ += qint64(items.size());
         printed.truncate(shown - printed.constData());
         Print(terminal_ ? escaped : printed);
     }
@@ -240,6 +243,7 @@ private:
     QByteArray pending_;
     std::vector<FramedItem> items_;  // those of the current receive event
     QByteArray lines_;
+    qint64 lineCount_ = 0;
     bool failed_ = false;
     qsizetype unfinishedAtEot_ = 0;  // the last EOT that cut a record short: its bytes
     bool printingStopped_ = false;
@@ -388,6 +392,63 @@ std::unique_ptr<ReceiveJournal> OpenJournal(const ReceiveSaveTarget& target, Com
 
 }  // namespace
 
+namespace {
+
+// Tells where the lines of a failed save are. Lines the journal could not
+// take exist only here: the run keeps them and tries again (the journal, then
+// the save) until one succeeds or a stop signal gives them up.
+int KeepUnsaved(const ReceiveSaveTarget& target, const Receiver& receiver, ReceiveJournal* journal,
+                StopSignals& stopSignals, CommandIo& io)
+{
+    constexpr int kRetryMilliseconds = 10000;
+    const auto keptInJournal = [&] {
+        journal->Close();
+        io.err << io.texts.receiveKeptInJournal.arg(journal->Path()) << Qt::endl;
+        return int(kExitFailed);
+    };
+    if (journal && journal->CatchUp())
+        return keptInJournal();
+    const qint64 total = receiver.LineCount();
+    const qint64 onDisk = journal ? journal->LineCount() : 0;
+    io.err << io.texts.receiveHeldInMemory.arg(onDisk).arg(journal ? journal->Path() : QStringLiteral("-"))
+                  .arg(total - onDisk)
+           << Qt::endl;
+    QEventLoop hold;
+    QTimer retry;
+    int outcome = -1;
+    // The save first: with room again it ends the matter; else the journal,
+    // which keeps the lines safe for the next run.
+    QObject::connect(&retry, &QTimer::timeout, &hold, [&] {
+        try {
+            const std::unique_ptr<ReplaceWatch> watch = journal ? journal->WatchSave(journal->LineCount()) : nullptr;
+            const QString path = SaveLines(target, receiver.LinesCrLf(), io);
+            if (journal)
+                journal->Discard();
+            io.err << path << Qt::endl;
+            outcome = kExitDone;
+            hold.quit();
+            return;
+        } catch (const HxError&) {
+        }
+        if (journal && journal->CatchUp()) {
+            outcome = keptInJournal();
+            hold.quit();
+        }
+    });
+    QObject::connect(&stopSignals, &StopSignals::Raised, &hold, [&] {
+        io.err << io.texts.receiveUnsavedGivenUp.arg(total - (journal ? journal->LineCount() : 0)) << Qt::endl;
+        outcome = kExitFailed;
+        hold.quit();
+    });
+    retry.start(kRetryMilliseconds);
+    hold.exec();
+    if (journal)
+        journal->Close();
+    return outcome < 0 ? int(kExitFailed) : outcome;
+}
+
+}  // namespace
+
 QString UnsavedAtStop(const QByteArray& pending, int endItem, bool anyRecord, const Texts& texts)
 {
     // CR LF while ETX ends records, ETX while LF does.
@@ -456,11 +517,7 @@ int RunReceiveCommand(const QStringList& args, CommandIo& io)
         (receiver.PrintingStopped() ? io.err : io.out) << path << Qt::endl;
     } catch (const HxError& saveError) {
         io.err << saveError.text() << Qt::endl;
-        if (journal && journal->LineCount() > 0) {
-            journal->Close();
-            io.err << io.texts.receiveKeptInJournal.arg(journal->Path()) << Qt::endl;
-        }
-        return kExitFailed;
+        return KeepUnsaved(target, receiver, journal.get(), stopSignals, io);
     }
     return status;
 }

@@ -381,7 +381,7 @@ void TReceivePage::BitBtn5Click()
 
 TReceivePage::SavedLines TReceivePage::SavedNow(const QStringList& lines, const QString& path) const
 {
-    return SavedLines{lines, path, journal_ ? journal_->LineCount() : 0, journalClears_};
+    return SavedLines{lines, path, journal_ ? journal_->LineCount() + journal_->Unjournaled() : 0, journalClears_};
 }
 
 // The received lines the save read are safe in its file: the journal drops

@@ -193,8 +193,8 @@ SettingsStore::Contents SettingsStore::Load(bool reportDamagedEntries) const
     // would block the program or fill its memory.
     QByteArray data;
     const int readError = ReadRegularFile(filePath_, kMaxSettingsFileSize, &data);
-    if (readError == ENOENT)
-        return {};
+    if (readError == ENOENT || readError == ENOTDIR)
+        return {};  // no file (the folder on its way may be missing or a file)
     if (readError != 0)
         throw HxError(Messages().settingsCannotRead.arg(filePath_, FileErrorReason(readError, Messages())));
     // An empty file holds nothing that could be lost.

@@ -188,23 +188,51 @@ bool ReceiveJournal::Append(const std::vector<FramedItem>& items)
         return true;
     if (!lock_)
         return false;
+    // Lines whose write failed go first, so that the journal keeps the order.
+    std::vector<FramedItem> caughtUp;
+    const std::vector<FramedItem>* written = &items;
+    if (!backlog_.empty()) {
+        caughtUp = backlog_;
+        caughtUp.insert(caughtUp.end(), items.begin(), items.end());
+        written = &caughtUp;
+    }
     QByteArray bytes;
     if (headerMissing_) {
         header_.since = setup_.now();
         bytes = EncodeJournalHeader(header_);
     }
-    EncodeJournalLines(items, bytes);
-    if (!file_.Append(bytes))
+    EncodeJournalLines(*written, bytes);
+    if (!file_.Append(bytes)) {
+        if (written == &items)
+            backlog_ = items;
+        else
+            backlog_ = std::move(caughtUp);
         return ReportWriteFailure(FileErrorReason(file_.Error(), texts_));
+    }
+    backlog_.clear();
     headerMissing_ = false;
-    lineCount_ += static_cast<qint64>(items.size());
+    lineCount_ += static_cast<qint64>(written->size());
     unsynced_ = true;
-    const bool endsUpload = std::any_of(items.begin(), items.end(), [](const FramedItem& item) { return item.separator; });
+    const bool endsUpload =
+        std::any_of(written->begin(), written->end(), [](const FramedItem& item) { return item.separator; });
     if (endsUpload)
         Sync();
     else
         ArmSync(kSyncDelay);
     return true;
+}
+
+bool ReceiveJournal::CatchUp()
+{
+    if (backlog_.empty())
+        return true;
+    std::vector<FramedItem> lines = std::move(backlog_);
+    backlog_.clear();
+    // Append puts them back in memory when the write fails once more.
+    const FramedItem last = lines.back();
+    lines.pop_back();
+    backlog_ = std::move(lines);
+    return Append({last}) && Sync();
 }
 
 bool ReceiveJournal::Sync()
@@ -268,7 +296,11 @@ bool ReceiveJournal::RemoveFirst(qint64 count)
 {
     if (!lock_)
         return false;
-    count = std::clamp<qint64>(count, 0, lineCount_);
+    count = std::clamp<qint64>(count, 0, lineCount_ + Unjournaled());
+    if (count > lineCount_) {
+        backlog_.erase(backlog_.begin(), backlog_.begin() + std::ptrdiff_t(count - lineCount_));
+        count = lineCount_;
+    }
     if (count == 0)
         return true;
     DisarmSync();
@@ -357,6 +389,7 @@ bool ReceiveJournal::Clear()
 {
     if (!lock_)
         return false;
+    backlog_.clear();
     return lineCount_ == 0 || ResetToHeader(setup_.now());
 }
 
@@ -408,7 +441,8 @@ void ReceiveJournal::Close()
 {
     if (!lock_)
         return;
-    if (lineCount_ == 0) {
+    CatchUp();
+    if (lineCount_ == 0 && backlog_.empty()) {
         Discard();
         return;
     }

@@ -73,16 +73,22 @@ public:
     // The lines of one receive event, in one write, before they are shown or
     // printed. Synced at once when they hold an upload's end, otherwise at
     // most kSyncDelay later. False when they could not be written (reported
-    // through Setup::failed); the lines are then not journaled.
+    // through Setup::failed): the lines are then kept in memory, in order,
+    // and written before the lines of the next Append or by CatchUp.
     bool Append(const std::vector<FramedItem>& items);
     // Puts everything appended on the disk now. False when it cannot (reported).
     bool Sync();
 
-    // The lines it holds: every line appended and not removed since.
+    // The lines it holds on the disk: every line appended and not removed since.
     qint64 LineCount() const { return lineCount_; }
+    // The lines after those, kept in memory only: a write of them failed.
+    qint64 Unjournaled() const { return qint64(backlog_.size()); }
+    // Writes the lines kept in memory now (space may have been freed). True
+    // when none is left there.
+    bool CatchUp();
 
-    // A save of the first `count` lines succeeded: removes them; lines
-    // appended since stay. False when the journal could not be updated
+    // A save of the first `count` lines succeeded (those on the disk first,
+    // then those kept in memory): removes them; lines appended since stay. False when the journal could not be updated
     // (reported); it then keeps them.
     bool RemoveFirst(qint64 count);
     // A save of the first `lines` lines is about to be put in place (renamed
@@ -132,6 +138,7 @@ private:
     bool unsynced_ = false;
     bool syncArmed_ = false;
     bool failing_ = false;
+    std::vector<FramedItem> backlog_;  // lines whose write failed, not on the disk
     qint64 resets_ = 0;  // cuts back to the header, each making the old line numbers void
 };
 

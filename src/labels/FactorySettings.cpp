@@ -61,7 +61,7 @@ public:
     {
         QByteArray content;
         const int readError = ReadRegularFile(path, kMaxFactoryFileSize, &content);
-        if (readError == ENOENT)
+        if (readError == ENOENT || readError == ENOTDIR)
             return;
         if (readError != 0) {
             problem_ = {FactoryFileProblem::kUnreadable, path, QString(), readError};

@@ -148,6 +148,8 @@ struct Texts {
     QString receiveRecovered;            // %1 records, %2 when their run began receiving, %3 file written
     QString receiveRecoveryFailed;       // %1 records, %2 the save's error, %3 the journal kept
     QString receiveKeptInJournal;        // %1 the journal that keeps the records of a failed save
+    QString receiveHeldInMemory;         // %1 lines in the journal, %2 the journal, %3 lines only in memory
+    QString receiveUnsavedGivenUp;       // %1 lines that exist nowhere else, given up by a stop
     // The receive journal ("%1" etc. are filled in)
     QString journalCannotCreate;         // %1 file or folder, %2 reason
     QString journalCannotWrite;          // %1 file, %2 reason

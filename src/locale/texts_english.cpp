@@ -208,6 +208,13 @@ Texts MakeEnglishTexts()
     t.receiveKeptInJournal = QStringLiteral(
         "The received records stay in the receive journal %1: once the cause is fixed, the next receive run "
         "saves them first.");
+    t.receiveHeldInMemory = QStringLiteral(
+        "%1 received lines are in the receive journal %2; the last %3 could not be written there and exist only "
+        "in this program. It keeps them and tries the save again every 10 seconds: free some disk space. Ctrl+C "
+        "once more gives them up.");
+    t.receiveUnsavedGivenUp = QStringLiteral(
+        "The last %1 received lines were not saved and are not in the receive journal: they are the last %1 lines "
+        "printed above.");
     t.journalCannotCreate = QStringLiteral(
         "Can not create the receive journal %1: %2\nReceived lines are kept only in this program until they are "
         "saved, and a crash or power cut would lose them. Check that the folder can be written.");

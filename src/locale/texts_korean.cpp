@@ -212,6 +212,12 @@ Texts MakeKoreanTexts()
     t.receiveKeptInJournal = QString::fromUtf8(
         "수신된 레코드는 수신 기록 파일 %1에 남아 있습니다. 원인을 해결한 뒤 receive를 실행하면 이 레코드를 "
         "먼저 저장합니다.");
+    t.receiveHeldInMemory = QString::fromUtf8(
+        "받은 줄 %1개는 수신 저널 %2 에 있습니다. 마지막 %3개는 저널에 쓰지 못해 이 프로그램 안에만 있습니다. "
+        "프로그램이 이 줄들을 보관하고 10초마다 다시 저장을 시도합니다. 디스크 공간을 확보하세요. Ctrl+C 를 한 번 더 "
+        "누르면 포기합니다.");
+    t.receiveUnsavedGivenUp = QString::fromUtf8(
+        "받은 줄 중 마지막 %1개는 저장되지 않았고 수신 저널에도 없습니다. 위에 출력된 마지막 %1줄입니다.");
     t.journalCannotCreate = QString::fromUtf8(
         "수신 기록 파일을 만들 수 없습니다: %1 (%2)\n수신된 데이터는 저장할 때까지 이 프로그램 안에만 보관되므로, "
         "프로그램이 비정상 종료되거나 전원이 꺼지면 잃게 됩니다. 폴더에 쓸 수 있는지 확인해주세요.");

@@ -445,9 +445,40 @@ TEST_F(JournalTest, AFailedWriteIsReportedOnceAndLeavesTheJournalWhole)
                                         "or the file system's)\n"))
         << failures_[0].toStdString();
     EXPECT_EQ(QFileInfo(journal->Path()).size(), size);
+    // The lines that did not fit are kept in memory, and written first once there is room.
+    EXPECT_EQ(journal->LineCount(), 1);
+    EXPECT_EQ(journal->Unjournaled(), 2);
     ASSERT_TRUE(journal->Append({Record("after")}));
-    EXPECT_EQ(OnDisk(*journal), (std::vector<FramedItem>{Record("before"), Record("after")}));
-    EXPECT_EQ(journal->LineCount(), 2);
+    EXPECT_EQ(OnDisk(*journal), (std::vector<FramedItem>{Record("before"), Record(QByteArray(100, 'a')),
+                                                         Record(QByteArray(100, 'b')), Record("after")}));
+    EXPECT_EQ(journal->LineCount(), 4);
+    EXPECT_EQ(journal->Unjournaled(), 0);
+}
+
+// Lines kept in memory after a failed write are written by CatchUp once
+// there is room, and count among the lines a save removes.
+TEST_F(JournalTest, LinesKeptInMemoryAreCaughtUpOrRemovedBySave)
+{
+    for (const bool saveFirst : {false, true}) {
+        SCOPED_TRACE(saveFirst ? "saved before the room came back" : "caught up");
+        std::unique_ptr<ReceiveJournal> journal = Open();
+        journal->Append({Record("1")});
+        {
+            const FileSizeLimit limit(rlim_t(QFileInfo(journal->Path()).size()));
+            EXPECT_FALSE(journal->Append({Record("2"), Record("3")}));
+            EXPECT_FALSE(journal->CatchUp());
+        }
+        if (saveFirst) {
+            ASSERT_TRUE(journal->RemoveFirst(2));  // "1" on the disk, "2" in memory
+            EXPECT_EQ(journal->Unjournaled(), 1);
+        }
+        EXPECT_TRUE(journal->CatchUp());
+        const std::vector<FramedItem> expected =
+            saveFirst ? std::vector<FramedItem>{Record("3")}
+                      : std::vector<FramedItem>{Record("1"), Record("2"), Record("3")};
+        EXPECT_EQ(OnDisk(*journal), expected);
+        journal->Discard();
+    }
 }
 
 TEST_F(JournalTest, AFolderThatCannotBeMadeSaysWhere)
