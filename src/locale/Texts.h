@@ -133,6 +133,9 @@ struct Texts {
     QString collectWorkbookUnwritable;   // %1 file, %2 reason
     QString collectWorkbookIncomplete;   // the reason: rows lost in the library's temporary files
     QString collectLineTooLongForCell;   // %1 line number, %2 its length
+    QString collectRowsSplit;            // %1 rows whose record took several cells, %2 their numbers
+    QString receiveBadEncoding;          // %1 the encoding given to --encoding
+    QString storedEncodingUnknown;       // %1 the stored encoding, %2 the build's older code page
     QString receiveUsage;
     QString receiveMissingPort;
     QString receiveBadChoice;            // %1 the option, %2 the value given, %3 the values offered
@@ -147,6 +150,7 @@ struct Texts {
     QString receivePrintingStopped;      // standard output cannot be written any more
     QString receiveRecovered;            // %1 records, %2 when their run began receiving, %3 file written
     QString receiveRecoveryFailed;       // %1 records, %2 the save's error, %3 the journal kept
+    QString receiveRecoveredAside;       // %1 records, %2 why their own save is refused, %3 file written
     QString receiveKeptInJournal;        // %1 the journal that keeps the records of a failed save
     QString receiveHeldInMemory;         // %1 lines in the journal, %2 the journal, %3 lines only in memory
     QString receiveUnsavedGivenUp;       // %1 lines that exist nowhere else, given up by a stop

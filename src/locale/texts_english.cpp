@@ -173,10 +173,18 @@ Texts MakeEnglishTexts()
         "the workbook came out incomplete, as its temporary files could not be written whole (most often the disk "
         "of the temporary folder is full); free some space and try again");
     t.collectLineTooLongForCell = QStringLiteral(
-        "Line %1 has %2 characters, more than a workbook cell holds (32767). Nothing was saved.");
+        "Line %1 has %2 characters, more than a workbook row holds (16384 cells of 32767). Nothing was saved.");
+    t.collectRowsSplit = QStringLiteral(
+        "%1 records were longer than a workbook cell holds (32767 characters); each goes on in the next cells of "
+        "its row (B, C, ...). Rows: %2");
+    t.receiveBadEncoding = QStringLiteral(
+        "--encoding takes auto or the name of an encoding this system knows (see iconv -l), not \"%1\"");
+    t.storedEncodingUnknown = QStringLiteral(
+        "The stored encoding \"%1\" is not known on this system. Records are read as UTF-8 where they are valid "
+        "and as %2 otherwise; store another name (see iconv -l) or auto.");
     t.receiveUsage = QStringLiteral(
         "usage: receive --port PORT [--baud B] [--data-bits D] [--parity P] [--stop-bits S] [--end cr|etx] "
-        "[--until-eot] [--save text|csv|xlsx] [--xlsx FILE] [--data-dir DIR]");
+        "[--until-eot] [--save text|csv|xlsx] [--xlsx FILE] [--data-dir DIR] [--encoding auto|NAME]");
     t.receiveMissingPort = QStringLiteral("--port PORT is required");
     t.receiveBadChoice = QStringLiteral("%1 takes %3, not \"%2\"");
     t.receiveXlsxNeedsFile = QStringLiteral("--save xlsx needs --xlsx FILE");
@@ -205,6 +213,9 @@ Texts MakeEnglishTexts()
     t.receiveRecoveryFailed = QStringLiteral(
         "Can not save the %1 records that an earlier receive run ended without saving: %2\nThey stay in the "
         "receive journal %3, and the next receive run tries again.");
+    t.receiveRecoveredAside = QStringLiteral(
+        "Can not save the %1 records that an earlier receive run ended without saving where that run would have: "
+        "%2\nThey are saved as received to %3 instead, and the receive journal is removed.");
     t.receiveKeptInJournal = QStringLiteral(
         "The received records stay in the receive journal %1: once the cause is fixed, the next receive run "
         "saves them first.");

@@ -179,10 +179,20 @@ Texts MakeKoreanTexts()
         "임시 파일을 끝까지 쓰지 못해 엑셀 파일이 온전하게 만들어지지 않았습니다(대개 임시 폴더가 있는 디스크가 "
         "가득 찬 경우입니다). 공간을 확보한 뒤 다시 시도하세요");
     t.collectLineTooLongForCell = QString::fromUtf8(
-        "%1번째 줄이 %2자로, 엑셀 셀 하나에 들어가는 최대 길이(32767자)를 넘습니다. 저장되지 않았습니다.");
+        "%1번째 줄이 %2자로, 엑셀 행 하나에 들어가는 최대 길이(셀 16384개 × 32767자)를 넘습니다. 저장되지 "
+        "않았습니다.");
+    t.collectRowsSplit = QString::fromUtf8(
+        "레코드 %1건이 엑셀 셀 하나에 들어가는 길이(32767자)보다 길어, 같은 행의 다음 셀(B, C, ...)에 이어서 "
+        "저장했습니다. 행: %2");
+    t.receiveBadEncoding = QString::fromUtf8(
+        "--encoding에는 auto 또는 이 시스템이 아는 인코딩 이름(iconv -l 참고)을 써야 합니다 (입력: \"%1\")");
+    t.storedEncodingUnknown = QString::fromUtf8(
+        "저장된 인코딩 \"%1\"을(를) 이 시스템에서 알 수 없습니다. 레코드는 올바른 UTF-8이면 UTF-8로, 아니면 %2(으)로 "
+        "읽습니다. 다른 이름(iconv -l 참고)이나 auto를 저장하세요.");
     t.receiveUsage = QString::fromUtf8(
         "사용법: receive --port 포트 [--baud 속도] [--data-bits 비트] [--parity 패리티] [--stop-bits 정지비트] "
-        "[--end cr|etx] [--until-eot] [--save text|csv|xlsx] [--xlsx 파일] [--data-dir 폴더]");
+        "[--end cr|etx] [--until-eot] [--save text|csv|xlsx] [--xlsx 파일] [--data-dir 폴더] "
+        "[--encoding auto|인코딩]");
     t.receiveMissingPort = QString::fromUtf8("--port 포트를 지정해야 합니다");
     t.receiveBadChoice = QString::fromUtf8("%1에는 %3 중 하나를 써야 합니다 (입력: \"%2\")");
     t.receiveXlsxNeedsFile = QString::fromUtf8("--save xlsx에는 --xlsx 파일이 필요합니다");
@@ -209,6 +219,9 @@ Texts MakeKoreanTexts()
     t.receiveRecoveryFailed = QString::fromUtf8(
         "이전 receive 실행이 저장하지 못하고 끝난 레코드 %1건을 저장할 수 없습니다: %2\n레코드는 수신 기록 "
         "파일 %3에 남아 있으며, 다음 receive 실행이 다시 저장을 시도합니다.");
+    t.receiveRecoveredAside = QString::fromUtf8(
+        "이전 receive 실행이 저장하지 못하고 끝난 레코드 %1건을 원래 저장할 곳에 저장할 수 없습니다: %2\n대신 "
+        "받은 그대로 %3에 저장했고, 수신 기록 파일은 지웠습니다.");
     t.receiveKeptInJournal = QString::fromUtf8(
         "수신된 레코드는 수신 기록 파일 %1에 남아 있습니다. 원인을 해결한 뒤 receive를 실행하면 이 레코드를 "
         "먼저 저장합니다.");
