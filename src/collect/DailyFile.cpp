@@ -1,13 +1,18 @@
 #include "DailyFile.h"
 
 #include "DurableFile.h"
+#include "FileError.h"
 #include "HxError.h"
+#include "SafeOpen.h"
 
 #include <QDir>
 #include <QFile>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
 
 DailyFileForm DailyFileFormFor(QChar separator)
 {
@@ -36,18 +41,48 @@ void MakeDailyFolders(const QString& dataFolder, const QDate& date)
     }
 }
 
+namespace {
+
+// Where the last line that surely ended in `block` ends: after its last CR or
+// LF, except a CR at the very end, whose LF may begin the next block.
+qsizetype EndOfLastWholeLine(const QByteArray& block)
+{
+    qsizetype at = block.size();
+    if (at > 0 && block.back() == '\r')
+        --at;
+    while (at > 0 && block[at - 1] != '\n' && block[at - 1] != '\r')
+        --at;
+    return at;
+}
+
+}  // namespace
+
 OldDailyLines::OldDailyLines(const QString& path, const Texts& texts, const LockWait& wait)
     : lock_(path, texts.collectDailyFileUnwritable, texts, wait), file_(path), texts_(texts)
 {
-    exists_ = file_.exists();
-    if (exists_ && !file_.open(QIODevice::ReadOnly))
+    // Read only as the regular file of this user that the save will replace:
+    // not through a link or from a FIFO (whose open would never return).
+    int error = 0;
+    struct stat status = {};
+    const int fd = OpenRegularFileForReading(path, true, &error, &status);
+    if (fd < 0 && error == ENOENT)
+        return;
+    if (fd >= 0)
+        error = CheckOwnRegularFile(status);
+    if (error != 0) {
+        if (fd >= 0)
+            ::close(fd);
+        throw HxError(texts.collectDailyFileUnwritable.arg(path, FileErrorReason(error, texts)));
+    }
+    exists_ = true;
+    if (!file_.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
         throw HxError(texts.collectDailyFileUnreadable.arg(path, file_.errorString()));
 }
 
-// Reads blocks of 1 MiB. A block is written up to its last line feed; the
+// Reads blocks of 1 MiB. A block is written up to its last line end; the
 // rest (a line cut by the block, or a CR whose LF may start the next block)
-// goes before the next block. A file that ends its lines with CR alone is
-// thereby read whole before it is written, which is rare and still right.
+// goes before the next block, so a block is copied once whatever the line
+// ends.
 bool OldDailyLines::CopyTo(QIODevice& out)
 {
     constexpr qint64 kBlockSize = 1024 * 1024;
@@ -65,9 +100,9 @@ bool OldDailyLines::CopyTo(QIODevice& out)
         block.resize(kept + read);
         if (read == 0)
             break;
-        const qsizetype lastLineFeed = block.lastIndexOf('\n');
-        carried = block.mid(lastLineFeed + 1);
-        block.truncate(lastLineFeed + 1);
+        const qsizetype cut = EndOfLastWholeLine(block);
+        carried = block.mid(cut);
+        block.truncate(cut);
         const QByteArray lines = WithCrLfLineEnds(block);
         if (out.write(lines) != lines.size())
             return false;

@@ -11,6 +11,7 @@
 #include "RecordFramer.h"
 #include "SettingsStore.h"
 #include "StopSignals.h"
+#include "TerminalText.h"
 #include "Workbook.h"
 
 #include <QDate>
@@ -18,10 +19,13 @@
 #include <QEventLoop>
 #include <QFileDevice>
 #include <QFileInfo>
+#include <QTimer>
 #include <algorithm>
 #include <climits>
 #include <cstring>
 #include <memory>
+#include <optional>
+#include <unistd.h>
 
 namespace {
 
@@ -89,6 +93,12 @@ QByteArrayView SavedLine(bool isSeparator, QByteArrayView record, QByteArrayView
     return isSeparator ? separator : record;
 }
 
+bool OutputIsTerminal(CommandIo& io)
+{
+    const auto* file = qobject_cast<QFileDevice*>(io.out.device());
+    return file && file->handle() >= 0 && ::isatty(file->handle()) == 1;
+}
+
 // One run of the command: frames every receive event of the port as the Data
 // receive page does, prints each record as it completes and keeps the lines
 // for the save at the end. The lines are kept as the day's file holds them
@@ -145,6 +155,7 @@ public:
     bool Failed() const { return failed_; }
     qsizetype UnfinishedAtEot() const { return unfinishedAtEot_; }
     bool Empty() const { return lines_.isEmpty(); }
+    qint64 LineCount() const { return lineCount_; }
     const QByteArray& LinesCrLf() const { return lines_; }
     const QByteArray& Pending() const { return pending_; }
     bool PrintingStopped() const { return printingStopped_; }
@@ -177,6 +188,7 @@ private:
         QByteArray printed(3 * room, Qt::Uninitialized);
         char* kept = lines_.data() + keptBefore;
         char* shown = printed.data();
+        QByteArray escaped;
         for (const FramedItem& item : items) {
             if (item.separator && item.unfinishedBytes > 0)
                 unfinishedAtEot_ = item.unfinishedBytes;
@@ -184,15 +196,19 @@ private:
             kept = CopyTo(kept, line);
             *kept++ = '\r';
             *kept++ = '\n';
+            char* const shownLine = shown;
             if (item.separator || decoder_.ReadsAsItIs(item.record))
                 shown = CopyTo(shown, line);
             else
                 shown = CopyTo(shown, decoder_.Decode(item.record).toUtf8());
+            if (terminal_)
+                escaped.append(EscapedForTerminal(QByteArrayView(shownLine, shown - shownLine))).append('\n');
             *shown++ = '\n';
         }
         lines_.truncate(kept - lines_.constData());
+        lineCount_ += qint64(items.size());
         printed.truncate(shown - printed.constData());
-        Print(printed);
+        Print(terminal_ ? escaped : printed);
     }
 
     static char* CopyTo(char* at, QByteArrayView bytes)
@@ -232,10 +248,14 @@ private:
     QEventLoop& loop_;
     ReceiveJournal* journal_;
     const RecordDecoder& decoder_;
+    // A terminal is shown the records with their control characters escaped;
+    // a pipe or a file gets their bytes.
+    const bool terminal_ = OutputIsTerminal(io_);
     const QByteArray separator_ = io_.texts.uploadSeparator.toUtf8();
     QByteArray pending_;
     std::vector<FramedItem> items_;  // those of the current receive event
     QByteArray lines_;
+    qint64 lineCount_ = 0;
     bool failed_ = false;
     qsizetype unfinishedAtEot_ = 0;  // the last EOT that cut a record short: its bytes
     bool printingStopped_ = false;
@@ -357,6 +377,7 @@ void RecoverOrphan(OrphanJournal& orphan, const ReceiveSaveTarget& own, const Re
     if (target.form == ReceiveSaveTarget::Form::Workbook)
         target.workbookPath = RecoveredWorkbookPath(target.workbookPath, since, own);
     QString written;
+    const std::unique_ptr<ReplaceWatch> watch = orphan.WatchSave();
     try {
         written = SaveLines(target, lines, decoder, io);
     } catch (const HxError& error) {
@@ -433,6 +454,75 @@ RecordDecoder RunDecoder(const ReceiveOptions& options, CommandIo& io)
 
 }  // namespace
 
+namespace {
+
+// Tells where the lines of a failed save are. Lines the journal could not
+// take exist only here: the run keeps them and tries again (the journal, then
+// the save) until one succeeds or a stop signal gives them up.
+int KeepUnsaved(const ReceiveSaveTarget& target, const Receiver& receiver, ReceiveJournal* journal,
+                const RecordDecoder& decoder, StopSignals& stopSignals, CommandIo& io)
+{
+    constexpr int kRetryMilliseconds = 10000;
+    const auto keptInJournal = [&] {
+        journal->Close();
+        io.err << io.texts.receiveKeptInJournal.arg(journal->Path()) << Qt::endl;
+        return int(kExitFailed);
+    };
+    if (journal && journal->CatchUp())
+        return keptInJournal();
+    const qint64 total = receiver.LineCount();
+    const qint64 onDisk = journal ? journal->LineCount() : 0;
+    io.err << io.texts.receiveHeldInMemory.arg(onDisk).arg(journal ? journal->Path() : QStringLiteral("-"))
+                  .arg(total - onDisk)
+           << Qt::endl;
+    QEventLoop hold;
+    QTimer retry;
+    int outcome = -1;
+    // The save first: with room again it ends the matter; else the journal,
+    // which keeps the lines safe for the next run.
+    QObject::connect(&retry, &QTimer::timeout, &hold, [&] {
+        try {
+            const std::unique_ptr<ReplaceWatch> watch = journal ? journal->WatchSave(journal->LineCount()) : nullptr;
+            const QString path = SaveLines(target, receiver.LinesCrLf(), decoder, io);
+            if (journal)
+                journal->Discard();
+            io.err << path << Qt::endl;
+            outcome = kExitDone;
+            hold.quit();
+            return;
+        } catch (const HxError&) {
+        }
+        if (journal && journal->CatchUp()) {
+            outcome = keptInJournal();
+            hold.quit();
+        }
+    });
+    QObject::connect(&stopSignals, &StopSignals::Raised, &hold, [&] {
+        io.err << io.texts.receiveUnsavedGivenUp.arg(total - (journal ? journal->LineCount() : 0)) << Qt::endl;
+        outcome = kExitFailed;
+        hold.quit();
+    });
+    retry.start(kRetryMilliseconds);
+    hold.exec();
+    if (journal)
+        journal->Close();
+    return outcome < 0 ? int(kExitFailed) : outcome;
+}
+
+}  // namespace
+
+QString UnsavedAtStop(const QByteArray& pending, int endItem, bool anyRecord, const Texts& texts)
+{
+    // CR LF while ETX ends records, ETX while LF does.
+    if (endItem == 1 && pending.contains("\r\n"))
+        return texts.receiveOtherEndWaiting.arg(QStringLiteral("cr"));
+    if (endItem == 0 && pending.contains('\x03'))
+        return texts.receiveOtherEndWaiting.arg(QStringLiteral("etx"));
+    if (!anyRecord && !pending.isEmpty())
+        return texts.receiveNothingComplete;
+    return QString();
+}
+
 int RunReceiveCommand(const QStringList& args, CommandIo& io)
 {
     std::optional<ReceiveOptions> options;
@@ -473,10 +563,16 @@ int RunReceiveCommand(const QStringList& args, CommandIo& io)
         io.err << io.texts.receiveEotInRecord.arg(receiver.UnfinishedAtEot()) << Qt::endl;
     else if (!receiver.Pending().isEmpty())
         io.err << io.texts.receiveUnfinishedRecord.arg(receiver.Pending().size()) << Qt::endl;
-    const int status = receiver.Failed() || cutShort ? kExitFailed : kExitDone;
+    // Bytes that would have been records under the other --end, or bytes and
+    // no record at all: nothing (or not all) was saved, which is no success.
+    const QString unsaved = UnsavedAtStop(receiver.Pending(), options->endItem, !receiver.Empty(), io.texts);
+    if (!unsaved.isEmpty())
+        io.err << unsaved << Qt::endl;
+    const int status = receiver.Failed() || cutShort || !unsaved.isEmpty() ? kExitFailed : kExitDone;
     if (receiver.Empty())
         return status;  // the journal, holding no line, goes with it
     try {
+        const std::unique_ptr<ReplaceWatch> watch = journal ? journal->WatchSave(journal->LineCount()) : nullptr;
         const QString path = SaveLines(target, receiver.LinesCrLf(), decoder, io);
         if (journal)
             journal->Discard();
@@ -484,11 +580,7 @@ int RunReceiveCommand(const QStringList& args, CommandIo& io)
         (receiver.PrintingStopped() ? io.err : io.out) << path << Qt::endl;
     } catch (const HxError& saveError) {
         io.err << saveError.text() << Qt::endl;
-        if (journal && journal->LineCount() > 0) {
-            journal->Close();
-            io.err << io.texts.receiveKeptInJournal.arg(journal->Path()) << Qt::endl;
-        }
-        return kExitFailed;
+        return KeepUnsaved(target, receiver, journal.get(), decoder, stopSignals, io);
     }
     return status;
 }

@@ -28,3 +28,8 @@ ReceiveOptions ParseReceiveOptions(const QStringList& args, const Texts& texts);
 
 // receive --port P [options]: receives and saves records as the Data receive page does.
 int RunReceiveCommand(const QStringList& args, CommandIo& io);
+
+// Why a run that stops with `pending` bytes of no finished record has not
+// saved what came, in the build's language: they hold the other --end's
+// record end, or no record came at all. Empty when neither; else the run fails.
+QString UnsavedAtStop(const QByteArray& pending, int endItem, bool anyRecord, const Texts& texts);

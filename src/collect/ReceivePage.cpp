@@ -391,7 +391,7 @@ void TReceivePage::BitBtn5Click()
 
 TReceivePage::SavedLines TReceivePage::SavedNow(const QStringList& lines, const QString& path) const
 {
-    return SavedLines{lines, path, journal_ ? journal_->LineCount() : 0, journalClears_};
+    return SavedLines{lines, path, journal_ ? journal_->LineCount() + journal_->Unjournaled() : 0, journalClears_};
 }
 
 // The received lines the save read are safe in its file: the journal drops
@@ -456,6 +456,7 @@ void TReceivePage::SaveAsTextFile(QChar separator)
     SavedLines read = SavedNow(TextsOf(lines), path);
     progress.SetMaxValue(lines.size());
     progress.show();
+    const std::unique_ptr<ReplaceWatch> watch = journal_ ? journal_->WatchSave(read.journalLines) : nullptr;
     WriteDailyFile(path, oldLines, DailyFileBytes(lines), T(),
                    [&progress] { progress.SetCurValue(progress.CurValue() + 1); });
     saved_ = std::move(read);
@@ -488,6 +489,7 @@ void TReceivePage::SaveAsExcel()
         workbook.AddRow(WorkbookText(line, decoder_));
         progress.SetCurValue(progress.CurValue() + 1);
     }
+    const std::unique_ptr<ReplaceWatch> watch = journal_ ? journal_->WatchSave(read.journalLines) : nullptr;
     workbook.Save();
     saved_ = std::move(read);
     if (!workbook.SplitRows().empty()) {

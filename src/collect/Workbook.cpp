@@ -143,6 +143,7 @@ bool WorkbookWriter::Create(const QString& path, const QString& sheetName)
     // The library writes the file by its name: it gets the temporary one, and
     // the durable replace puts it in place once the library has closed it.
     file_ = std::make_unique<DurableFile>(path, texts_.collectWorkbookUnwritable, texts_);
+    file_->AllowOwnLink();  // the operator chose the workbook's path
     file_->Begin();
     lxw_workbook_options options = {};
     options.constant_memory = LXW_TRUE;

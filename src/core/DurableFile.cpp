@@ -46,24 +46,23 @@ void DurableFile::Begin()
     Discard();
     writeError_ = 0;
     synced_ = false;
-    const QFileInfo info(path_);
-    targetPath_ = info.isSymLink() ? info.symLinkTarget() : info.absoluteFilePath();
-    const QFileInfo target(targetPath_);
-    const QDir folder = target.absoluteDir();
+    if (const int error = target_.Open(QFileInfo(path_).absoluteFilePath(), allowOwnLink_); error != 0)
+        FailWithSystemError(error);
 
     for (int attempt = 0; fd_ < 0; ++attempt) {
-        temporaryPath_ = folder.filePath(QStringLiteral(".%1.%2").arg(target.fileName(), RandomSuffix()));
-        fd_ = ::open(QFile::encodeName(temporaryPath_).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        temporaryName_ = "." + target_.Name() + "." + QFile::encodeName(RandomSuffix());
+        fd_ = ::openat(target_.FolderFd(), temporaryName_.constData(),
+                       O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666);
         if (fd_ < 0 && (errno != EEXIST || attempt + 1 == kNameAttempts)) {
             const int error = errno;
-            temporaryPath_.clear();
+            temporaryName_.clear();
             FailWithSystemError(error);
         }
     }
+    temporaryPath_ = QDir(target_.FolderPath()).filePath(QFile::decodeName(temporaryName_));
 
-    struct stat old = {};
-    const bool exists = ::stat(QFile::encodeName(targetPath_).constData(), &old) == 0;
-    const std::optional<unsigned> mode = exists ? std::optional<unsigned>(old.st_mode & 07777) : newFileMode_;
+    const std::optional<unsigned> mode =
+        target_.Exists() ? std::optional<unsigned>(target_.Status().st_mode & 07777) : newFileMode_;
     if (mode && ::fchmod(fd_, mode_t(*mode)) != 0)
         FailWithSystemError(errno);
     QIODevice::open(QIODevice::WriteOnly | QIODevice::Unbuffered);
@@ -111,23 +110,60 @@ void DurableFile::Sync()
     synced_ = true;
 }
 
+namespace {
+
+thread_local ReplaceWatch* innermostWatch = nullptr;
+
+}  // namespace
+
+ReplaceWatch::ReplaceWatch(Steps steps) : steps_(std::move(steps)), outer_(innermostWatch)
+{
+    innermostWatch = this;
+}
+
+ReplaceWatch::~ReplaceWatch()
+{
+    innermostWatch = outer_;
+}
+
+void ReplaceWatch::Tell(std::function<void(const PendingReplace&)> Steps::*step, const PendingReplace& replace)
+{
+    for (ReplaceWatch* watch = innermostWatch; watch; watch = watch->outer_)
+        if (watch->steps_.*step)
+            (watch->steps_.*step)(replace);
+}
+
 void DurableFile::Commit()
 {
     if (!synced_)
         Sync();
+    struct stat status = {};
+    if (::fstat(fd_, &status) != 0)
+        FailWithSystemError(errno);
+    const PendingReplace replace{QDir(target_.FolderPath()).filePath(QFile::decodeName(target_.Name())), temporaryPath_, quint64(status.st_dev), quint64(status.st_ino),
+                                 qint64(status.st_size)};
     const int fd = fd_;
     fd_ = -1;
     QIODevice::close();
     // close() can report a write that the file system deferred (NFS).
     if (::close(fd) != 0)
         FailWithSystemError(errno);
-    if (::rename(QFile::encodeName(temporaryPath_).constData(), QFile::encodeName(targetPath_).constData()) != 0)
-        FailWithSystemError(errno);
+    // The rename replaces whatever has the name by now, a link planted since
+    // Begin included, and never writes through it.
+    ReplaceWatch::Tell(&ReplaceWatch::Steps::beforeRename, replace);
+    if (::renameat(target_.FolderFd(), temporaryName_.constData(), target_.FolderFd(), target_.Name().constData()) != 0) {
+        const int error = errno;
+        ReplaceWatch::Tell(&ReplaceWatch::Steps::renameFailed, replace);
+        FailWithSystemError(error);
+    }
+    temporaryName_.clear();
     temporaryPath_.clear();
+    ReplaceWatch::Tell(&ReplaceWatch::Steps::renamed, replace);
     // Best effort: the rename is done, and a folder that cannot be synced
     // (some file systems refuse it) leaves the new name to the normal
     // write-back, which is no reason to report a save that took place as failed.
-    SyncFolder(QFileInfo(targetPath_).absolutePath());
+    ::fsync(target_.FolderFd());
+    target_.Close();
 }
 
 void DurableFile::CloseDescriptor()
@@ -142,8 +178,9 @@ void DurableFile::CloseDescriptor()
 void DurableFile::Discard()
 {
     CloseDescriptor();
-    if (!temporaryPath_.isEmpty())
-        ::unlink(QFile::encodeName(temporaryPath_).constData());
+    if (!temporaryName_.isEmpty())
+        ::unlinkat(target_.FolderFd(), temporaryName_.constData(), 0);
+    temporaryName_.clear();
     temporaryPath_.clear();
 }
 

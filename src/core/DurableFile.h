@@ -3,6 +3,9 @@
 #include <QByteArray>
 #include <QIODevice>
 #include <QString>
+
+#include "SafeOpen.h"
+#include <functional>
 #include <optional>
 
 struct Texts;
@@ -20,8 +23,12 @@ struct Texts;
 // Writers write through this device (QImage::save, QPdfWriter, plain
 // writes); a library that opens the file by name writes to TemporaryPath().
 // A file that exists keeps its permissions; a new one gets the mode given to
-// SetNewFileMode, else the usual 0666 less the umask. A symbolic link is
-// followed: the file it names is replaced and the link stays.
+// SetNewFileMode, else the usual 0666 less the umask. Only a regular file of
+// this user is replaced: a symbolic link, a FIFO, a device, a folder or
+// another user's file under the name is refused (another user may have put
+// it there), except a link of the operator's own in a folder no other user
+// can write, for a path the operator named (AllowOwnLink): the file it names
+// is then replaced and the link stays.
 class DurableFile : public QIODevice {
 public:
     DurableFile(const QString& path, const QString& failureText, const Texts& texts);
@@ -31,6 +38,8 @@ public:
 
     // Before Begin: the permissions of a file that does not exist yet.
     void SetNewFileMode(unsigned mode) { newFileMode_ = mode; }
+    // Before Begin: the path is one the operator named on purpose.
+    void AllowOwnLink() { allowOwnLink_ = true; }
 
     // Creates the temporary file and opens this device for writing. The
     // folder must exist. Throws HxError.
@@ -67,7 +76,8 @@ private:
     void CloseDescriptor();
 
     QString path_;        // as given: the messages name it
-    QString targetPath_;  // the file replaced (a symbolic link followed)
+    WriteTarget target_;
+    QByteArray temporaryName_;  // in the target's folder
     QString temporaryPath_;
     QString failureText_;
     const Texts& texts_;
@@ -75,6 +85,43 @@ private:
     int fd_ = -1;
     int writeError_ = 0;  // errno of the first failed write
     bool synced_ = false;
+    bool allowOwnLink_ = false;
+};
+
+// What a commit is about to put in place: the complete, synced new file
+// under its temporary name.
+struct PendingReplace {
+    QString path;
+    QString temporaryPath;
+    quint64 device = 0;
+    quint64 inode = 0;
+    qint64 size = 0;
+};
+
+// While one lives, every DurableFile this thread commits tells it about the
+// rename that puts the new file in place: just before it (when the receive
+// journal writes down which of its lines the save holds, so that a kill right
+// after the rename does not have them saved again), after a rename that failed
+// (the note is taken back), and after it took place. Watches nest; each is
+// told, the innermost first.
+class ReplaceWatch {
+public:
+    struct Steps {
+        std::function<void(const PendingReplace&)> beforeRename;
+        std::function<void(const PendingReplace&)> renameFailed;
+        std::function<void(const PendingReplace&)> renamed;
+    };
+    explicit ReplaceWatch(Steps steps);
+    ~ReplaceWatch();
+    ReplaceWatch(const ReplaceWatch&) = delete;
+    ReplaceWatch& operator=(const ReplaceWatch&) = delete;
+
+    // Tells the watches of this thread.
+    static void Tell(std::function<void(const PendingReplace&)> Steps::*step, const PendingReplace& replace);
+
+private:
+    Steps steps_;
+    ReplaceWatch* outer_;
 };
 
 // Writes `content` as the whole new file through a DurableFile.

@@ -1,5 +1,6 @@
 #include "FileError.h"
 
+#include "SafeOpen.h"
 #include "Texts.h"
 
 #include <cerrno>
@@ -24,6 +25,14 @@ QString FileErrorReason(int systemError, const Texts& texts)
         return texts.fileReasonNoFolder;
     case EISDIR:
         return texts.fileReasonIsFolder;
+    case ELOOP:
+        return texts.fileReasonIsLink;
+    case kErrorNotRegularFile:
+        return texts.fileReasonNotRegular;
+    case kErrorOwnedByOther:
+        return texts.fileReasonOtherOwner;
+    case kErrorTooLargeToRead:
+        return texts.fileReasonTooLargeToRead;
     case EIO:
         return texts.fileReasonIo;
     default:

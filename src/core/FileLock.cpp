@@ -2,6 +2,7 @@
 
 #include "FileError.h"
 #include "HxError.h"
+#include "SafeOpen.h"
 #include "Texts.h"
 
 #include <QFile>
@@ -37,19 +38,29 @@ FileLock::FileLock(const QString& path, const QString& failureText, const Texts&
     : lockPath_(LockPathFor(path))
 {
     const QByteArray lockPath = QFile::encodeName(lockPath_);
-    const auto fail = [&](const QString& reason) {
+    const auto failNaming = [&](const QString& name, const QString& reason) {
         if (fd_ >= 0)
             ::close(fd_);
         fd_ = -1;
-        throw HxError(failureText.arg(path, reason));
+        throw HxError(failureText.arg(name, reason));
     };
+    const auto fail = [&](const QString& reason) { failNaming(path, reason); };
     bool told = false;
     for (;;) {
         // Read-only is enough for flock, so a lock file made by another user
         // of a shared folder (mode 0666 less the umask) still serves.
-        fd_ = ::open(lockPath.constData(), O_RDONLY | O_CREAT | O_CLOEXEC, 0666);
+        // Not through a link, and not a FIFO (whose open would block) or a
+        // device: another user of a shared folder may have put one there.
+        fd_ = ::open(lockPath.constData(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK | O_CLOEXEC, 0666);
+        if (fd_ < 0 && errno == ELOOP)
+            failNaming(lockPath_, FileErrorReason(ELOOP, texts));
         if (fd_ < 0)
             fail(FileErrorReason(errno, texts));
+        struct stat status = {};
+        if (::fstat(fd_, &status) != 0)
+            fail(FileErrorReason(errno, texts));
+        if (!S_ISREG(status.st_mode))
+            failNaming(lockPath_, FileErrorReason(S_ISDIR(status.st_mode) ? EISDIR : kErrorNotRegularFile, texts));
         while (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
             if (errno == EINTR)
                 continue;

@@ -1,8 +1,10 @@
 #include "SettingsStore.h"
 
 #include "DurableFile.h"
+#include "FileError.h"
 #include "HxError.h"
 #include "Paths.h"
+#include "SafeOpen.h"
 #include "Texts.h"
 
 #include <QDir>
@@ -11,12 +13,16 @@
 #include <QJsonDocument>
 #include <QJsonParseError>
 #include <QSet>
+#include <cerrno>
 #include <cmath>
 #include <functional>
 #include <limits>
 #include <optional>
 
 namespace {
+
+// Far above what the settings ever hold, small enough to refuse a wrong file.
+constexpr qint64 kMaxSettingsFileSize = 1024 * 1024;
 
 // Files whose parse failure has been reported in this run.
 QSet<QString>& ReportedFiles()
@@ -183,14 +189,14 @@ void SettingsStore::CheckFileAndEntries() const
 
 SettingsStore::Contents SettingsStore::Load(bool reportDamagedEntries) const
 {
-    QFile file(filePath_);
-    if (!file.exists())
-        return {};
-    if (!file.open(QIODevice::ReadOnly))
-        throw HxError(Messages().settingsCannotRead.arg(filePath_, file.errorString()));
-    const QByteArray data = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw HxError(Messages().settingsCannotRead.arg(filePath_, file.errorString()));
+    // A regular file of a sane size only: a FIFO or a device under the name
+    // would block the program or fill its memory.
+    QByteArray data;
+    const int readError = ReadRegularFile(filePath_, kMaxSettingsFileSize, &data);
+    if (readError == ENOENT || readError == ENOTDIR)
+        return {};  // no file (the folder on its way may be missing or a file)
+    if (readError != 0)
+        throw HxError(Messages().settingsCannotRead.arg(filePath_, FileErrorReason(readError, Messages())));
     // An empty file holds nothing that could be lost.
     if (data.trimmed().isEmpty()) {
         ReportedFiles().remove(AbsolutePath(filePath_));

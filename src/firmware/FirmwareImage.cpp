@@ -1,9 +1,15 @@
 #include "FirmwareImage.h"
 
+#include "FileError.h"
 #include "HxError.h"
+#include "SafeOpen.h"
 
 #include <QFile>
-#include <QFileInfo>
+
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -12,14 +18,25 @@ namespace {
     throw HxError(texts.firmwareCannotRead.arg(path, reason));
 }
 
-// QFile opens a folder on some systems and then reads nothing, so a folder is
-// refused by name before it is opened.
-void OpenImageFile(QFile& file, const Texts& texts)
+QString ReadReason(int error, const Texts& texts)
 {
-    if (QFileInfo(file.fileName()).isDir())
-        ThrowCannotRead(file.fileName(), texts.firmwareIsFolder, texts);
-    if (!file.open(QIODevice::ReadOnly))
-        ThrowCannotRead(file.fileName(), file.errorString(), texts);
+    if (error == EISDIR)
+        return texts.firmwareIsFolder;
+    // The system's own words for a file that is not there or not readable.
+    return error < 0 ? FileErrorReason(error, texts) : QString::fromLocal8Bit(std::strerror(error));
+}
+
+// Opened as a regular file, so that a FIFO does not block the open and a
+// device that reports no size is not read for ever.
+int OpenImageFile(const QString& path, qint64* size, const Texts& texts)
+{
+    int error = 0;
+    struct stat status = {};
+    const int fd = OpenRegularFileForReading(path, false, &error, &status);
+    if (fd < 0)
+        ThrowCannotRead(path, ReadReason(error, texts), texts);
+    *size = qint64(status.st_size);
+    return fd;
 }
 
 void CheckImageSize(const QString& path, qint64 size, const Texts& texts)
@@ -32,20 +49,22 @@ void CheckImageSize(const QString& path, qint64 size, const Texts& texts)
 
 QByteArray LoadFirmwareImage(const QString& path, const Texts& texts)
 {
-    QFile file(path);
-    OpenImageFile(file, texts);
-    CheckImageSize(path, file.size(), texts);
-    QByteArray image = file.readAll();
+    qint64 size = 0;
+    QFile file;
+    file.open(OpenImageFile(path, &size, texts), QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
+    CheckImageSize(path, size, texts);
+    // At most one byte more than allowed: a file that grew since is caught.
+    QByteArray image = file.read(kMaxFirmwareImageSize + 1);
     if (file.error() != QFileDevice::NoError)
         ThrowCannotRead(path, file.errorString(), texts);
+    CheckImageSize(path, image.size(), texts);
     return image;
 }
 
 qint64 FirmwareImageSize(const QString& path, const Texts& texts)
 {
-    QFile file(path);
-    OpenImageFile(file, texts);
-    const qint64 size = file.size();
+    qint64 size = 0;
+    ::close(OpenImageFile(path, &size, texts));
     CheckImageSize(path, size, texts);
     return size;
 }

@@ -5,12 +5,12 @@
 #include <QByteArray>
 #include <QString>
 
-// The largest image whose counters stay within 32 bits: the 1-based offset of
-// the next block runs to 1 + 128 * blocks, and 16777215 blocks of 128 bytes
-// keep it below 2^31.
-constexpr qint64 kMaxFirmwareImageSize = qint64(16777215) * 128;
+// The largest image read: far beyond any scanner's flash, small enough that
+// a wrong file (a disk image, a device) is refused before it fills the memory.
+constexpr qint64 kMaxFirmwareImageSize = qint64(16) * 1024 * 1024;
 
-// Reads the whole image file. Any size is an image, the empty file included.
+// Reads the whole image file, a regular file only (a device or a FIFO may
+// never end). Any size up to the limit is an image, the empty file included.
 // Throws HxError naming the file and the reason when it cannot be read.
 QByteArray LoadFirmwareImage(const QString& path, const Texts& texts);
 

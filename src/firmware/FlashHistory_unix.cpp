@@ -1,5 +1,6 @@
 #include "FlashHistory.h"
 
+#include "SafeOpen.h"
 #include "SystemFile.h"
 
 #include <QFile>
@@ -73,9 +74,19 @@ bool EndsWithLineEnd(int fd, off_t size)
 int AppendRowDurably(const QString& path, const QByteArray& header, const QByteArray& row)
 {
     OpenFile file(RetryOnSignal(
-        [&] { return ::open(QFile::encodeName(path).constData(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0644); }));
+        [&] {
+            return ::open(QFile::encodeName(path).constData(),
+                          O_RDWR | O_APPEND | O_CREAT | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK | O_CLOEXEC, 0644);
+        }));
     if (file.fd() < 0)
         return errno;
+    // Appended to in place: a link, a FIFO or another user's file under the
+    // name would take our row somewhere else.
+    struct stat own = {};
+    if (::fstat(file.fd(), &own) != 0)
+        return errno;
+    if (const int error = CheckOwnRegularFile(own); error != 0)
+        return error;
     // The lock makes "is the file empty, then the header" one step, and keeps
     // a row of another program from landing between our check and our write.
     if (RetryOnSignal([&] { return ::flock(file.fd(), LOCK_EX); }) != 0)

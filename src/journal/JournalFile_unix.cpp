@@ -43,7 +43,7 @@ AppendFile::~AppendFile()
 bool AppendFile::Create(const QString& path)
 {
     Close();
-    fd_ = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_CLOEXEC,
+    fd_ = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC,
                  S_IRUSR | S_IWUSR);
     if (fd_ < 0)
         return Fail(errno);

@@ -12,6 +12,7 @@ constexpr int kFormatVersion = 2;
 
 constexpr char kHeaderTag = 'H';
 constexpr char kLinesTag = 'L';
+constexpr char kSaveMarkTag = 'S';
 
 // The lines of an L entry: what each begins with.
 constexpr char kPlainRecord = '|';   // then the record, LF
@@ -147,7 +148,7 @@ bool ParseLines(QByteArrayView payload, Visit line)
 
 bool IsTag(char c)
 {
-    return c == kHeaderTag || c == kLinesTag;
+    return c == kHeaderTag || c == kLinesTag || c == kSaveMarkTag;
 }
 
 bool IsDigit(char c)
@@ -308,7 +309,46 @@ std::optional<JournalHeader> ParseHeader(QByteArrayView payload)
     return header;
 }
 
+std::optional<JournalSaveMark> ParseSaveMark(QByteArrayView payload)
+{
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(payload.toByteArray(), &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject())
+        return std::nullopt;
+    const QJsonObject object = document.object();
+    JournalSaveMark mark;
+    mark.lines = object.value(QStringLiteral("lines")).toInteger(-1);
+    mark.file = object.value(QStringLiteral("file")).toString();
+    mark.temporaryPath = object.value(QStringLiteral("temporary")).toString();
+    mark.device = object.value(QStringLiteral("device")).toString().toULongLong();
+    mark.inode = object.value(QStringLiteral("inode")).toString().toULongLong();
+    mark.size = object.value(QStringLiteral("size")).toString().toLongLong();
+    if (mark.lines < 0)
+        return std::nullopt;
+    return mark;
+}
+
 }  // namespace
+
+QByteArray EncodeJournalSaveMark(const JournalSaveMark& mark)
+{
+    // Device and inode as text: JSON numbers are doubles, too short for them.
+    const QJsonObject object{
+        {QStringLiteral("lines"), mark.lines},
+        {QStringLiteral("file"), mark.file},
+        {QStringLiteral("temporary"), mark.temporaryPath},
+        {QStringLiteral("device"), QString::number(mark.device)},
+        {QStringLiteral("inode"), QString::number(mark.inode)},
+        {QStringLiteral("size"), QString::number(mark.size)},
+    };
+    const QByteArray payload = QJsonDocument(object).toJson(QJsonDocument::Compact);
+    QByteArray entry;
+    AppendEntry(entry, kSaveMarkTag, payload.size(), [&payload](char* at) {
+        std::memcpy(at, payload.constData(), static_cast<size_t>(payload.size()));
+        return at + payload.size();
+    });
+    return entry;
+}
 
 QString ReceiverKindName(ReceiverKind kind)
 {
@@ -370,6 +410,15 @@ JournalReading ReadJournal(QByteArrayView bytes)
     for (;;) {
         Step step = NextEntry(bytes, dataEnd, at, &entry);
         qint64 lines = 0;
+        if (step == Step::Entry && entry.tag == kSaveMarkTag) {
+            const std::optional<JournalSaveMark> mark = ParseSaveMark(entry.payload);
+            if (mark && mark->lines <= reading.lineCount) {
+                reading.saveMark = mark;
+                at = entry.end;
+                continue;
+            }
+            step = Step::Broken;
+        }
         if (step == Step::Entry &&
             (entry.tag != kLinesTag || !ParseLines(entry.payload, [&lines](bool, QByteArrayView) { ++lines; })))
             step = Step::Broken;  // checked, so written as it stands: not by this format's writer
@@ -395,7 +444,8 @@ void ForEachJournalLine(QByteArrayView bytes, const JournalReading& reading, con
     for (qint64 at = reading.headerEnd;
          at < reading.linesEnd && NextEntry(bytes, reading.linesEnd, at, &entry, Crc::Trust) == Step::Entry;
          at = entry.end)
-        ParseLines(entry.payload, line);
+        if (entry.tag == kLinesTag)
+            ParseLines(entry.payload, line);
 }
 
 QByteArray JournalWithoutFirstLines(QByteArrayView bytes, const JournalReading& reading, qint64 count)

@@ -25,7 +25,15 @@
 //        '#' <length, decimal> '|' <record> LF  a record that holds an LF,
 //        '=' LF                               the separator line of an upload's end (EOT);
 //      a record is its bytes as framed (no terminator, no CR; any other byte
-//      value), so that records read as text lines.
+//      value), so that records read as text lines;
+//   S  a save about to be put in place, written and synced just before its
+//      file is renamed over the old one: a JSON object with "lines" (how
+//      many of the journal's first lines the save holds), "file", "temporary"
+//      (the complete new file under its temporary name), "device", "inode"
+//      and "size" (of that new file); "lines" 0 takes back the mark before. The journal drops the saved lines as soon as the
+//      rename is done; when its receiver was killed in between, the file
+//      under the name being that inode, or the temporary name gone, says the
+//      save took place and those lines are not saved again.
 //
 // One entry per receive event keeps the journal close to the size of the
 // upload (13 bytes for a record of 11) and its checks to one per event.
@@ -68,6 +76,24 @@ QByteArray EncodeJournalHeader(const JournalHeader& header);
 // Appends one L entry holding the items, in order; nothing for no item.
 void EncodeJournalLines(const std::vector<FramedItem>& items, QByteArray& out);
 
+struct JournalSaveMark {
+    qint64 lines = 0;
+    QString file;
+    QString temporaryPath;
+    quint64 device = 0;
+    quint64 inode = 0;
+    qint64 size = 0;
+
+    bool operator==(const JournalSaveMark& other) const
+    {
+        return lines == other.lines && file == other.file && temporaryPath == other.temporaryPath &&
+               device == other.device && inode == other.inode && size == other.size;
+    }
+};
+
+// One S entry.
+QByteArray EncodeJournalSaveMark(const JournalSaveMark& mark);
+
 // What a journal's bytes hold.
 struct JournalReading {
     enum class Outcome {
@@ -81,6 +107,7 @@ struct JournalReading {
     qint64 headerEnd = 0;     // the size of the H entry
     qint64 lineCount = 0;
     qint64 linesEnd = 0;      // the end of the last whole entry
+    std::optional<JournalSaveMark> saveMark;  // the last one
     qint64 damagedAt = -1;    // Damaged: where the bad entry starts
 };
 

@@ -13,6 +13,9 @@
 #include <QTimer>
 #include <algorithm>
 #include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -185,23 +188,51 @@ bool ReceiveJournal::Append(const std::vector<FramedItem>& items)
         return true;
     if (!lock_)
         return false;
+    // Lines whose write failed go first, so that the journal keeps the order.
+    std::vector<FramedItem> caughtUp;
+    const std::vector<FramedItem>* written = &items;
+    if (!backlog_.empty()) {
+        caughtUp = backlog_;
+        caughtUp.insert(caughtUp.end(), items.begin(), items.end());
+        written = &caughtUp;
+    }
     QByteArray bytes;
     if (headerMissing_) {
         header_.since = setup_.now();
         bytes = EncodeJournalHeader(header_);
     }
-    EncodeJournalLines(items, bytes);
-    if (!file_.Append(bytes))
+    EncodeJournalLines(*written, bytes);
+    if (!file_.Append(bytes)) {
+        if (written == &items)
+            backlog_ = items;
+        else
+            backlog_ = std::move(caughtUp);
         return ReportWriteFailure(FileErrorReason(file_.Error(), texts_));
+    }
+    backlog_.clear();
     headerMissing_ = false;
-    lineCount_ += static_cast<qint64>(items.size());
+    lineCount_ += static_cast<qint64>(written->size());
     unsynced_ = true;
-    const bool endsUpload = std::any_of(items.begin(), items.end(), [](const FramedItem& item) { return item.separator; });
+    const bool endsUpload =
+        std::any_of(written->begin(), written->end(), [](const FramedItem& item) { return item.separator; });
     if (endsUpload)
         Sync();
     else
         ArmSync(kSyncDelay);
     return true;
+}
+
+bool ReceiveJournal::CatchUp()
+{
+    if (backlog_.empty())
+        return true;
+    std::vector<FramedItem> lines = std::move(backlog_);
+    backlog_.clear();
+    // Append puts them back in memory when the write fails once more.
+    const FramedItem last = lines.back();
+    lines.pop_back();
+    backlog_ = std::move(lines);
+    return Append({last}) && Sync();
 }
 
 bool ReceiveJournal::Sync()
@@ -265,7 +296,11 @@ bool ReceiveJournal::RemoveFirst(qint64 count)
 {
     if (!lock_)
         return false;
-    count = std::clamp<qint64>(count, 0, lineCount_);
+    count = std::clamp<qint64>(count, 0, lineCount_ + Unjournaled());
+    if (count > lineCount_) {
+        backlog_.erase(backlog_.begin(), backlog_.begin() + std::ptrdiff_t(count - lineCount_));
+        count = lineCount_;
+    }
     if (count == 0)
         return true;
     DisarmSync();
@@ -307,10 +342,54 @@ bool ReceiveJournal::RemoveFirst(qint64 count)
     return ReportUpdateFailure(FileErrorReason(error, texts_));
 }
 
+namespace {
+
+JournalSaveMark MarkOf(qint64 lines, const PendingReplace& replace)
+{
+    return JournalSaveMark{lines, replace.path, replace.temporaryPath, replace.device, replace.inode, replace.size};
+}
+
+}  // namespace
+
+bool ReceiveJournal::AppendMark(const JournalSaveMark& mark)
+{
+    if (!lock_)
+        return false;
+    DisarmSync();
+    FinishBackgroundSync();
+    if (!file_.Append(EncodeJournalSaveMark(mark)) || !file_.Sync())
+        return ReportUpdateFailure(FileErrorReason(file_.Error(), texts_));
+    unsynced_ = false;
+    return true;
+}
+
+bool ReceiveJournal::MarkSave(qint64 lines, const PendingReplace& replace)
+{
+    return AppendMark(MarkOf(std::clamp<qint64>(lines, 0, lineCount_), replace));
+}
+
+bool ReceiveJournal::UnmarkSave()
+{
+    return AppendMark(JournalSaveMark{});
+}
+
+std::unique_ptr<ReplaceWatch> ReceiveJournal::WatchSave(qint64 lines)
+{
+    ReplaceWatch::Steps steps;
+    // Lines of a journal emptied since are not the ones the save read.
+    steps.beforeRename = [this, lines, resets = resets_](const PendingReplace& replace) {
+        if (resets == resets_)
+            MarkSave(lines, replace);
+    };
+    steps.renameFailed = [this](const PendingReplace&) { UnmarkSave(); };
+    return std::make_unique<ReplaceWatch>(std::move(steps));
+}
+
 bool ReceiveJournal::Clear()
 {
     if (!lock_)
         return false;
+    backlog_.clear();
     return lineCount_ == 0 || ResetToHeader(setup_.now());
 }
 
@@ -321,6 +400,7 @@ bool ReceiveJournal::ResetToHeader(const QDateTime& since)
 {
     DisarmSync();
     FinishBackgroundSync();
+    ++resets_;
     if (!file_.TruncateTo(0))
         return ReportUpdateFailure(FileErrorReason(file_.Error(), texts_));
     lineCount_ = 0;
@@ -361,7 +441,8 @@ void ReceiveJournal::Close()
 {
     if (!lock_)
         return;
-    if (lineCount_ == 0) {
+    CatchUp();
+    if (lineCount_ == 0 && backlog_.empty()) {
         Discard();
         return;
     }
@@ -401,10 +482,51 @@ bool ReceiveJournal::ReportUpdateFailure(const QString& reason)
     return false;
 }
 
+bool SaveTookPlace(const JournalSaveMark& mark)
+{
+    struct stat status = {};
+    return mark.lines > 0 && ::stat(QFile::encodeName(mark.file).constData(), &status) == 0 &&
+           quint64(status.st_dev) == mark.device && quint64(status.st_ino) == mark.inode &&
+           qint64(status.st_size) == mark.size;
+}
+
 OrphanJournal::OrphanJournal(QString path, std::unique_ptr<QLockFile> lock, QByteArray bytes,
                              JournalReading reading)
     : path_(std::move(path)), lock_(std::move(lock)), bytes_(std::move(bytes)), reading_(reading)
 {
+    if (reading_.saveMark && SaveTookPlace(*reading_.saveMark))
+        savedLines_ = reading_.saveMark->lines;
+    // A save that did not get to its rename leaves its new file behind.
+    else if (reading_.saveMark && !reading_.saveMark->temporaryPath.isEmpty())
+        QFile::remove(reading_.saveMark->temporaryPath);
+}
+
+bool OrphanJournal::AppendEntry(const QByteArray& entry)
+{
+    // Past the lines read: a torn last write is cut off first, or the entry
+    // would follow it and the journal read as damaged.
+    const int fd = ::open(QFile::encodeName(path_).constData(), O_WRONLY | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool written = ::ftruncate(fd, reading_.linesEnd) == 0 && ::lseek(fd, 0, SEEK_END) >= 0 &&
+                         WriteAll(fd, entry) == 0 && ::fdatasync(fd) == 0;
+    ::close(fd);
+    if (written) {
+        bytes_.truncate(reading_.linesEnd);
+        bytes_ += entry;
+        reading_.linesEnd = bytes_.size();
+    }
+    return written;
+}
+
+std::unique_ptr<ReplaceWatch> OrphanJournal::WatchSave()
+{
+    ReplaceWatch::Steps steps;
+    steps.beforeRename = [this](const PendingReplace& replace) {
+        AppendEntry(EncodeJournalSaveMark(MarkOf(reading_.lineCount, replace)));
+    };
+    steps.renameFailed = [this](const PendingReplace&) { AppendEntry(EncodeJournalSaveMark(JournalSaveMark{})); };
+    return std::make_unique<ReplaceWatch>(std::move(steps));
 }
 
 OrphanJournal::OrphanJournal(OrphanJournal&&) noexcept = default;
@@ -413,14 +535,18 @@ OrphanJournal::~OrphanJournal() = default;
 
 void OrphanJournal::ForEachLine(const JournalLineVisitor& line) const
 {
-    ForEachJournalLine(bytes_, reading_, line);
+    qint64 index = 0;
+    ForEachJournalLine(bytes_, reading_, [&](bool separator, QByteArrayView record) {
+        if (index++ >= savedLines_)
+            line(separator, record);
+    });
 }
 
 const std::vector<FramedItem>& OrphanJournal::Items() const
 {
     if (!items_) {
         std::vector<FramedItem>& items = items_.emplace();
-        items.reserve(static_cast<size_t>(reading_.lineCount));
+        items.reserve(static_cast<size_t>(LineCount()));
         ForEachLine([&items](bool separator, QByteArrayView record) {
             items.push_back(FramedItem{separator, record.toByteArray()});
         });

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DurableFile.h"
 #include "JournalFile.h"
 #include "JournalFormat.h"
 #include "FramedItem.h"
@@ -72,18 +73,34 @@ public:
     // The lines of one receive event, in one write, before they are shown or
     // printed. Synced at once when they hold an upload's end, otherwise at
     // most kSyncDelay later. False when they could not be written (reported
-    // through Setup::failed); the lines are then not journaled.
+    // through Setup::failed): the lines are then kept in memory, in order,
+    // and written before the lines of the next Append or by CatchUp.
     bool Append(const std::vector<FramedItem>& items);
     // Puts everything appended on the disk now. False when it cannot (reported).
     bool Sync();
 
-    // The lines it holds: every line appended and not removed since.
+    // The lines it holds on the disk: every line appended and not removed since.
     qint64 LineCount() const { return lineCount_; }
+    // The lines after those, kept in memory only: a write of them failed.
+    qint64 Unjournaled() const { return qint64(backlog_.size()); }
+    // Writes the lines kept in memory now (space may have been freed). True
+    // when none is left there.
+    bool CatchUp();
 
-    // A save of the first `count` lines succeeded: removes them; lines
-    // appended since stay. False when the journal could not be updated
+    // A save of the first `count` lines succeeded (those on the disk first,
+    // then those kept in memory): removes them; lines appended since stay. False when the journal could not be updated
     // (reported); it then keeps them.
     bool RemoveFirst(qint64 count);
+    // A save of the first `lines` lines is about to be put in place (renamed
+    // over its file): written and synced before the rename, so that a
+    // receiver killed after it does not have them saved again. False when
+    // it could not be written (reported); the save goes on regardless.
+    bool MarkSave(qint64 lines, const PendingReplace& replace);
+    // That rename failed: the lines are not saved after all.
+    bool UnmarkSave();
+    // While it lives, the saves this thread puts in place are marked as
+    // holding the first `lines` lines.
+    std::unique_ptr<ReplaceWatch> WatchSave(qint64 lines);
     // The list was emptied.
     bool Clear();
     // Takes over an orphan's lines (a window restoring them into its list):
@@ -106,6 +123,7 @@ private:
     void DisarmSync();
     void OnSyncDue();
     bool FinishBackgroundSync();
+    bool AppendMark(const JournalSaveMark& mark);
     bool ReportWriteFailure(const QString& reason);
     bool ReportUpdateFailure(const QString& reason);
 
@@ -120,6 +138,8 @@ private:
     bool unsynced_ = false;
     bool syncArmed_ = false;
     bool failing_ = false;
+    std::vector<FramedItem> backlog_;  // lines whose write failed, not on the disk
+    qint64 resets_ = 0;  // cuts back to the header, each making the old line numbers void
 };
 
 // A journal whose receiver is gone, read whole and locked by the receiver
@@ -133,7 +153,9 @@ public:
 
     const QString& Path() const { return path_; }
     const JournalHeader& Header() const { return reading_.header; }
-    qint64 LineCount() const { return reading_.lineCount; }
+    // The lines not saved yet: those after a save that its receiver put in
+    // place but did not get to remove from the journal are left out.
+    qint64 LineCount() const { return reading_.lineCount - savedLines_; }
     // The bytes of a torn last write, left out.
     qint64 IgnoredBytes() const { return bytes_.size() - reading_.linesEnd; }
 
@@ -145,13 +167,25 @@ public:
     // the build's language) when it cannot; the journal then stays.
     void Remove(const Texts& texts);
 
+    // While it lives, the saves this thread puts in place are marked in the
+    // orphan as holding all its lines: a receiver killed after recovering
+    // them does not have them saved once more.
+    std::unique_ptr<ReplaceWatch> WatchSave();
+
 private:
+    bool AppendEntry(const QByteArray& entry);
+
     QString path_;
     std::unique_ptr<QLockFile> lock_;
     QByteArray bytes_;
     JournalReading reading_;
     mutable std::optional<std::vector<FramedItem>> items_;
+    qint64 savedLines_ = 0;
 };
+
+// Whether the save a mark describes was put in place: the file under its
+// name is the new file the mark names.
+bool SaveTookPlace(const JournalSaveMark& mark);
 
 // A journal that could not be read whole: kept under another name and never
 // deleted, so that its records can still be taken out by hand.

@@ -1,7 +1,9 @@
 #include "FactorySettings.h"
 
+#include "FileError.h"
 #include "HxError.h"
 #include "PasswordHash.h"
+#include "SafeOpen.h"
 #include "Texts.h"
 
 #include <QFile>
@@ -9,6 +11,7 @@
 #include <QJsonObject>
 #include <QJsonParseError>
 #include <array>
+#include <cerrno>
 #include <optional>
 
 namespace {
@@ -18,6 +21,8 @@ const std::array<const char*, kDays> kDayKeys = {"sun", "mon", "tue", "wed", "th
 const std::array<int, kDays> kPasswordLengths = {8, 9, 8, 7, 8, 8, 7};
 
 const QString kDefaultPath = QStringLiteral("/etc/xdg/Tarnwell/QV7300-factory.json");
+// Far above the few entries it holds; a larger file is a wrong one.
+constexpr qint64 kMaxFactoryFileSize = 1024 * 1024;
 const QString kDefaultMakerWebAddress = QStringLiteral("www.tarnwell.co.kr");
 
 // The passwords that apply without a factory file, Sunday first. The README's
@@ -54,13 +59,16 @@ public:
 
     void ReadFile(const QString& path)
     {
-        QFile file(path);
-        if (!file.exists())
+        QByteArray content;
+        const int readError = ReadRegularFile(path, kMaxFactoryFileSize, &content);
+        if (readError == ENOENT || readError == ENOTDIR)
             return;
-        if (!file.open(QIODevice::ReadOnly))
-            return Fail(FactoryFileProblem::kUnreadable, path, file.errorString());
+        if (readError != 0) {
+            problem_ = {FactoryFileProblem::kUnreadable, path, QString(), readError};
+            return;
+        }
         QJsonParseError error;
-        const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
+        const QJsonDocument document = QJsonDocument::fromJson(content, &error);
         if (error.error != QJsonParseError::NoError)
             return Fail(FactoryFileProblem::kNotJson, path,
                         QStringLiteral("%1 (offset %2)").arg(error.errorString()).arg(error.offset));
@@ -135,7 +143,7 @@ QString DescribeFactoryProblem(const FactoryFileProblem& problem, const Texts& t
     case FactoryFileProblem::kNone:
         return {};
     case FactoryFileProblem::kUnreadable:
-        return texts.factoryFileUnreadable.arg(problem.path, problem.detail);
+        return texts.factoryFileUnreadable.arg(problem.path, FileErrorReason(problem.systemError, texts));
     case FactoryFileProblem::kNotJson:
         return texts.factoryFileDamaged.arg(problem.path, problem.detail);
     case FactoryFileProblem::kNoObject:

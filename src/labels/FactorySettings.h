@@ -12,7 +12,7 @@ struct Texts;
 struct FactoryFileProblem {
     enum Kind {
         kNone,
-        kUnreadable,  // detail: the system's reason
+        kUnreadable,  // systemError: why (for FileErrorReason)
         kNotJson,     // detail: the parser's message
         kNoObject,    // valid JSON, but not an object at the top
         kBadEntry,    // detail: the name of the entry that is not valid
@@ -20,6 +20,7 @@ struct FactoryFileProblem {
     Kind kind = kNone;
     QString path;
     QString detail;
+    int systemError = 0;
 };
 
 // Settings made by the factory's administrator, readable by every user: the

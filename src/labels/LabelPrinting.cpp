@@ -229,6 +229,7 @@ void WriteSerialLabelPdf(const QString& path, const SerialLabel& label, int dots
 {
     const BarcodeElements symbol = EncodeLabelBarcode(label.text, texts);
     DurableFile file(path, texts.labelCannotWritePdf, texts);
+    file.AllowOwnLink();  // the operator named the PDF
     const auto setUp = [&](QPdfWriter& writer) {
         writer.setResolution(dotsPerInch);
         writer.setPageLayout(QPageLayout(LabelPageSize(kLabelWidthMm, kLabelLengthMm), QPageLayout::Portrait,

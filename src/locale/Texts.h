@@ -90,6 +90,10 @@ struct Texts {
     QString fileReasonReadOnly;
     QString fileReasonNoFolder;
     QString fileReasonIsFolder;
+    QString fileReasonIsLink;        // the name is a symbolic link another user could have planted
+    QString fileReasonNotRegular;    // a FIFO, a device or a socket has the name
+    QString fileReasonOtherOwner;    // the file belongs to another user
+    QString fileReasonTooLargeToRead;  // an input over its reader's size limit
     QString fileReasonIo;
     QString fileReasonSavedByOther;  // a save given up while another program held the file
     QString fileReasonSystem;        // %1 the system's text, %2 its error number
@@ -148,6 +152,8 @@ struct Texts {
     QString receiveXlsxConflict;
     QString receiveUnfinishedRecord;     // %1 bytes left without a terminator
     QString receiveEotInRecord;          // %1 bytes of the record an EOT cut short
+    QString receiveOtherEndWaiting;      // %1 the --end value whose record end the waiting bytes hold
+    QString receiveNothingComplete;      // bytes came, none of them ended a record
     QString receivePageEotInRecord;      // the same on the page, which names its "Data End" choice
     QString collectDailyFileWaiting;     // %1 file: another program is saving into it
     QString receivePrintingStopped;      // standard output cannot be written any more
@@ -155,6 +161,8 @@ struct Texts {
     QString receiveRecoveryFailed;       // %1 records, %2 the save's error, %3 the journal kept
     QString receiveRecoveredAside;       // %1 records, %2 why their own save is refused, %3 file written
     QString receiveKeptInJournal;        // %1 the journal that keeps the records of a failed save
+    QString receiveHeldInMemory;         // %1 lines in the journal, %2 the journal, %3 lines only in memory
+    QString receiveUnsavedGivenUp;       // %1 lines that exist nowhere else, given up by a stop
     // The receive journal ("%1" etc. are filled in)
     QString journalCannotCreate;         // %1 file or folder, %2 reason
     QString journalCannotWrite;          // %1 file, %2 reason

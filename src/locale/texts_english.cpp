@@ -121,6 +121,15 @@ Texts MakeEnglishTexts()
     t.fileReasonReadOnly = QStringLiteral("the disk is read-only; choose another folder");
     t.fileReasonNoFolder = QStringLiteral("the folder does not exist; choose another folder");
     t.fileReasonIsFolder = QStringLiteral("a folder has that name; choose another name");
+    t.fileReasonIsLink = QStringLiteral(
+        "it is a symbolic link, which is not followed where another user could have made it; remove the link or "
+        "choose another name");
+    t.fileReasonNotRegular = QStringLiteral(
+        "it is not a regular file (a FIFO, a device or a socket); remove it or choose another name");
+    t.fileReasonOtherOwner = QStringLiteral(
+        "the file belongs to another user; ask them to move it away or choose another folder");
+    t.fileReasonTooLargeToRead = QStringLiteral("the file is larger than this program reads; check that it is the "
+                                                "right file");
     t.fileReasonIo = QStringLiteral("the disk reported an input/output error; check the disk and its cable");
     t.fileReasonSavedByOther = QStringLiteral("another program is saving into it; try again when it has finished");
     t.fileReasonSystem = QStringLiteral("%1 (system error %2)");
@@ -206,6 +215,12 @@ Texts MakeEnglishTexts()
     t.receiveEotInRecord = QStringLiteral(
         "The upload ended (EOT) inside a record: %1 bytes without a record end were not saved. Check that --end "
         "is the record end the scanner sends (cr or etx).");
+    t.receiveOtherEndWaiting = QStringLiteral(
+        "The bytes still waiting hold the record end of --end %1: the scanner seems to end its records that way, "
+        "so they were not saved. Run again with --end %1.");
+    t.receiveNothingComplete = QStringLiteral(
+        "No record was complete, so nothing was saved. Check that --end is the record end the scanner sends (cr or "
+        "etx).");
     t.receivePageEotInRecord = QStringLiteral(
         "The upload ended (EOT) inside a record: %1 bytes came without a record end, so they are not in the list. "
         "Check that \"Data End\" (CR or ETX) is the record end the scanner sends.");
@@ -226,6 +241,13 @@ Texts MakeEnglishTexts()
     t.receiveKeptInJournal = QStringLiteral(
         "The received records stay in the receive journal %1: once the cause is fixed, the next receive run "
         "saves them first.");
+    t.receiveHeldInMemory = QStringLiteral(
+        "%1 received lines are in the receive journal %2; the last %3 could not be written there and exist only "
+        "in this program. It keeps them and tries the save again every 10 seconds: free some disk space. Ctrl+C "
+        "once more gives them up.");
+    t.receiveUnsavedGivenUp = QStringLiteral(
+        "The last %1 received lines were not saved and are not in the receive journal: they are the last %1 lines "
+        "printed above.");
     t.journalCannotCreate = QStringLiteral(
         "Can not create the receive journal %1: %2\nReceived lines are kept only in this program until they are "
         "saved, and a crash or power cut would lose them. Check that the folder can be written.");

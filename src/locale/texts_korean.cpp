@@ -129,6 +129,14 @@ Texts MakeKoreanTexts()
     t.fileReasonReadOnly = QString::fromUtf8("읽기 전용 디스크입니다. 다른 폴더를 고르세요");
     t.fileReasonNoFolder = QString::fromUtf8("폴더가 없습니다. 다른 폴더를 고르세요");
     t.fileReasonIsFolder = QString::fromUtf8("같은 이름의 폴더가 있습니다. 다른 이름을 고르세요");
+    t.fileReasonIsLink = QString::fromUtf8(
+        "심볼릭 링크입니다. 다른 사용자가 만들었을 수 있는 링크는 따라가지 않습니다. 링크를 지우거나 다른 이름을 고르세요");
+    t.fileReasonNotRegular =
+        QString::fromUtf8("일반 파일이 아닙니다(FIFO, 장치 또는 소켓). 지우거나 다른 이름을 고르세요");
+    t.fileReasonOtherOwner =
+        QString::fromUtf8("다른 사용자의 파일입니다. 그 사용자에게 옮겨 달라고 하거나 다른 폴더를 고르세요");
+    t.fileReasonTooLargeToRead =
+        QString::fromUtf8("이 프로그램이 읽는 크기보다 큰 파일입니다. 올바른 파일인지 확인하세요");
     t.fileReasonIo = QString::fromUtf8("디스크 입출력 오류가 났습니다. 디스크와 연결 케이블을 확인하세요");
     t.fileReasonSavedByOther = QString::fromUtf8("다른 프로그램이 저장하는 중입니다. 끝난 뒤 다시 시도하세요");
     t.fileReasonSystem = QString::fromUtf8("%1 (시스템 오류 %2)");
@@ -216,6 +224,12 @@ Texts MakeKoreanTexts()
     t.receiveEotInRecord = QString::fromUtf8(
         "레코드 중간에서 업로드가 끝났습니다(EOT): 종료 문자가 없는 %1바이트는 저장되지 않았습니다. --end 가 "
         "스캐너가 보내는 종료 문자(cr 또는 etx)와 같은지 확인하세요.");
+    t.receiveOtherEndWaiting = QString::fromUtf8(
+        "남아 있는 바이트에 --end %1 의 종료 문자가 있습니다. 스캐너가 레코드를 그렇게 끝내는 것으로 보여 저장하지 "
+        "못했습니다. --end %1 로 다시 실행하세요.");
+    t.receiveNothingComplete = QString::fromUtf8(
+        "끝난 레코드가 없어 아무것도 저장하지 않았습니다. --end 가 스캐너가 보내는 종료 문자(cr 또는 etx)와 같은지 "
+        "확인하세요.");
     t.receivePageEotInRecord = QString::fromUtf8(
         "레코드 중간에서 업로드가 끝났습니다(EOT): 종료 문자 없이 들어온 %1바이트는 목록에 없습니다. "
         "\"데이터 구분\"(CR 또는 ETX)이 스캐너가 보내는 종료 문자와 같은지 확인해주세요.");
@@ -234,6 +248,12 @@ Texts MakeKoreanTexts()
     t.receiveKeptInJournal = QString::fromUtf8(
         "수신된 레코드는 수신 기록 파일 %1에 남아 있습니다. 원인을 해결한 뒤 receive를 실행하면 이 레코드를 "
         "먼저 저장합니다.");
+    t.receiveHeldInMemory = QString::fromUtf8(
+        "받은 줄 %1개는 수신 저널 %2 에 있습니다. 마지막 %3개는 저널에 쓰지 못해 이 프로그램 안에만 있습니다. "
+        "프로그램이 이 줄들을 보관하고 10초마다 다시 저장을 시도합니다. 디스크 공간을 확보하세요. Ctrl+C 를 한 번 더 "
+        "누르면 포기합니다.");
+    t.receiveUnsavedGivenUp = QString::fromUtf8(
+        "받은 줄 중 마지막 %1개는 저장되지 않았고 수신 저널에도 없습니다. 위에 출력된 마지막 %1줄입니다.");
     t.journalCannotCreate = QString::fromUtf8(
         "수신 기록 파일을 만들 수 없습니다: %1 (%2)\n수신된 데이터는 저장할 때까지 이 프로그램 안에만 보관되므로, "
         "프로그램이 비정상 종료되거나 전원이 꺼지면 잃게 됩니다. 폴더에 쓸 수 있는지 확인해주세요.");

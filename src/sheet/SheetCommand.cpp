@@ -162,6 +162,7 @@ void WritePdf(const SheetRequest& request, DurableFile& file, const Texts& texts
 int WriteSheet(const SheetRequest& request, CommandIo& io)
 {
     DurableFile file(QFileInfo(request.output).absoluteFilePath(), io.texts.sheetCannotWrite, io.texts);
+    file.AllowOwnLink();  // the operator named the output
     try {
         if (IsPng(request.output))
             WritePng(request, file);

@@ -3,6 +3,7 @@
 #include "ErrorOf.h"
 #include "FileBytes.h"
 #include "FileSizeLimit.h"
+#include "OtherUser.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -10,6 +11,8 @@
 #include <QTemporaryDir>
 #include <future>
 #include <gtest/gtest.h>
+#include <iostream>
+#include <sys/stat.h>
 #include <thread>
 
 namespace {
@@ -46,6 +49,8 @@ TEST(DailyFile, AppendsLinesAfterTheOldOnesWithCrLf)
         {"a CR LF split between two blocks", QByteArray(1024 * 1024 - 1, 'a') + "\r\nB\rC", {"D"},
          QByteArray(1024 * 1024 - 1, 'a') + "\r\nB\r\nC\r\nD\r\n"},
         {"a large file with LF only", QByteArray("x\n").repeated(600000), {"D"},
+         QByteArray("x\r\n").repeated(600000) + "D\r\n"},
+        {"a large file with CR only", QByteArray("x\r").repeated(600000), {"D"},
          QByteArray("x\r\n").repeated(600000) + "D\r\n"},
         {"old bytes that are not UTF-8 are kept", QByteArray("\xB5\xFF\n\xC7\xD1\xB1\xDB\r"), {"A"},
          "\xB5\xFF\r\n\xC7\xD1\xB1\xDB\r\nA\r\n"},
@@ -103,7 +108,7 @@ TEST(DailyFile, FailuresNameTheFileAndChangeNothing)
     const Case cases[] = {
         {"a file where the SaveData folder belongs", "SaveData", false, "Can not write the day's file "},
         {"a folder where the day's file belongs", "SaveData/2010/07/2010-07-23.txt", true,
-         "Can not read the day's file "},
+         "Can not write the day's file "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -118,6 +123,59 @@ TEST(DailyFile, FailuresNameTheFileAndChangeNothing)
         if (!c.blockerIsFolder) {
             EXPECT_EQ(ReadBytes(dir.filePath(c.blocker)), "keep");
         }
+    }
+}
+
+// In a data folder shared by several users, another one may put a link, a
+// FIFO or a file of their own where the day's file or its lock will be: the
+// save refuses it, names it and writes nothing anywhere.
+TEST(DailyFile, RefusesWhatAnotherUserCouldHavePlanted)
+{
+    const QString day = QStringLiteral("SaveData/2010/07/2010-07-23.txt");
+    const auto link = [](const QString& path, const QString& victim) { return QFile::link(victim, path); };
+    const auto fifo = [](const QString& path, const QString&) {
+        return ::mkfifo(QFile::encodeName(path).constData(), 0666) == 0;
+    };
+    struct Case {
+        const char* name;
+        QString planted;
+        std::function<bool(const QString& path, const QString& victim)> plant;
+        bool asOtherUser;
+        QString reason;
+    };
+    const Case cases[] = {
+        {"a link as the day's file", day, link, false, texts.fileReasonIsLink},
+        {"a link as its lock file", day + ".lock", link, false, texts.fileReasonIsLink},
+        {"a FIFO as the day's file", day, fifo, false, texts.fileReasonNotRegular},
+        {"a FIFO as its lock file", day + ".lock", fifo, false, texts.fileReasonNotRegular},
+        {"another user's link as the day's file", day, link, true, texts.fileReasonIsLink},
+        {"another user's day's file", day,
+         [](const QString& path, const QString&) { return QFile(path).open(QIODevice::WriteOnly); }, true,
+         texts.fileReasonOtherOwner},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.asOtherUser && !OtherUserId()) {
+            std::cout << c.name << ": skipped, " << kCannotSwitchUser << std::endl;
+            continue;
+        }
+        QTemporaryDir dir;
+        ::chmod(QFile::encodeName(dir.path()).constData(), 0755);
+        const QString victim = dir.filePath("authorized_keys");
+        WriteBytes(victim, "key\n");
+        MakeDailyFolders(dir.filePath("data"), kDay);
+        for (const char* level : {"data", "data/SaveData", "data/SaveData/2010", "data/SaveData/2010/07"})
+            ::chmod(QFile::encodeName(dir.filePath(level)).constData(), 01777);
+        const QString planted = dir.filePath("data/" + c.planted);
+        const auto plant = [&] { return c.plant(planted, victim); };
+        ASSERT_TRUE(c.asOtherUser ? AsOtherUser(plant) : plant());
+        const QString error = ErrorOf([&] {
+            AppendToDailyFile(dir.filePath("data"), kDay, DailyFileForm::Text, {"scanned"}, texts);
+        });
+        EXPECT_EQ(error, texts.collectDailyFileUnwritable.arg(planted, c.reason));
+        EXPECT_EQ(ReadBytes(victim), "key\n");
+        EXPECT_EQ(QDir(dir.filePath("data/SaveData/2010/07")).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                  QStringList{QFileInfo(planted).fileName()});
     }
 }
 

@@ -186,6 +186,32 @@ TEST(ReceiveCommand, AStopSignalSavesEveryCompletedRecord)
     }
 }
 
+// A run that stops with bytes and no record, or with bytes that the other
+// --end would have made records of, has not saved what came: it fails and
+// says which --end to use.
+TEST(ReceiveCommand, StoppingWithBytesOfTheOtherEndOrNoRecordFails)
+{
+    const Texts& texts = EnglishTexts();
+    const struct {
+        const char* name;
+        int endItem;  // 0 cr, 1 etx
+        QByteArray pending;
+        bool anyRecord;
+        QString told;  // empty: a success
+    } cases[] = {
+        {"CR LF records under etx", 1, "A1\r\nB2\r\n", true, texts.receiveOtherEndWaiting.arg("cr")},
+        {"ETX records under cr", 0, "A1\x03" "B2\x03", false, texts.receiveOtherEndWaiting.arg("etx")},
+        {"bytes and no record", 1, "A1B2", false, texts.receiveNothingComplete},
+        {"an unfinished last record after others", 1, "A1", true, QString()},
+        {"a lone CR under etx", 1, "A1\r", true, QString()},
+        {"nothing at all", 1, "", false, QString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(UnsavedAtStop(c.pending, c.endItem, c.anyRecord, texts), c.told);
+    }
+}
+
 // Standard output is a pipe whose reader has gone (`| head -1`): printing
 // stops, receiving goes on, and the run saves everything at its end.
 TEST(ReceiveCommand, AClosedOutputStopsThePrintingNotTheRun)

@@ -5,6 +5,8 @@
 #include "FileBytes.h"
 #include "FileSizeLimit.h"
 #include "HxError.h"
+#include "OtherUser.h"
+#include "SafeOpen.h"
 #include "Texts.h"
 
 #include <QDir>
@@ -76,18 +78,114 @@ TEST(DurableFile, ReplacesTheFileWholeKeepingItsPermissions)
     }
 }
 
-TEST(DurableFile, ASymbolicLinkIsFollowedAndStays)
+// A link the operator made, in a folder only they can write, to a file they
+// named on purpose (an output given on the command line).
+TEST(DurableFile, TheOperatorsOwnLinkIsFollowedWhenThePathIsTheirs)
 {
     QTemporaryDir dir;
     QDir().mkpath(dir.filePath("real"));
-    const QString real = dir.filePath("real/settings.json");
-    const QString link = dir.filePath("settings.json");
+    const QString real = dir.filePath("real/sheet.png");
+    const QString link = dir.filePath("sheet.png");
+    ::chmod(QFile::encodeName(dir.path()).constData(), 0755);
     WriteBytes(real, "old");
     ASSERT_TRUE(QFile::link(real, link));
-    ReplaceFileDurably(link, "new", kFailure, EnglishTexts());
+    DurableFile file(link, kFailure, EnglishTexts());
+    file.AllowOwnLink();
+    file.Begin();
+    file.write("new");
+    file.Commit();
     EXPECT_TRUE(QFileInfo(link).isSymLink());
     EXPECT_EQ(ReadBytes(real), "new");
-    EXPECT_EQ(Entries(dir.filePath("real")), QStringList{"settings.json"});
+    EXPECT_EQ(Entries(dir.filePath("real")), QStringList{"sheet.png"});
+}
+
+QString ReplaceError(const QString& path, bool allowOwnLink)
+{
+    DurableFile file(path, kFailure, EnglishTexts());
+    if (allowOwnLink)
+        file.AllowOwnLink();
+    return ErrorOf([&] {
+        file.Begin();
+        file.write("new");
+        file.Commit();
+    });
+}
+
+bool MakeFifo(const QString& path) { return ::mkfifo(QFile::encodeName(path).constData(), 0644) == 0; }
+
+// Whatever stands under the name is left as it was, the file a link names
+// too, and the message names the path and why.
+TEST(DurableFile, RefusesAnythingButItsOwnRegularFile)
+{
+    struct Case {
+        const char* name;
+        unsigned folderMode;
+        bool allowOwnLink;
+        std::function<bool(const QString& path, const QString& victim)> make;
+        int reason;
+    };
+    const auto link = [](const QString& path, const QString& victim) { return QFile::link(victim, path); };
+    const Case cases[] = {
+        {"a link where no link is expected", 0700, false, link, ELOOP},
+        {"the operator's link in a folder others can write", 01777, true, link, ELOOP},
+        {"a FIFO", 0700, false, [](const QString& path, const QString&) { return MakeFifo(path); },
+         kErrorNotRegularFile},
+        {"a folder", 0700, false, [](const QString& path, const QString&) { return QDir().mkdir(path); }, EISDIR},
+        {"a link to a device", 0700, true,
+         [](const QString& path, const QString&) { return QFile::link("/dev/null", path); }, kErrorNotRegularFile},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString victim = dir.filePath("victim.txt");
+        WriteBytes(victim, "precious");
+        const QString shared = dir.filePath("shared");
+        QDir().mkdir(shared);
+        ::chmod(QFile::encodeName(shared).constData(), c.folderMode);
+        const QString path = shared + "/out.xlsx";
+        ASSERT_TRUE(c.make(path, victim));
+        EXPECT_EQ(ReplaceError(path, c.allowOwnLink), kFailure.arg(path, FileErrorReason(c.reason, EnglishTexts())));
+        EXPECT_EQ(ReadBytes(victim), "precious");
+        EXPECT_EQ(Entries(shared), QStringList{"out.xlsx"});
+    }
+}
+
+// Another user's link or file in a folder everyone can write (/tmp): the
+// kernel's own protection of such links does not apply to a rename, so the
+// writer refuses them itself.
+TEST(DurableFile, RefusesALinkOrFileOfAnotherUser)
+{
+    if (!OtherUserId())
+        GTEST_SKIP() << kCannotSwitchUser;
+    struct Case {
+        const char* name;
+        bool link;
+        int reason;
+    };
+    const Case cases[] = {
+        {"another user's link to our file", true, ELOOP},
+        {"another user's file", false, kErrorOwnedByOther},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        ::chmod(QFile::encodeName(dir.path()).constData(), 0755);
+        const QString victim = dir.filePath("precious.odt");
+        WriteBytes(victim, "precious");
+        const QString shared = dir.filePath("tmp");
+        QDir().mkdir(shared);
+        ::chmod(QFile::encodeName(shared).constData(), 01777);
+        const QString path = shared + "/report.xlsx";
+        ASSERT_TRUE(AsOtherUser([&] {
+            if (c.link)
+                return QFile::link(victim, path);
+            WriteBytes(path, "theirs");
+            return QFileInfo(path).exists();
+        }));
+        EXPECT_EQ(ReplaceError(path, true), kFailure.arg(path, FileErrorReason(c.reason, EnglishTexts())));
+        EXPECT_EQ(ReadBytes(victim), "precious");
+        EXPECT_EQ(Entries(shared), QStringList{"report.xlsx"});
+    }
 }
 
 // The disk fills up in the middle of the new content: the old file keeps

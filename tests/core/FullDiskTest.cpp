@@ -123,6 +123,10 @@ TEST(FullDisk, EveryWriterFailsAndKeepsTheOldFile)
             });
             ASSERT_TRUE(run.PortOpen());
             run.Send(w.input);
+            // Without a journal the lines exist only in the run, which keeps
+            // them after the failed save until a stop signal gives them up.
+            ASSERT_TRUE(run.WaitForError((texts.*w.failure).arg(file, texts.fileReasonTooLarge).toUtf8()));
+            ::kill(pid_t(run.Process().processId()), SIGINT);
             run.Finish();
             error = run.StandardError();
             exitCode = run.ExitCode();

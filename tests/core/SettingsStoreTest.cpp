@@ -12,6 +12,7 @@
 #include <csignal>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -362,16 +363,35 @@ TEST_F(SettingsStoreTest, AKeyAndAValueNeverReplaceEachOther)
     EXPECT_EQ(ReadBytes(Path(), {}), keyInTheWay);
 }
 
-TEST_F(SettingsStoreTest, AFileThatCannotBeOpenedIsAnErrorEveryTime)
+// What stands under the name is not read: a FIFO would block the program, a
+// device (or a link to one) or a huge file would fill its memory.
+TEST_F(SettingsStoreTest, AFileThatCannotBeReadIsAnErrorEveryTime)
 {
-    QDir().mkpath(Path());  // a folder where the file should be
-    SettingsStore store(Path(), EnglishTexts());
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        const QString error = ErrorOf([&] { store.OpenKey(kKey); });
-        EXPECT_TRUE(error.startsWith(EnglishTexts().settingsCannotRead.arg(Path(), QString()))) << error.toStdString();
+    const struct {
+        const char* name;
+        std::function<bool(const QString&)> make;
+    } cases[] = {
+        {"a folder", [](const QString& path) { return QDir().mkpath(path); }},
+        {"a FIFO", [](const QString& path) { return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0; }},
+        {"a link to a device", [](const QString& path) { return QFile::link("/dev/zero", path); }},
+        {"a file over 1 MiB", [](const QString& path) {
+             QFile file(path);
+             return file.open(QIODevice::WriteOnly) && file.resize(1024 * 1024 + 1);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(Path());
+        QDir(Path()).removeRecursively();
+        ASSERT_TRUE(c.make(Path()));
+        SettingsStore store(Path(), EnglishTexts());
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            const QString error = ErrorOf([&] { store.OpenKey(kKey); });
+            EXPECT_TRUE(error.startsWith(EnglishTexts().settingsCannotRead.arg(Path(), QString())))
+                << error.toStdString();
+        }
+        EXPECT_FALSE(ErrorOf([&] { store.CreateKey(kKey); }).isNull());
     }
-    EXPECT_FALSE(ErrorOf([&] { store.CreateKey(kKey); }).isNull());
-    EXPECT_TRUE(QFileInfo(Path()).isDir());
 }
 
 TEST_F(SettingsStoreTest, ReadingOrWritingWithoutAnOpenKeyIsAnError)

@@ -4,6 +4,7 @@
 #include "FirmwareTestSupport.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QDir>
 #include <QFile>
@@ -37,6 +38,9 @@ TEST_F(FirmwareImageTest, FilesThatCannotBeReadNameFileAndReason)
     ASSERT_TRUE(huge.resize(kMaxFirmwareImageSize + 1));
     huge.close();
 
+    ASSERT_EQ(::mkfifo(QFile::encodeName(Path("fifo.bin")).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), Path("zero.bin")));
+
     struct {
         const char* name;
         const Texts& texts;
@@ -49,8 +53,13 @@ TEST_F(FirmwareImageTest, FilesThatCannotBeReadNameFileAndReason)
         {"folder.bin", KoreanTexts(),
          QString::fromUtf8("펌웨어 파일을 읽을 수 없습니다 \"%1\": 폴더입니다").arg(Path("folder.bin"))},
         {"huge.bin", EnglishTexts(),
-         QStringLiteral("The firmware file \"%1\" is too large: 2147483521 bytes (at most 2147483520)")
+         QStringLiteral("The firmware file \"%1\" is too large: 16777217 bytes (at most 16777216)")
              .arg(Path("huge.bin"))},
+        // A FIFO would block the open and a device never ends (it reports no size).
+        {"fifo.bin", EnglishTexts(),
+         QStringLiteral("Cannot read the firmware file \"%1\": %2").arg(Path("fifo.bin"), EnglishTexts().fileReasonNotRegular)},
+        {"zero.bin", EnglishTexts(),
+         QStringLiteral("Cannot read the firmware file \"%1\": %2").arg(Path("zero.bin"), EnglishTexts().fileReasonNotRegular)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -4,6 +4,7 @@
 #include "FirmwareTestSupport.h"
 #include "FirmwareTransfer.h"
 #include "FlashHistory.h"
+#include "OtherUser.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,9 @@
 #include <QTimeZone>
 #include <atomic>
 #include <cerrno>
+#include <functional>
+#include <iostream>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -175,6 +179,46 @@ TEST_F(FlashHistoryFile, AFailedAppendNamesTheFileAndLeavesNoPartOfTheRow)
                              "the folder does not exist; choose another folder. The download itself "
                              "is not affected; check that the folder is writable and has free space")
                   .arg(file));
+}
+
+// In a data folder other users can write, the history's name may hold what
+// one of them left: the row goes nowhere else, and the message names it.
+TEST_F(FlashHistoryFile, RefusesALinkAFifoOrAnotherUsersFile)
+{
+    const Texts& texts = EnglishTexts();
+    const struct {
+        const char* name;
+        std::function<bool(const QString& path, const QString& victim)> plant;
+        bool asOtherUser;
+        QString reason;
+    } cases[] = {
+        {"a link to another file", [](const QString& path, const QString& victim) { return QFile::link(victim, path); },
+         false, texts.fileReasonIsLink},
+        {"a FIFO", [](const QString& path, const QString&) { return ::mkfifo(QFile::encodeName(path).constData(), 0666) == 0; },
+         false, texts.fileReasonNotRegular},
+        {"another user's file", [](const QString& path, const QString&) { return QFile(path).open(QIODevice::WriteOnly); },
+         true, texts.fileReasonOtherOwner},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.asOtherUser && !OtherUserId()) {
+            std::cout << c.name << ": skipped, " << kCannotSwitchUser << std::endl;
+            continue;
+        }
+        QTemporaryDir dir;
+        ::chmod(QFile::encodeName(dir.path()).constData(), 0755);
+        const QString victim = dir.filePath("bashrc");
+        WriteBytes(victim, "alias ls=ls\n");
+        const QString shared = dir.filePath("shared");
+        QDir().mkdir(shared);
+        ::chmod(QFile::encodeName(shared).constData(), 01777);
+        const QString path = FlashHistoryPath(shared);
+        const auto plant = [&] { return c.plant(path, victim); };
+        ASSERT_TRUE(c.asOtherUser ? AsOtherUser(plant) : plant());
+        const QString error = ErrorOf([&] { AppendFlashHistoryRow(shared, Row(), texts); });
+        EXPECT_EQ(error, texts.flashHistoryCannotWrite.arg(path, c.reason));
+        EXPECT_EQ(ReadBytes(victim), "alias ls=ls\n");
+    }
 }
 
 // The row is written whole, and only then does the disk say it failed: the

@@ -16,6 +16,8 @@
 #include <algorithm>
 #include <csignal>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -443,9 +445,40 @@ TEST_F(JournalTest, AFailedWriteIsReportedOnceAndLeavesTheJournalWhole)
                                         "or the file system's)\n"))
         << failures_[0].toStdString();
     EXPECT_EQ(QFileInfo(journal->Path()).size(), size);
+    // The lines that did not fit are kept in memory, and written first once there is room.
+    EXPECT_EQ(journal->LineCount(), 1);
+    EXPECT_EQ(journal->Unjournaled(), 2);
     ASSERT_TRUE(journal->Append({Record("after")}));
-    EXPECT_EQ(OnDisk(*journal), (std::vector<FramedItem>{Record("before"), Record("after")}));
-    EXPECT_EQ(journal->LineCount(), 2);
+    EXPECT_EQ(OnDisk(*journal), (std::vector<FramedItem>{Record("before"), Record(QByteArray(100, 'a')),
+                                                         Record(QByteArray(100, 'b')), Record("after")}));
+    EXPECT_EQ(journal->LineCount(), 4);
+    EXPECT_EQ(journal->Unjournaled(), 0);
+}
+
+// Lines kept in memory after a failed write are written by CatchUp once
+// there is room, and count among the lines a save removes.
+TEST_F(JournalTest, LinesKeptInMemoryAreCaughtUpOrRemovedBySave)
+{
+    for (const bool saveFirst : {false, true}) {
+        SCOPED_TRACE(saveFirst ? "saved before the room came back" : "caught up");
+        std::unique_ptr<ReceiveJournal> journal = Open();
+        journal->Append({Record("1")});
+        {
+            const FileSizeLimit limit(rlim_t(QFileInfo(journal->Path()).size()));
+            EXPECT_FALSE(journal->Append({Record("2"), Record("3")}));
+            EXPECT_FALSE(journal->CatchUp());
+        }
+        if (saveFirst) {
+            ASSERT_TRUE(journal->RemoveFirst(2));  // "1" on the disk, "2" in memory
+            EXPECT_EQ(journal->Unjournaled(), 1);
+        }
+        EXPECT_TRUE(journal->CatchUp());
+        const std::vector<FramedItem> expected =
+            saveFirst ? std::vector<FramedItem>{Record("3")}
+                      : std::vector<FramedItem>{Record("1"), Record("2"), Record("3")};
+        EXPECT_EQ(OnDisk(*journal), expected);
+        journal->Discard();
+    }
 }
 
 TEST_F(JournalTest, AFolderThatCannotBeMadeSaysWhere)
@@ -607,6 +640,102 @@ TEST_F(JournalTest, ALiveReceiversJournalIsNeverTakenAndAKilledOnesIs)
     second.End();
     EXPECT_FALSE(QFileInfo::exists(second.JournalPath()));
     EXPECT_EQ(QDir(Folder()).entryList(QDir::Files), QStringList());
+}
+
+}  // namespace
+
+namespace {
+
+// A receiver killed at each step of its save, in a child process: the save's
+// lines are then in the file or in the journal for the next receiver, never
+// in both, never in neither.
+enum class KillAt { BeforeTheNote, AfterTheNote, AfterTheRename };
+
+TEST_F(JournalTest, ASaveKilledAtAnyStepIsSavedExactlyOnce)
+{
+    struct Case {
+        const char* name;
+        KillAt killAt;
+        bool inFile;  // else recovered from the journal
+        int newFilesLeft;  // the hidden new file of a save that no note names
+    };
+    const Case cases[] = {
+        {"before the journal notes the save", KillAt::BeforeTheNote, false, 1},
+        {"after the note, before the rename", KillAt::AfterTheNote, false, 0},
+        {"after the rename, before the journal drops the lines", KillAt::AfterTheRename, true, 0},
+    };
+    const std::vector<FramedItem> lines = {Record("1"), Record("2"), kSeparator};
+    const QByteArray saved = "1\r\n2\r\n--\r\n";
+    for (ReceiverKind kind : {ReceiverKind::Window, ReceiverKind::Receive}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (kind == ReceiverKind::Window ? " (window)" : " (receive)"));
+            QDir(Folder()).removeRecursively();
+            const QString saveFolder = dir_.filePath("data");
+            QDir(saveFolder).removeRecursively();
+            QDir().mkpath(saveFolder);
+            const QString day = saveFolder + "/day.txt";
+            const pid_t child = ::fork();
+            if (child == 0) {
+                const auto kill = [](const PendingReplace&) { ::_exit(9); };
+                std::unique_ptr<ReceiveJournal> journal = Open(kind);
+                journal->Append(lines);
+                ReplaceWatch::Steps killSteps;
+                (c.killAt == KillAt::AfterTheRename ? killSteps.renamed : killSteps.beforeRename) = kill;
+                // The watch made last is told first.
+                std::unique_ptr<ReplaceWatch> first, second;
+                if (c.killAt == KillAt::BeforeTheNote) {
+                    first = journal->WatchSave(journal->LineCount());
+                    second = std::make_unique<ReplaceWatch>(killSteps);
+                } else {
+                    first = std::make_unique<ReplaceWatch>(killSteps);
+                    second = journal->WatchSave(journal->LineCount());
+                }
+                ReplaceFileDurably(day, saved, "%1 %2", EnglishTexts());
+                ::_exit(0);
+            }
+            int status = 0;
+            ASSERT_EQ(::waitpid(child, &status, 0), child);
+            ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 9);
+
+            JournalScan scan = TakeOrphanJournals(Folder(), kind, EnglishTexts());
+            ASSERT_EQ(scan.orphans.size(), 1u);
+            EXPECT_EQ(scan.orphans[0].LineCount(), c.inFile ? 0 : qint64(lines.size()));
+            EXPECT_EQ(ReadBytes(day, {}), c.inFile ? saved : QByteArray());
+            EXPECT_EQ(QDir(saveFolder).entryList(QDir::Files), c.inFile ? QStringList{"day.txt"} : QStringList{});
+            // The new file of a noted save that did not get to its rename is removed.
+            EXPECT_EQ(QDir(saveFolder).entryList({".day.txt.*"}, QDir::Files | QDir::Hidden).size(), c.newFilesLeft);
+        }
+    }
+}
+
+// The next receiver recovers a killed one's lines through the same watched
+// save: killed once more right after that rename, the lines are not saved a
+// third time.
+TEST_F(JournalTest, ARecoveryKilledAfterItsRenameIsNotSavedAgain)
+{
+    const QString day = dir_.filePath("day.txt");
+    {
+        std::unique_ptr<ReceiveJournal> journal = Open(ReceiverKind::Receive);
+        journal->Append({Record("1"), Record("2")});
+        journal->Close();  // kept, as a killed receiver leaves it
+    }
+    const pid_t child = ::fork();
+    if (child == 0) {
+        JournalScan scan = TakeOrphanJournals(Folder(), ReceiverKind::Receive, EnglishTexts());
+        ReplaceWatch::Steps killSteps;
+        killSteps.renamed = [](const PendingReplace&) { ::_exit(9); };
+        const ReplaceWatch kill(killSteps);
+        const std::unique_ptr<ReplaceWatch> watch = scan.orphans.at(0).WatchSave();
+        ReplaceFileDurably(day, "1\r\n2\r\n", "%1 %2", EnglishTexts());
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 9);
+    JournalScan scan = TakeOrphanJournals(Folder(), ReceiverKind::Receive, EnglishTexts());
+    ASSERT_EQ(scan.orphans.size(), 1u);
+    EXPECT_EQ(scan.orphans[0].LineCount(), 0);
+    EXPECT_TRUE(scan.orphans[0].Items().empty());
 }
 
 }  // namespace

@@ -3,6 +3,11 @@
 #include "PasswordHash.h"
 #include "Texts.h"
 
+#include <QDir>
+#include <QFile>
+#include <functional>
+#include <sys/stat.h>
+
 namespace {
 
 // The built-in passwords, as the README's factory section gives them; Sunday first.
@@ -163,14 +168,28 @@ TEST_F(FactorySettingsFile, ABrokenFileShutsTheLockAndSaysWhy)
     }
 }
 
+// A folder cannot be read, also by root; a FIFO would block the program and
+// a device fill its memory: none of them is read.
 TEST_F(FactorySettingsFile, AnUnreadableFileIsAProblem)
 {
-    // A folder where the file should be cannot be read, also by root.
-    QDir().mkpath(path_);
-    const auto factory = LoadFactorySettings();
-    EXPECT_EQ(factory->Problem().kind, FactoryFileProblem::kUnreadable);
-    EXPECT_FALSE(factory->CheckPassword(1, QLatin1String(kDefaultPasswords[0])));
-    EXPECT_TRUE(DescribeFactoryProblem(factory->Problem(), EnglishTexts()).startsWith(QLatin1String("Cannot read")));
+    const struct {
+        const char* name;
+        std::function<bool(const QString&)> make;
+    } cases[] = {
+        {"a folder", [](const QString& path) { return QDir().mkpath(path); }},
+        {"a FIFO", [](const QString& path) { return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0; }},
+        {"a link to a device", [](const QString& path) { return QFile::link("/dev/zero", path); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(path_);
+        QDir(path_).removeRecursively();
+        ASSERT_TRUE(c.make(path_));
+        const auto factory = LoadFactorySettings();
+        EXPECT_EQ(factory->Problem().kind, FactoryFileProblem::kUnreadable);
+        EXPECT_FALSE(factory->CheckPassword(1, QLatin1String(kDefaultPasswords[0])));
+        EXPECT_TRUE(DescribeFactoryProblem(factory->Problem(), EnglishTexts()).startsWith(QLatin1String("Cannot read")));
+    }
 }
 
 TEST(FactorySettingsPath, EnvironmentNamesTheFile)
