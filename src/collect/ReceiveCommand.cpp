@@ -58,6 +58,9 @@ ReceiveOptions ParseReceiveOptions(const QStringList& args, const Texts& texts)
             options.workbookPath = reader.Value();
         } else if (arg == QLatin1String("--data-dir")) {
             options.dataFolder = reader.Value();
+        } else if (arg == QLatin1String("--quiet")) {
+            reader.NoValue();
+            options.quiet = true;
         } else {
             reader.Unknown();
         }
@@ -258,8 +261,8 @@ ReceiveSaveTarget SaveTargetOf(const ReceiveOptions& options)
 }
 
 // The save of every run, and of every run completed for a killed one.
-// Returns the path written.
-QString SaveLines(const ReceiveSaveTarget& target, const QByteArray& linesCrLf, CommandIo& io)
+// Returns the path written. quiet: no notice that it waits for another save.
+QString SaveLines(const ReceiveSaveTarget& target, const QByteArray& linesCrLf, CommandIo& io, bool quiet)
 {
     const Texts& texts = io.texts;
     const QDate today = QDate::currentDate();
@@ -272,7 +275,8 @@ QString SaveLines(const ReceiveSaveTarget& target, const QByteArray& linesCrLf, 
         target.form == ReceiveSaveTarget::Form::Comma ? DailyFileForm::Comma : DailyFileForm::Text;
     LockWait wait;
     wait.started = [&] {
-        io.err << texts.collectDailyFileWaiting.arg(DailyFilePath(target.dataFolder, today, form)) << Qt::endl;
+        if (!quiet)
+            io.err << texts.collectDailyFileWaiting.arg(DailyFilePath(target.dataFolder, today, form)) << Qt::endl;
     };
     return AppendEncodedToDailyFile(target.dataFolder, today, form, linesCrLf, texts, wait);
 }
@@ -304,7 +308,7 @@ QString RecoveredWorkbookPath(const QString& path, const QDateTime& since, const
 // own: its lines go where that run's save would have put them, through the
 // same locked, durable save. The journal is removed only once they are
 // written; when the save fails it stays for the next run.
-void RecoverOrphan(OrphanJournal& orphan, const ReceiveSaveTarget& own, CommandIo& io)
+void RecoverOrphan(OrphanJournal& orphan, const ReceiveSaveTarget& own, CommandIo& io, bool quiet)
 {
     const Texts& texts = io.texts;
     if (orphan.LineCount() == 0) {
@@ -327,25 +331,26 @@ void RecoverOrphan(OrphanJournal& orphan, const ReceiveSaveTarget& own, CommandI
         target.workbookPath = RecoveredWorkbookPath(target.workbookPath, since, own);
     QString written;
     try {
-        written = SaveLines(target, lines, io);
+        written = SaveLines(target, lines, io, quiet);
     } catch (const HxError& error) {
         io.err << texts.receiveRecoveryFailed.arg(records).arg(error.text(), orphan.Path()) << Qt::endl;
         return;
     }
-    io.err << texts.receiveRecovered.arg(records)
-                  .arg(since.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), written)
-           << Qt::endl;
+    if (!quiet)
+        io.err << texts.receiveRecovered.arg(records)
+                      .arg(since.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), written)
+               << Qt::endl;
     orphan.Remove(texts);
 }
 
-void RecoverOrphans(const ReceiveSaveTarget& own, CommandIo& io)
+void RecoverOrphans(const ReceiveSaveTarget& own, CommandIo& io, bool quiet)
 {
     JournalScan scan = TakeOrphanJournals(DefaultJournalFolder(), ReceiverKind::Receive, io.texts);
     for (const DamagedJournal& damaged : scan.damaged)
         io.err << damaged.message << Qt::endl;
     for (OrphanJournal& orphan : scan.orphans) {
         try {
-            RecoverOrphan(orphan, own, io);
+            RecoverOrphan(orphan, own, io, quiet);
         } catch (const HxError& error) {
             // Saved, but still there: the next run saves its lines once more.
             io.err << error.text() << Qt::endl;
@@ -375,7 +380,7 @@ std::unique_ptr<ReceiveJournal> OpenJournal(const ReceiveSaveTarget& target, Com
 int RunReceiveCommand(const QStringList& args, CommandIo& io)
 {
     std::optional<ReceiveOptions> options;
-    const int usage = RunWithUsage(io, io.texts.receiveUsage, [&] {
+    const int usage = RunWithUsage(io, io.texts.receiveUsage, io.texts.receiveOptions, [&] {
         options = ParseReceiveOptions(args, io.texts);
         return int(kExitDone);
     });
@@ -386,7 +391,7 @@ int RunReceiveCommand(const QStringList& args, CommandIo& io)
     // run through the save rather than killing it.
     StopSignals stopSignals;
     // Killed runs first: their lines come before this run's in a shared day's file.
-    RecoverOrphans(target, io);
+    RecoverOrphans(target, io, options->quiet);
     std::unique_ptr<ReceiveJournal> journal = OpenJournal(target, io);
     ComPort port(kReceivePassSize, io.texts);
     try {
@@ -415,11 +420,13 @@ int RunReceiveCommand(const QStringList& args, CommandIo& io)
     if (receiver.Empty())
         return status;  // the journal, holding no line, goes with it
     try {
-        const QString path = SaveLines(target, receiver.LinesCrLf(), io);
+        const QString path = SaveLines(target, receiver.LinesCrLf(), io, options->quiet);
         if (journal)
             journal->Discard();
-        // Where the records went is worth telling even when printing stopped.
-        (receiver.PrintingStopped() ? io.err : io.out) << path << Qt::endl;
+        // Standard output carries the records only: a pipeline reading them
+        // must not take the path for one.
+        if (!options->quiet)
+            io.err << path << Qt::endl;
     } catch (const HxError& saveError) {
         io.err << saveError.text() << Qt::endl;
         if (journal && journal->LineCount() > 0) {

@@ -19,6 +19,7 @@ struct ReceiveOptions {
     Save save = Save::Text;
     QString workbookPath;
     QString dataFolder;  // empty: the program's data folder
+    bool quiet = false;  // standard error gets errors only
 };
 
 // The options after the command's name; throws UsageError, its detail in the

@@ -41,8 +41,8 @@ TEST_F(FactoryPasswordCommand, StoresTheHashAndKeepsEverythingElse)
     const QJsonObject before = QJsonDocument::fromJson(ReadFactoryFile()).object();
 
     EXPECT_EQ(Run({QStringLiteral("mon")}, "moonlight\n"), kExitDone) << err_.toStdString();
-    EXPECT_EQ(out_, QStringLiteral("The password for Monday is stored in %1.\n").arg(path_));
-    EXPECT_TRUE(err_.isEmpty());
+    EXPECT_TRUE(out_.isEmpty());
+    EXPECT_EQ(err_, QStringLiteral("The password for Monday is stored in %1.\n").arg(path_));
 
     const QByteArray written = ReadFactoryFile();
     EXPECT_FALSE(written.contains("moonlight"));
