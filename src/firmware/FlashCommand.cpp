@@ -44,7 +44,7 @@ double ParseSilenceSeconds(const QString& text, const Texts& texts)
     bool ok = false;
     const double seconds = text.toDouble(&ok);
     if (!ok || !std::isfinite(seconds) || seconds <= 0 || seconds > kLongestSilenceSeconds)
-        throw UsageError{texts.flashBadTimeout.arg(text, QString::number(kLongestSilenceSeconds))};
+        throw UsageError{texts.flashBadTimeout.arg(text, QString::number(kLongestSilenceSeconds, 'f', 0))};
     return seconds;
 }
 
