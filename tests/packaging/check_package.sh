@@ -78,7 +78,7 @@ grep -q 'libqt6core6' <<<"$depends" || fail "Depends lacks the Qt libraries shli
 
 # lintian: no errors; its warnings are listed in the README.
 if command -v lintian >/dev/null; then
-    lintian --no-tag-display-limit "$deb" >"$work/lintian.txt" 2>&1
+    lintian --tag-display-limit 0 "$deb" >"$work/lintian.txt" 2>&1
     cat "$work/lintian.txt"
     grep -q '^E:' "$work/lintian.txt" && fail "lintian reports errors"
 else
