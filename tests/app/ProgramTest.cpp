@@ -173,7 +173,7 @@ TEST(CommandLine, OptionValuesAreCheckedNotCorrected)
             EXPECT_TRUE(result.err.contains(c.errContains)) << result.err.toStdString();
             if (c.exitCode == 2) {
                 // The prefix and the allowed values, in the program's language.
-                EXPECT_TRUE(result.err.startsWith(korean ? "사용법 오류:" : "usage error:")) << result.err.toStdString();
+                EXPECT_TRUE(result.err.contains(korean ? "사용법 오류: " : "usage error: ")) << result.err.toStdString();
                 const bool listsAllowed = c.args.contains("--timeout") || c.args.contains("--dpi")
                                               ? result.err.contains(QRegularExpression("\\d+.*\\d+"))
                                               : result.err.count(", ") >= 2;

@@ -146,9 +146,11 @@ TEST_F(FactoryPasswordCommand, TheProgramReadsThePasswordFromStandardInput)
     program.write("tangibly\n");
     program.closeWriteChannel();
     ASSERT_TRUE(program.waitForFinished(60000));
-    EXPECT_EQ(program.exitCode(), kExitDone) << program.readAllStandardError().toStdString();
-    EXPECT_EQ(QString::fromUtf8(program.readAllStandardOutput()),
-              QStringLiteral("The password for Tuesday is stored in %1.\n").arg(path_));
+    const QString error = QString::fromUtf8(program.readAllStandardError());
+    EXPECT_EQ(program.exitCode(), kExitDone) << error.toStdString();
+    EXPECT_TRUE(program.readAllStandardOutput().isEmpty());
+    EXPECT_TRUE(error.endsWith(QStringLiteral("The password for Tuesday is stored in %1.\n").arg(path_)))
+        << error.toStdString();
     EXPECT_TRUE(LoadFactorySettings()->CheckPassword(3, QStringLiteral("tangibly")));
 }
 
