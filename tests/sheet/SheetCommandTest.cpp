@@ -1,5 +1,5 @@
 #include "SheetCommand.h"
-#include "SheetImage.h"
+#include "SheetSymbols.h"
 #include "SheetPaper.h"
 
 #include <QFile>
@@ -7,8 +7,6 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-
-using namespace sheet_test;
 
 namespace {
 
@@ -80,7 +78,7 @@ TEST_F(SheetCommand, PngAtTheDefaultResolutionHoldsTheStartValues)
     const QImage image(Path("out.png"));
     const PaperSheet sheet = LayOutPaperSheet(StartSheetSettings(QDate::currentDate()), EnglishTexts(), 96);
     EXPECT_EQ(image.size(), PaperPixelSize(sheet, 96));
-    EXPECT_EQ(DecodeAll(image), kDefaultSymbols);
+    EXPECT_EQ(DecodedTexts(image), kDefaultSymbols);
     ExpectPaperLaidOut(image, sheet, 96, 1);
 }
 
@@ -223,7 +221,7 @@ TEST_F(SheetCommand, PdfReadsLikeThePageInBothLanguages)
             const QImage page(base + ".png");
             EXPECT_NEAR(page.width() * 25.4 / dpi, sheet.sizeMm.width(), 0.5) << dpi;
             EXPECT_NEAR(page.height() * 25.4 / dpi, sheet.sizeMm.height(), 0.5) << dpi;
-            EXPECT_EQ(DecodeAll(page), expected) << dpi << " dpi";
+            EXPECT_EQ(DecodedTexts(page), expected) << dpi << " dpi";
         }
         // Rendered at 192 dpi: modules of 2 pixels, on the 96-ppi grid.
         ASSERT_EQ(QProcess::execute(pdftoppm, {"-r", "192", "-png", "-singlefile", pdfPath, Path("page192")}), 0);
