@@ -19,6 +19,7 @@ struct ReceiveOptions {
     Save save = Save::Text;
     QString workbookPath;
     QString dataFolder;  // empty: the program's data folder
+    QString encoding;    // how records are read as text; empty: the stored choice
     bool quiet = false;  // standard error gets errors only
 };
 

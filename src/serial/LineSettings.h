@@ -30,11 +30,11 @@ class OptionReader;
 
 // The line options of `flash` and `receive` (--port, --baud, --data-bits,
 // --parity, --stop-bits): when `option` is one of them its value goes into
-// `texts` and the answer is true. A value is one the boxes offer (parity in
-// any letter case, as the boxes read it), else a usage error: the fallbacks
-// that stored texts get would open the port at settings nobody asked for.
-// "4" data bits, which the box lists but no serial port can be set to, is
-// refused too.
+// `texts` and the answer is true. --port takes a Bluetooth scanner's address
+// or its whole list entry. A value is one the boxes offer (parity in any
+// letter case, as the boxes read it), else a usage error: the fallbacks that
+// stored texts get would open the port at settings nobody asked for. "4" data
+// bits, which the box lists but no serial port can be set to, is refused too.
 bool TakeLineOption(OptionReader& reader, const QString& option, LineTexts& texts);
 
 // What a closed port is set to before it is opened.
@@ -54,7 +54,8 @@ struct PortSettings {
 
 // The port name of a port list entry: everything before the blank that
 // precedes the first colon ("COM3 : Serial0" gives "COM3"); empty when there is
-// no colon or it stands first or second.
+// no colon or it stands first or second. A Bluetooth scanner's entry gives its
+// address ("Scanner (00:11:22:AA:BB:CC)" gives "00:11:22:AA:BB:CC").
 QString PortNameFromEntry(const QString& entry);
 
 // Turns the texts into port settings with the fixed fallbacks for texts that
