@@ -2,6 +2,7 @@
 
 #include "DurableFile.h"
 #include "HxError.h"
+#include "RecordFramer.h"
 
 #include <QDir>
 #include <QFile>
@@ -207,5 +208,27 @@ QString AppendEncodedToDailyFile(const QString& dataFolder, const QDate& date, D
     const QString path = DailyFilePath(dataFolder, date, form);
     OldDailyLines oldLines(path, texts, wait);
     WriteEncodedDailyFile(path, oldLines, encodedLines, texts);
+    return path;
+}
+
+QString UnfinishedFilePath(const QString& dataFolder, const QDate& date)
+{
+    QString path = DailyFilePath(dataFolder, date, DailyFileForm::Text);
+    path.insert(path.size() - int(sizeof(".txt") - 1), QStringLiteral("-unfinished"));
+    return path;
+}
+
+QString AppendCutRecords(const QString& dataFolder, const QDate& date, const std::vector<QByteArray>& cuts,
+                         const Texts& texts, const LockWait& wait)
+{
+    if (cuts.empty())
+        return QString();
+    QByteArray lines;
+    for (const QByteArray& cut : cuts)
+        lines.append(ReceivedAsUtf8(cut)).append("\r\n");
+    MakeDailyFolders(dataFolder, date);
+    const QString path = UnfinishedFilePath(dataFolder, date);
+    OldDailyLines oldLines(path, texts, wait);
+    WriteEncodedDailyFile(path, oldLines, lines, texts);
     return path;
 }

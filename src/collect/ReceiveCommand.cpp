@@ -88,6 +88,8 @@ QByteArrayView SavedLine(bool isSeparator, QByteArrayView record, QByteArrayView
     return decoded;
 }
 
+ReceiveSaveTarget SaveTargetOf(const ReceiveOptions& options);
+
 // One run of the command: frames every receive event of the port as the Data
 // receive page does, prints each record as it completes and keeps the lines
 // for the save at the end. The lines are kept as the day's file holds them
@@ -131,17 +133,29 @@ public:
         loop_.quit();
     }
 
+    // A lost line cuts the record in progress: its bytes are set aside,
+    // journaled and saved apart from the records.
     void Fail(const QString& reason)
     {
         if (failed_)
             return;
         failed_ = true;
         io_.err << PortFailedMessage(io_.texts, reason) << Qt::endl;
+        if (const std::optional<FramedItem> cut = CutPendingRecord(pending_)) {
+            Journal({*cut});
+            cuts_.push_back(cut->record);
+            const QString file = QFileInfo(UnfinishedFilePath(dataFolder_, QDate::currentDate())).fileName();
+            io_.err << io_.texts.receiveLineLostCut.arg(QString::number(cut->record.size()),
+                                                        CutRecordPreview(cut->record), file)
+                    << Qt::endl;
+        }
         loop_.quit();
     }
 
     bool Failed() const { return failed_; }
     qsizetype UnfinishedAtEot() const { return unfinishedAtEot_; }
+    bool UnfinishedHasBareCr() const { return unfinishedHasBareCr_; }
+    const std::vector<QByteArray>& Cuts() const { return cuts_; }
     bool Empty() const { return lines_.isEmpty(); }
     const QByteArray& LinesCrLf() const { return lines_; }
     const QByteArray& Pending() const { return pending_; }
@@ -173,8 +187,14 @@ private:
         char* shown = printed.data();
         QByteArray decoded;
         for (const FramedItem& item : items) {
-            if (item.separator && item.unfinishedBytes > 0)
+            if (item.cut) {
+                cuts_.push_back(item.record);
+                continue;
+            }
+            if (item.separator && item.unfinishedBytes > 0) {
                 unfinishedAtEot_ = item.unfinishedBytes;
+                unfinishedHasBareCr_ = item.unfinishedHasBareCr;
+            }
             const QByteArrayView line = SavedLine(item.separator, item.record, separator_, decoded);
             const size_t size = static_cast<size_t>(line.size());
             if (size > 0) {
@@ -225,8 +245,11 @@ private:
     QByteArray pending_;
     std::vector<FramedItem> items_;  // those of the current receive event
     QByteArray lines_;
+    const QString dataFolder_ = SaveTargetOf(options_).dataFolder;
+    std::vector<QByteArray> cuts_;  // cut records, saved apart from the lines
     bool failed_ = false;
     qsizetype unfinishedAtEot_ = 0;  // the last EOT that cut a record short: its bytes
+    bool unfinishedHasBareCr_ = false;
     bool printingStopped_ = false;
 };
 
@@ -315,7 +338,13 @@ void RecoverOrphan(OrphanJournal& orphan, const ReceiveSaveTarget& own, CommandI
     QByteArray lines;
     QByteArray decoded;
     qint64 records = 0;
-    orphan.ForEachLine([&](bool isSeparator, QByteArrayView record) {
+    std::vector<QByteArray> cuts;
+    orphan.ForEachLine([&](JournalLineKind kind, QByteArrayView record) {
+        if (kind == JournalLineKind::Cut) {
+            cuts.push_back(record.toByteArray());
+            return;
+        }
+        const bool isSeparator = kind == JournalLineKind::Separator;
         lines.append(SavedLine(isSeparator, record, separator, decoded)).append("\r\n", 2);
         records += isSeparator ? 0 : 1;
     });
@@ -327,14 +356,16 @@ void RecoverOrphan(OrphanJournal& orphan, const ReceiveSaveTarget& own, CommandI
         target.workbookPath = RecoveredWorkbookPath(target.workbookPath, since, own);
     QString written;
     try {
-        written = SaveLines(target, lines, io);
+        AppendCutRecords(target.dataFolder, QDate::currentDate(), cuts, texts);
+        written = lines.isEmpty() ? QString() : SaveLines(target, lines, io);
     } catch (const HxError& error) {
         io.err << texts.receiveRecoveryFailed.arg(records).arg(error.text(), orphan.Path()) << Qt::endl;
         return;
     }
-    io.err << texts.receiveRecovered.arg(records)
-                  .arg(since.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), written)
-           << Qt::endl;
+    if (!written.isEmpty())
+        io.err << texts.receiveRecovered.arg(records)
+                      .arg(since.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), written)
+               << Qt::endl;
     orphan.Remove(texts);
 }
 
@@ -408,13 +439,24 @@ int RunReceiveCommand(const QStringList& args, CommandIo& io)
     // usual cause is an --end that is not the scanner's record end.
     const bool cutShort = receiver.UnfinishedAtEot() > 0;
     if (cutShort)
-        io.err << io.texts.receiveEotInRecord.arg(receiver.UnfinishedAtEot()) << Qt::endl;
+        io.err << (receiver.UnfinishedHasBareCr() ? io.texts.receiveEotBareCr : io.texts.receiveEotInRecord)
+                      .arg(receiver.UnfinishedAtEot())
+               << Qt::endl;
     else if (!receiver.Pending().isEmpty())
         io.err << io.texts.receiveUnfinishedRecord.arg(receiver.Pending().size()) << Qt::endl;
     const int status = receiver.Failed() || cutShort ? kExitFailed : kExitDone;
-    if (receiver.Empty())
+    if (receiver.Empty() && receiver.Cuts().empty())
         return status;  // the journal, holding no line, goes with it
     try {
+        // First, so that a failure keeps the whole journal for the next run.
+        const QString cutsPath = AppendCutRecords(target.dataFolder, QDate::currentDate(), receiver.Cuts(), io.texts);
+        if (!cutsPath.isEmpty())
+            io.err << io.texts.receiveCutRecordsSaved.arg(cutsPath) << Qt::endl;
+        if (receiver.Empty()) {
+            if (journal)
+                journal->Discard();
+            return status;
+        }
         const QString path = SaveLines(target, receiver.LinesCrLf(), io);
         if (journal)
             journal->Discard();

@@ -23,9 +23,11 @@
 //   L  the lines of one receive event, in order, each one of
 //        '|' <record> LF                      a record that holds no LF,
 //        '#' <length, decimal> '|' <record> LF  a record that holds an LF,
-//        '=' LF                               the separator line of an upload's end (EOT);
+//        '=' LF                               the separator line of an upload's end (EOT),
+//        '!' <length, decimal> '|' <bytes> LF  a cut record: bytes set aside, never a record;
 //      a record is its bytes as framed (no terminator, no CR; any other byte
-//      value), so that records read as text lines.
+//      value), so that records read as text lines. A journal without cut
+//      records reads the same as before they existed.
 //
 // One entry per receive event keeps the journal close to the size of the
 // upload (13 bytes for a record of 11) and its checks to one per event.
@@ -86,9 +88,13 @@ struct JournalReading {
 
 JournalReading ReadJournal(QByteArrayView bytes);
 
+enum class JournalLineKind { Record, Separator, Cut };
+
 // Calls `line` for each line of a journal read Whole, in order: `bytes` must
-// be those that `reading` read, whose checks it does not repeat.
-using JournalLineVisitor = std::function<void(bool separator, QByteArrayView record)>;
+// be those that `reading` read, whose checks it does not repeat. The bytes are
+// empty for a separator.
+using JournalLineVisitor = std::function<void(JournalLineKind kind, QByteArrayView bytes)>;
+FramedItem JournalLineItem(JournalLineKind kind, QByteArrayView bytes);
 void ForEachJournalLine(QByteArrayView bytes, const JournalReading& reading, const JournalLineVisitor& line);
 
 // A journal read Whole without its first `count` lines: its header, then the

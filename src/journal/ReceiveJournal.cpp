@@ -421,8 +421,8 @@ const std::vector<FramedItem>& OrphanJournal::Items() const
     if (!items_) {
         std::vector<FramedItem>& items = items_.emplace();
         items.reserve(static_cast<size_t>(reading_.lineCount));
-        ForEachLine([&items](bool separator, QByteArrayView record) {
-            items.push_back(FramedItem{separator, record.toByteArray()});
+        ForEachLine([&items](JournalLineKind kind, QByteArrayView bytes) {
+            items.push_back(JournalLineItem(kind, bytes));
         });
     }
     return *items_;
