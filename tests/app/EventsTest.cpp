@@ -164,7 +164,8 @@ TEST(Wiring, EnterWithTheLabelBoxTickedPrintsOnTheSnPrinter)
     harness.printer.failWith = "printer on fire";
     QTest::keyClick(page.Edit3, Qt::Key_Return);
     EXPECT_EQ(page.Edit3->text(), "0043");
-    EXPECT_EQ(harness.dialogs.errors, QStringList{"printer on fire"});
+    EXPECT_EQ(harness.dialogs.errors,
+              QStringList{harness.T().labelNotPrinted.arg(page.Edit2->text() + "0042", "printer on fire")});
 }
 
 }  // namespace
