@@ -356,7 +356,9 @@ void RecoverOrphan(OrphanJournal& orphan, const ReceiveSaveTarget& own, CommandI
         target.workbookPath = RecoveredWorkbookPath(target.workbookPath, since, own);
     QString written;
     try {
-        AppendCutRecords(target.dataFolder, QDate::currentDate(), cuts, texts);
+        const QString cutsPath = AppendCutRecords(target.dataFolder, QDate::currentDate(), cuts, texts);
+        if (!cutsPath.isEmpty())
+            io.err << texts.receiveCutRecordsSaved.arg(cutsPath) << Qt::endl;
         written = lines.isEmpty() ? QString() : SaveLines(target, lines, io);
     } catch (const HxError& error) {
         io.err << texts.receiveRecoveryFailed.arg(records).arg(error.text(), orphan.Path()) << Qt::endl;

@@ -342,7 +342,8 @@ void TReceivePage::ComPort2DeviceError(const QString& reason)
         if (journal_)
             journal_->Append({*cut});
         cutRecords_.push_back(cut->record);
-        const QString file = QFileInfo(UnfinishedFilePath(context_.dataFolder, context_.clock->Now().date())).fileName();
+        const QDate today = context_.clock->Now().date();
+        const QString file = QFileInfo(UnfinishedFilePath(context_.dataFolder, today)).fileName();
         message += QLatin1Char('\n') +
                    T().receiveLineLostCut.arg(QString::number(cut->record.size()), CutRecordPreview(cut->record), file);
     }

@@ -29,8 +29,8 @@ bool ReceiveEventFramer::Feed(QByteArrayView bytes)
         if (*framing == UploadBytes::kEot) {
             const QByteArrayView beforeEot(next, framing - next);
             FramedItem end{true, {}, pending_.size() + chunk_.size() + beforeEot.size()};
-            end.unfinishedHasBareCr =
-                end.unfinishedBytes > 0 && HeldBytesEndWithBareCr(pending_ + chunk_ + beforeEot.toByteArray(), terminator_);
+            const QByteArray held = pending_ + chunk_ + beforeEot.toByteArray();  // rare: only at an EOT
+            end.unfinishedHasBareCr = !held.isEmpty() && HeldBytesEndWithBareCr(held, terminator_);
             items_.push_back(std::move(end));
             chunk_.clear();
             endedByEot_ = true;

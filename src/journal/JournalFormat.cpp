@@ -372,7 +372,8 @@ JournalReading ReadJournal(QByteArrayView bytes)
         Step step = NextEntry(bytes, dataEnd, at, &entry);
         qint64 lines = 0;
         if (step == Step::Entry &&
-            (entry.tag != kLinesTag || !ParseLines(entry.payload, [&lines](JournalLineKind, QByteArrayView) { ++lines; })))
+            (entry.tag != kLinesTag ||
+             !ParseLines(entry.payload, [&lines](JournalLineKind, QByteArrayView) { ++lines; })))
             step = Step::Broken;  // checked, so written as it stands: not by this format's writer
         if (step == Step::Entry) {
             reading.lineCount += lines;

@@ -468,7 +468,7 @@ TEST_F(ReceiveJournalRuns, ARecoveredWorkbookReplacesNoOtherFile)
         header.since = QDateTime(QDate(2024, 5, 1), QTime(14, 2, 3), QTimeZone::systemTimeZone());
         header.save = ReceiveSaveTarget{ReceiveSaveTarget::Form::Workbook, Data("unused"), workbook, 1};
         QByteArray journal = EncodeJournalHeader(header);
-        EncodeJournalLines({FramedItem{false, "W1"}, FramedItem{false, "W2"}}, journal);
+        EncodeJournalLines({FramedItem{false, "W1"}, FramedItem::Cut("W3-cut"), FramedItem{false, "W2"}}, journal);
         QFile orphan(QDir(JournalFolder()).filePath("receive-20240501-140203-4242.journal"));
         ASSERT_TRUE(orphan.open(QIODevice::WriteOnly));
         orphan.write(journal);
@@ -482,6 +482,8 @@ TEST_F(ReceiveJournalRuns, ARecoveredWorkbookReplacesNoOtherFile)
             << error.toStdString();
         const QByteArray sheet = ZipEntry(written, "xl/worksheets/sheet1.xml");
         EXPECT_TRUE(sheet.contains("<t>W1</t>") && sheet.contains("<t>W2</t>")) << sheet.toStdString();
+        EXPECT_FALSE(sheet.contains("W3")) << "a cut record is no record";
+        EXPECT_EQ(ReadBytes(UnfinishedFilePath(Data("unused"), QDate::currentDate())), "W3-cut\r\n");
         if (c.fileThere) {
             EXPECT_EQ(ReadBytes(workbook), "another workbook");
         }
