@@ -9,6 +9,7 @@
 // The program itself runs as it does for an operator: RunProgram with no
 // arguments, its settings, port list and journal where the environment says.
 #include "MemoLines.h"
+#include "PageRoles.h"
 #include "Program.h"
 #include "ReceivePage.h"
 #include "uHX7300.h"
@@ -39,10 +40,10 @@ void Listen(TReceivePage& page)
 {
     page.cmb_Port2->setCurrentIndex(page.cmb_Port2->findText(qEnvironmentVariable("HX7300_EXTRA_PORTS"),
                                                              Qt::MatchStartsWith));
-    QObject::connect(page.Memo2, &QPlainTextEdit::textChanged, &page,
-                     [&page] { Print(QStringLiteral("lines %1").arg(MemoLineCount(*page.Memo2))); });
-    page.BitBtn3->click();
-    Print(page.BitBtn3->isEnabled() ? QStringLiteral("failed") : QStringLiteral("open"));
+    QObject::connect(ReceivedList(page), &QPlainTextEdit::textChanged, &page,
+                     [&page] { Print(QStringLiteral("lines %1").arg(MemoLineCount(*ReceivedList(page)))); });
+    OpenButton(page)->click();
+    Print(OpenButton(page)->isEnabled() ? QStringLiteral("failed") : QStringLiteral("open"));
 }
 
 // A message box shown meanwhile runs this from its own event loop.
@@ -54,7 +55,7 @@ void Show()
         QMetaObject::invokeMethod(qApp, &Show, Qt::QueuedConnection);
         return;
     }
-    for (const QString& line : MemoLines(*FindReceivePage()->Memo2))
+    for (const QString& line : MemoLines(*ReceivedList(*FindReceivePage())))
         Print(QStringLiteral("line ") + line);
     QCoreApplication::quit();
 }
