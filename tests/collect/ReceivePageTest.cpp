@@ -307,11 +307,11 @@ TEST_F(ReceivePage, ALostConnectionSetsTheUnfinishedRecordAside)
         Start(PageOptions().Korean(korean).Port(&*scanner));
         const Texts& t = context->T();
         Click(&TReceivePage::BitBtn3Click);
-        Send(*scanner, "OWN-1\x03OWN-CL");
+        scanner->Send("OWN-1\x03OWN-CL");
         ASSERT_TRUE(QTest::qWaitFor([&] { return window->FPendingText == "OWN-CL"; }, 10000));
         Click(&TReceivePage::BitBtn7Click);
         Click(&TReceivePage::BitBtn3Click);
-        Send(*scanner, "OSE\x03PART-1\x03PART-2\x03PART-3-\rincompl");
+        scanner->Send("OSE\x03PART-1\x03PART-2\x03PART-3-\rincompl");
         ASSERT_TRUE(QTest::qWaitFor([&] { return window->FPendingText == "PART-3-\rincompl"; }, 10000));
         scanner->Close();  // the link dropped
         ASSERT_TRUE(QTest::qWaitFor([&] { return !context->dialogs.messages.isEmpty(); }, 10000));
@@ -325,7 +325,7 @@ TEST_F(ReceivePage, ALostConnectionSetsTheUnfinishedRecordAside)
         ASSERT_TRUE(scanner->Ready());
         window->cmb_Port2->setItemText(0, scanner->ProgramEnd() + " : pty");
         Click(&TReceivePage::BitBtn3Click);
-        Send(*scanner, "NEXT-1\x03NEXT-2\x03\x04");
+        scanner->Send("NEXT-1\x03NEXT-2\x03\x04");
         ASSERT_TRUE(QTest::qWaitFor([&] { return Lines().size() == 7; }, 10000));
         EXPECT_EQ(Lines(), (QStringList{"OWN-1", "OWN-CLOSE", "PART-1", "PART-2", "NEXT-1", "NEXT-2",
                                         t.uploadSeparator}));
@@ -375,7 +375,7 @@ TEST_F(ReceivePage, ClosingWithThePortOpenSaysUnsavedLinesStayInTheJournal)
         Start(PageOptions().Korean(c.korean).Port(&scanner));
         Click(&TReceivePage::BitBtn3Click);
         if (!c.sent.isEmpty()) {
-            Send(scanner, c.sent);
+            scanner.Send(c.sent);
             ASSERT_TRUE(QTest::qWaitFor([&] { return Lines().size() == 2; }, 10000));
         }
         if (c.closeFirst)

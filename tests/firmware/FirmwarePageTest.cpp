@@ -472,8 +472,6 @@ TEST_F(FirmwarePageTest, AnEmptyImageIsRefusedAndNothingIsSent)
         EXPECT_TRUE(HistoryRows(context_->DataFolder()).empty());
     }
 }
-    }
-}
 
 // The download's own result stands; the operator is told about the history
 // in the log.
