@@ -32,6 +32,31 @@ bool EndsWithLineBreak(const QTextDocument& document)
     return document.lastBlock().length() == 1;  // only the block's own end
 }
 
+// A paragraph separator that came in a record would split it in two blocks.
+QString Shown(const QString& line)
+{
+    QString inLine = line;
+    inLine.replace(QLatin1Char('\n'), kInLineBreak);
+    inLine.replace(kBlockBreak, kInLineBreak);
+    return inLine;
+}
+
+QString Unshown(const QString& blockText)
+{
+    QString line = blockText;
+    line.replace(kInLineBreak, QLatin1Char('\n'));
+    return line;
+}
+
+// The bytes a block's line came as, and the text it was shown with: an edit
+// of the line leaves the bytes behind, since they no longer are what it shows.
+class ReceivedBytes : public QTextBlockUserData {
+public:
+    ReceivedBytes(QByteArray bytes, QString shown) : bytes(std::move(bytes)), shown(std::move(shown)) {}
+    const QByteArray bytes;
+    const QString shown;
+};
+
 }  // namespace
 
 int MemoLineCount(const QPlainTextEdit& memo)
@@ -51,18 +76,34 @@ QStringList MemoLines(const QPlainTextEdit& memo)
     return text.split(kBlockBreak);
 }
 
-void AppendMemoLines(QPlainTextEdit& memo, const QStringList& lines)
+QList<ListLine> MemoListLines(const QPlainTextEdit& memo)
+{
+    QList<ListLine> lines;
+    const int count = MemoLineCount(memo);
+    lines.reserve(count);
+    QTextBlock block = memo.document()->begin();
+    for (int i = 0; i < count; ++i, block = block.next()) {
+        const QString shown = block.text();
+        ListLine line{Unshown(shown), std::nullopt};
+        const auto* received = static_cast<const ReceivedBytes*>(block.userData());
+        if (received && received->shown == shown)
+            line.received = received->bytes;
+        lines.append(std::move(line));
+    }
+    return lines;
+}
+
+void AppendReceivedLines(QPlainTextEdit& memo, const QList<ListLine>& lines)
 {
     if (lines.isEmpty())
         return;
     QTextDocument& document = *memo.document();
+    const int firstNew = MemoLineCount(memo);
     QString text;
     if (!EndsWithLineBreak(document))
         text.append(kBlockBreak);
-    for (const QString& line : lines) {
-        QString inLine = line;
-        inLine.replace(QLatin1Char('\n'), kInLineBreak);
-        text.append(inLine);
+    for (const ListLine& line : lines) {
+        text.append(Shown(line.text));
         text.append(kBlockBreak);
     }
     QScrollBar& scrollBar = *memo.verticalScrollBar();
@@ -71,8 +112,23 @@ void AppendMemoLines(QPlainTextEdit& memo, const QStringList& lines)
     QTextCursor cursor(&document);
     cursor.movePosition(QTextCursor::End);
     cursor.insertText(text);
+    QTextBlock block = document.findBlockByNumber(firstNew);
+    for (const ListLine& line : lines) {
+        if (line.received)
+            block.setUserData(new ReceivedBytes(*line.received, block.text()));
+        block = block.next();
+    }
     if (atEnd)
         scrollBar.setValue(scrollBar.maximum());
+}
+
+void AppendMemoLines(QPlainTextEdit& memo, const QStringList& lines)
+{
+    QList<ListLine> typed;
+    typed.reserve(lines.size());
+    for (const QString& line : lines)
+        typed.append(ListLine{line, std::nullopt});
+    AppendReceivedLines(memo, typed);
 }
 
 // Only the first lines.size() blocks are read: the list may hold far more
@@ -83,9 +139,7 @@ bool MemoStartsWith(const QPlainTextEdit& memo, const QStringList& lines)
         return false;
     QTextBlock block = memo.document()->begin();
     for (const QString& line : lines) {
-        QString text = block.text();
-        text.replace(kInLineBreak, QLatin1Char('\n'));
-        if (text != line)
+        if (Unshown(block.text()) != line)
             return false;
         block = block.next();
     }

@@ -7,6 +7,7 @@
 #include "LineSettingsStore.h"
 #include "MemoLines.h"
 #include "ReceiveJournal.h"
+#include "RecordDecoder.h"
 #include "RecordFramer.h"
 #include "SettingsStore.h"
 #include "ShowProgress.h"
@@ -60,22 +61,28 @@ private:
     bool wasEnabled_;
 };
 
-// The list's lines for framed items: a record decoded, an upload's end as the
-// separator line; a cut record is no line of the list.
-QStringList ListLines(const std::vector<FramedItem>& items, const QString& separator)
+// The list's lines for framed items: a record's text with its bytes, an
+// upload's end as the separator line; a cut record is no line of the list.
+QList<ListLine> ListLines(const std::vector<FramedItem>& items, const QString& separator,
+                          const RecordDecoder& decoder)
 {
-    QStringList lines;
+    QList<ListLine> lines;
     lines.reserve(static_cast<qsizetype>(items.size()));
     for (const FramedItem& item : items) {
-        if (!item.cut)
-            lines.append(item.separator ? separator : DecodeReceived(item.record));
+        if (item.cut)
+            continue;
+        if (item.separator)
+            lines.append(ListLine{separator, std::nullopt});
+        else
+            lines.append(ListLine{decoder.Decode(item.record), item.record});
     }
     return lines;
 }
 
 }  // namespace
 
-TReceivePage::TReceivePage(const WindowContext& context, QWidget* parent) : QWidget(parent), context_(context)
+TReceivePage::TReceivePage(const WindowContext& context, QWidget* parent)
+    : QWidget(parent), context_(context), decoder_(BuildRecordDecoder(T(), {}, {}))
 {
     setObjectName(QStringLiteral("TabSheet2"));
     Compose();
@@ -134,6 +141,7 @@ void TReceivePage::Compose()
 
 void TReceivePage::Wire()
 {
+    WatchPortKind(Lines(), T());
     connect(cmb_Port2, &QComboBox::activated, this, GuardedSlot(context_, this, &TReceivePage::cmb_Port2Change));
     connect(cmb_Port2, &TPortCombo::Entered, this, GuardedSlot(context_, this, &TReceivePage::cmb_Port2Enter));
     connect(cmb_Port2, &TPortCombo::DroppedDown, this, GuardedSlot(context_, this, &TReceivePage::cmb_Port2DropDown));
@@ -165,6 +173,8 @@ void TReceivePage::RestoreSettings(SettingsStore& store)
         line_ = *restored;
         ShowLineTexts(Lines(), line_);
     }
+    decoder_ = BuildRecordDecoder(T(), StoredRecordEncoding(store),
+                                  [this](const QString& message) { TellLater(message); });
 }
 
 void TReceivePage::OpenJournal()
@@ -199,13 +209,13 @@ void TReceivePage::OpenJournal()
 // restored once more at a later start.
 void TReceivePage::RestoreOrphans(std::vector<OrphanJournal>& orphans)
 {
-    QStringList lines;
+    QList<ListLine> lines;
     qint64 restored = 0;
     for (OrphanJournal& orphan : orphans) {
         const std::vector<FramedItem>& items = orphan.Items();
         if (journal_)
             journal_->Adopt(orphan);
-        lines += ListLines(items, T().uploadSeparator);
+        lines += ListLines(items, T().uploadSeparator, decoder_);
         for (const FramedItem& item : items) {
             if (item.cut)
                 cutRecords_.push_back(item.record);
@@ -218,7 +228,7 @@ void TReceivePage::RestoreOrphans(std::vector<OrphanJournal>& orphans)
     // The orphans come oldest first, and a header is only read with a valid
     // "since": the first one's is the earliest.
     const QDateTime since = orphans.front().Header().since;
-    AppendMemoLines(*Memo2, lines);
+    AppendReceivedLines(*Memo2, lines);
     ShowCount(MemoLineCount(*Memo2));
     TellLater(T().journalRestored.arg(ProgressCount(restored), since.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))));
 }
@@ -304,7 +314,7 @@ void TReceivePage::ComPort2RxChar(int count)
     // One edit and one count per event: the list and the count are right once
     // the event has been handled, and a burst of records costs one repaint
     // per event instead of one per record.
-    AppendMemoLines(*Memo2, ListLines(items, T().uploadSeparator));
+    AppendReceivedLines(*Memo2, ListLines(items, T().uploadSeparator, decoder_));
     if (countAfterLastRecord >= 0)
         ShowCount(countAfterLastRecord);
     // An upload holds one EOT, so this tells each upload once.
@@ -345,7 +355,7 @@ void TReceivePage::ComPort2DeviceError(const QString& reason)
         const QDate today = context_.clock->Now().date();
         const QString file = QFileInfo(UnfinishedFilePath(context_.dataFolder, today)).fileName();
         message += QLatin1Char('\n') +
-                   T().receiveLineLostCut.arg(QString::number(cut->record.size()), CutRecordPreview(cut->record), file);
+                   T().receiveLineLostCut.arg(QString::number(cut->record.size()), CutRecordPreview(decoder_.Decode(cut->record)), file);
     }
     context_.dialogs->Message(message);
 }
@@ -490,12 +500,14 @@ void TReceivePage::SaveAsTextFile(QChar separator)
 
     // Records that arrive while the progress window runs the message loop
     // come after these lines and are not part of this save.
+    // The received bytes are written, not the text shown for them.
     WriteCutRecords(date);
-    const QStringList lines = MemoLines(*Memo2);
-    SavedLines read = SavedNow(lines, path);
+    const QList<ListLine> lines = MemoListLines(*Memo2);
+    SavedLines read = SavedNow(TextsOf(lines), path);
     progress.SetMaxValue(lines.size());
     progress.show();
-    WriteDailyFile(path, oldLines, lines, T(), [&progress] { progress.SetCurValue(progress.CurValue() + 1); });
+    WriteDailyFile(path, oldLines, DailyFileBytes(lines), T(),
+                   [&progress] { progress.SetCurValue(progress.CurValue() + 1); });
     saved_ = std::move(read);
 }
 
@@ -517,16 +529,21 @@ void TReceivePage::SaveAsExcel()
         return;
     }
     WriteCutRecords(context_.clock->Now().date());
-    const QStringList lines = MemoLines(*Memo2);
-    SavedLines read = SavedNow(lines, path);
+    const QList<ListLine> lines = MemoListLines(*Memo2);
+    SavedLines read = SavedNow(TextsOf(lines), path);
     TShowProgressForm progress(T(), *context_.clock);
     progress.SetTitle(T().excelSavingTitle);
     progress.SetMaxValue(lines.size());
     progress.show();
-    for (const QString& line : lines) {
-        workbook.AddRow(line);
+    for (const ListLine& line : lines) {
+        workbook.AddRow(WorkbookText(line, decoder_));
         progress.SetCurValue(progress.CurValue() + 1);
     }
     workbook.Save();
     saved_ = std::move(read);
+    if (!workbook.SplitRows().empty()) {
+        progress.hide();
+        context_.dialogs->Message(
+            T().collectRowsSplit.arg(workbook.SplitRows().size()).arg(RowNumbers(workbook.SplitRows())));
+    }
 }

@@ -2,6 +2,7 @@
 
 #include "LineControls.h"
 #include "Controls.h"
+#include "RecordDecoder.h"
 #include "WindowContext.h"
 
 #include <QByteArray>
@@ -101,6 +102,9 @@ private:
     void WriteCutRecords(const QDate& date);
 
     WindowContext context_;
+    // How received records are shown and put in a workbook (the stored
+    // choice, read with the line settings).
+    RecordDecoder decoder_;
     // The line settings of the last open, as stored and applied.
     LineTexts line_;
     // From a successful open until the port is closed: a port failure is

@@ -105,11 +105,9 @@ std::optional<FramedItem> CutPendingRecord(QByteArray& pending)
     return FramedItem::Cut(std::move(bytes));
 }
 
-QString CutRecordPreview(const QByteArray& bytes, int maxChars)
+QString CutRecordPreview(const QString& text, int maxChars)
 {
-    // Enough bytes for maxChars characters of up to 4 bytes each.
-    const QString text = DecodeReceived(QByteArrayView(bytes).first(std::min<qsizetype>(bytes.size(), 4 * maxChars)));
-    if (text.size() <= maxChars && bytes.size() <= 4 * maxChars)
+    if (text.size() <= maxChars)
         return text;
     return text.left(maxChars) + QStringLiteral("...");
 }
@@ -118,86 +116,4 @@ bool HeldBytesEndWithBareCr(QByteArrayView held, char terminator)
 {
     return terminator == UploadBytes::kLineFeed && held.contains(UploadBytes::kCr) &&
            !held.contains(UploadBytes::kLineFeed);
-}
-
-namespace {
-
-// Length of the valid UTF-8 sequence that starts at `at`, or 0 when the byte
-// there does not start one. Overlong forms, surrogates and code points past
-// U+10FFFF are not valid (RFC 3629).
-int ValidSequenceLength(const uchar* at, const uchar* end)
-{
-    const uchar lead = at[0];
-    int length = 0;
-    uchar low = 0x80, high = 0xBF;  // range of the second byte
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        if (lead == 0xE0)
-            low = 0xA0;
-        else if (lead == 0xED)
-            high = 0x9F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        if (lead == 0xF0)
-            low = 0x90;
-        else if (lead == 0xF4)
-            high = 0x8F;
-    } else {
-        return 0;
-    }
-    if (end - at < length || at[1] < low || at[1] > high)
-        return 0;
-    for (int i = 2; i < length; ++i) {
-        if (at[i] < 0x80 || at[i] > 0xBF)
-            return 0;
-    }
-    return length;
-}
-
-void AppendCodePoint(QString& text, const uchar* at, int length)
-{
-    static constexpr uchar kLeadBits[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
-    char32_t codePoint = at[0] & kLeadBits[length];
-    for (int i = 1; i < length; ++i)
-        codePoint = (codePoint << 6) | (at[i] & 0x3F);
-    if (QChar::requiresSurrogates(codePoint)) {
-        text.append(QChar(QChar::highSurrogate(codePoint)));
-        text.append(QChar(QChar::lowSurrogate(codePoint)));
-    } else {
-        text.append(QChar(char16_t(codePoint)));
-    }
-}
-
-}  // namespace
-
-// QString::fromUtf8 would drop a leading byte-order mark, so it only takes
-// valid text that does not start with one.
-QString DecodeReceived(QByteArrayView bytes)
-{
-    if (bytes.isValidUtf8() && !bytes.startsWith("\xEF\xBB\xBF"))
-        return QString::fromUtf8(bytes);
-    QString text;
-    text.reserve(bytes.size());
-    const uchar* at = reinterpret_cast<const uchar*>(bytes.data());
-    const uchar* const end = at + bytes.size();
-    while (at != end) {
-        const int length = *at < 0x80 ? 1 : ValidSequenceLength(at, end);
-        if (length == 0) {
-            text.append(QChar(*at));  // Latin-1 has the byte's value as its code point
-            ++at;
-        } else {
-            AppendCodePoint(text, at, length);
-            at += length;
-        }
-    }
-    return text;
-}
-
-QByteArray ReceivedAsUtf8(const QByteArray& bytes)
-{
-    if (bytes.isValidUtf8())
-        return bytes;
-    return DecodeReceived(bytes).toUtf8();
 }

@@ -59,9 +59,9 @@ private:
 // record was pending. The operator's own close keeps them pending instead.
 std::optional<FramedItem> CutPendingRecord(QByteArray& pending);
 
-// The first `maxChars` characters of received bytes as text, for a message
-// that shows what was cut; "..." marks more.
-QString CutRecordPreview(const QByteArray& bytes, int maxChars = 40);
+// The first `maxChars` characters of a cut record's text, for a message that
+// shows what was cut; "..." marks more.
+QString CutRecordPreview(const QString& text, int maxChars = 40);
 
 // Bytes held without their record end, under the "CR" choice (which ends a
 // record at a line feed), that hold a CR and no line feed: the scanner ends
@@ -78,10 +78,3 @@ using PassReader = std::function<QByteArray(qint64 maxCount)>;
 // True when an EOT ended the event.
 bool FrameReceiveEvent(QByteArray& pending, char terminator, qint64 count, const PassReader& read,
                        std::vector<FramedItem>& items);
-
-// Received bytes as text: UTF-8 where the bytes form valid UTF-8, and every
-// byte that is not part of a valid sequence as the Latin-1 character of the
-// same value, so that no received byte turns into a replacement character.
-QString DecodeReceived(QByteArrayView bytes);
-// The same text as UTF-8: the bytes themselves when they are valid UTF-8.
-QByteArray ReceivedAsUtf8(const QByteArray& bytes);
