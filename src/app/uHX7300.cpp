@@ -233,6 +233,8 @@ void TfHX7300::FormShow() { scanner_->DrawSettingSheet(); }
 
 bool TfHX7300::FormClose()
 {
+    if (!firmware_->MayClose())
+        return false;
     try {
         SettingsStore store(context_.settingsPath, T());
         if (printers_)

@@ -3,6 +3,7 @@
 #include "DurableFile.h"
 #include "FileError.h"
 #include "HxError.h"
+#include "RecordFramer.h"
 #include "SafeOpen.h"
 
 #include <QDir>
@@ -229,5 +230,27 @@ QString AppendEncodedToDailyFile(const QString& dataFolder, const QDate& date, D
     const QString path = DailyFilePath(dataFolder, date, form);
     OldDailyLines oldLines(path, texts, wait);
     WriteEncodedDailyFile(path, oldLines, encodedLines, texts);
+    return path;
+}
+
+QString UnfinishedFilePath(const QString& dataFolder, const QDate& date)
+{
+    QString path = DailyFilePath(dataFolder, date, DailyFileForm::Text);
+    path.insert(path.size() - int(sizeof(".txt") - 1), QStringLiteral("-unfinished"));
+    return path;
+}
+
+QString AppendCutRecords(const QString& dataFolder, const QDate& date, const std::vector<QByteArray>& cuts,
+                         const Texts& texts, const LockWait& wait)
+{
+    if (cuts.empty())
+        return QString();
+    QByteArray lines;
+    for (const QByteArray& cut : cuts)
+        lines.append(cut).append("\r\n");  // the bytes as they came, as the day's file keeps records
+    MakeDailyFolders(dataFolder, date);
+    const QString path = UnfinishedFilePath(dataFolder, date);
+    OldDailyLines oldLines(path, texts, wait);
+    WriteEncodedDailyFile(path, oldLines, lines, texts);
     return path;
 }

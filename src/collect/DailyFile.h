@@ -10,6 +10,7 @@
 #include <QString>
 #include <QList>
 #include <functional>
+#include <vector>
 
 // The day's comma file or text file: SaveData/YYYY/MM/YYYY-MM-DD.csv|txt below
 // the data folder, without a byte-order mark, CR LF after every line. Each
@@ -83,3 +84,12 @@ QString AppendToDailyFile(const QString& dataFolder, const QDate& date, DailyFil
                           const LockWait& wait = {});
 QString AppendEncodedToDailyFile(const QString& dataFolder, const QDate& date, DailyFileForm form,
                                  const QByteArray& encodedLines, const Texts& texts, const LockWait& wait = {});
+
+// Cut records (bytes that never got their record end) are kept beside the
+// day's file, in SaveData/YYYY/MM/YYYY-MM-DD-unfinished.txt, one a line in the
+// day's file format, so that they are never taken for records.
+QString UnfinishedFilePath(const QString& dataFolder, const QDate& date);
+// Appends them to that file as a save does; nothing for none. Returns the path
+// written, or an empty text. Throws HxError naming the file and the reason.
+QString AppendCutRecords(const QString& dataFolder, const QDate& date, const std::vector<QByteArray>& cuts,
+                         const Texts& texts, const LockWait& wait = {});

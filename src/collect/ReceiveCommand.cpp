@@ -102,6 +102,8 @@ bool OutputIsTerminal(CommandIo& io)
     return file && file->handle() >= 0 && ::isatty(file->handle()) == 1;
 }
 
+ReceiveSaveTarget SaveTargetOf(const ReceiveOptions& options);
+
 // One run of the command: frames every receive event of the port as the Data
 // receive page does, prints each record as it completes and keeps the lines
 // for the save at the end. The lines are kept as the day's file holds them
@@ -146,17 +148,29 @@ public:
         loop_.quit();
     }
 
+    // A lost line cuts the record in progress: its bytes are set aside,
+    // journaled and saved apart from the records.
     void Fail(const QString& reason)
     {
         if (failed_)
             return;
         failed_ = true;
         io_.err << PortFailedMessage(io_.texts, reason) << Qt::endl;
+        if (const std::optional<FramedItem> cut = CutPendingRecord(pending_)) {
+            Journal({*cut});
+            cuts_.push_back(cut->record);
+            const QString file = QFileInfo(UnfinishedFilePath(dataFolder_, QDate::currentDate())).fileName();
+            io_.err << io_.texts.receiveLineLostCut.arg(QString::number(cut->record.size()),
+                                                        CutRecordPreview(decoder_.Decode(cut->record)), file)
+                    << Qt::endl;
+        }
         loop_.quit();
     }
 
     bool Failed() const { return failed_; }
     qsizetype UnfinishedAtEot() const { return unfinishedAtEot_; }
+    bool UnfinishedHasBareCr() const { return unfinishedHasBareCr_; }
+    const std::vector<QByteArray>& Cuts() const { return cuts_; }
     bool Empty() const { return lines_.isEmpty(); }
     qint64 LineCount() const { return lineCount_; }
     const QByteArray& LinesCrLf() const { return lines_; }
@@ -193,8 +207,14 @@ private:
         char* shown = printed.data();
         QByteArray escaped;
         for (const FramedItem& item : items) {
-            if (item.separator && item.unfinishedBytes > 0)
+            if (item.cut) {
+                cuts_.push_back(item.record);
+                continue;
+            }
+            if (item.separator && item.unfinishedBytes > 0) {
                 unfinishedAtEot_ = item.unfinishedBytes;
+                unfinishedHasBareCr_ = item.unfinishedHasBareCr;
+            }
             const QByteArrayView line = SavedLine(item.separator, item.record, separator_);
             kept = CopyTo(kept, line);
             *kept++ = '\r';
@@ -259,8 +279,11 @@ private:
     std::vector<FramedItem> items_;  // those of the current receive event
     QByteArray lines_;
     qint64 lineCount_ = 0;
+    const QString dataFolder_ = SaveTargetOf(options_).dataFolder;
+    std::vector<QByteArray> cuts_;  // cut records, saved apart from the lines
     bool failed_ = false;
     qsizetype unfinishedAtEot_ = 0;  // the last EOT that cut a record short: its bytes
+    bool unfinishedHasBareCr_ = false;
     bool printingStopped_ = false;
 };
 
@@ -370,7 +393,13 @@ void RecoverOrphan(OrphanJournal& orphan, const ReceiveSaveTarget& own, const Re
     const QByteArray separator = texts.uploadSeparator.toUtf8();
     QByteArray lines;
     qint64 records = 0;
-    orphan.ForEachLine([&](bool isSeparator, QByteArrayView record) {
+    std::vector<QByteArray> cuts;
+    orphan.ForEachLine([&](JournalLineKind kind, QByteArrayView record) {
+        if (kind == JournalLineKind::Cut) {
+            cuts.push_back(record.toByteArray());
+            return;
+        }
+        const bool isSeparator = kind == JournalLineKind::Separator;
         lines.append(SavedLine(isSeparator, record, separator)).append("\r\n", 2);
         records += isSeparator ? 0 : 1;
     });
@@ -383,7 +412,10 @@ void RecoverOrphan(OrphanJournal& orphan, const ReceiveSaveTarget& own, const Re
     QString written;
     const std::unique_ptr<ReplaceWatch> watch = orphan.WatchSave();
     try {
-        written = SaveLines(target, lines, decoder, io, quiet);
+        const QString cutsPath = AppendCutRecords(target.dataFolder, QDate::currentDate(), cuts, texts);
+        if (!cutsPath.isEmpty() && !quiet)
+            io.err << texts.receiveCutRecordsSaved.arg(cutsPath) << Qt::endl;
+        written = lines.isEmpty() ? QString() : SaveLines(target, lines, decoder, io, quiet);
     } catch (const HxError& error) {
         const std::optional<ReceiveSaveTarget> aside = AsideTarget(target);
         if (PassesWithTime(error.systemError()) || !aside) {
@@ -402,7 +434,7 @@ void RecoverOrphan(OrphanJournal& orphan, const ReceiveSaveTarget& own, const Re
         orphan.Remove(texts);
         return;
     }
-    if (!quiet)
+    if (!written.isEmpty() && !quiet)
         io.err << texts.receiveRecovered.arg(records)
                       .arg(since.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), written)
                << Qt::endl;
@@ -566,7 +598,9 @@ int RunReceiveCommand(const QStringList& args, CommandIo& io)
     // usual cause is an --end that is not the scanner's record end.
     const bool cutShort = receiver.UnfinishedAtEot() > 0;
     if (cutShort)
-        io.err << io.texts.receiveEotInRecord.arg(receiver.UnfinishedAtEot()) << Qt::endl;
+        io.err << (receiver.UnfinishedHasBareCr() ? io.texts.receiveEotBareCr : io.texts.receiveEotInRecord)
+                      .arg(receiver.UnfinishedAtEot())
+               << Qt::endl;
     else if (!receiver.Pending().isEmpty())
         io.err << io.texts.receiveUnfinishedRecord.arg(receiver.Pending().size()) << Qt::endl;
     // Bytes that would have been records under the other --end, or bytes and
@@ -575,9 +609,18 @@ int RunReceiveCommand(const QStringList& args, CommandIo& io)
     if (!unsaved.isEmpty())
         io.err << unsaved << Qt::endl;
     const int status = receiver.Failed() || cutShort || !unsaved.isEmpty() ? kExitFailed : kExitDone;
-    if (receiver.Empty())
+    if (receiver.Empty() && receiver.Cuts().empty())
         return status;  // the journal, holding no line, goes with it
     try {
+        // First, so that a failure keeps the whole journal for the next run.
+        const QString cutsPath = AppendCutRecords(target.dataFolder, QDate::currentDate(), receiver.Cuts(), io.texts);
+        if (!cutsPath.isEmpty() && !options->quiet)
+            io.err << io.texts.receiveCutRecordsSaved.arg(cutsPath) << Qt::endl;
+        if (receiver.Empty()) {
+            if (journal)
+                journal->Discard();
+            return status;
+        }
         const std::unique_ptr<ReplaceWatch> watch = journal ? journal->WatchSave(journal->LineCount()) : nullptr;
         const QString path = SaveLines(target, receiver.LinesCrLf(), decoder, io, options->quiet);
         if (journal)

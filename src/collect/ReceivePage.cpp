@@ -14,6 +14,7 @@
 #include "Workbook.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
@@ -61,13 +62,15 @@ private:
 };
 
 // The list's lines for framed items: a record's text with its bytes, an
-// upload's end as the separator line.
+// upload's end as the separator line; a cut record is no line of the list.
 QList<ListLine> ListLines(const std::vector<FramedItem>& items, const QString& separator,
                           const RecordDecoder& decoder)
 {
     QList<ListLine> lines;
     lines.reserve(static_cast<qsizetype>(items.size()));
     for (const FramedItem& item : items) {
+        if (item.cut)
+            continue;
         if (item.separator)
             lines.append(ListLine{separator, std::nullopt});
         else
@@ -213,7 +216,12 @@ void TReceivePage::RestoreOrphans(std::vector<OrphanJournal>& orphans)
         if (journal_)
             journal_->Adopt(orphan);
         lines += ListLines(items, T().uploadSeparator, decoder_);
-        restored += static_cast<qint64>(items.size());
+        for (const FramedItem& item : items) {
+            if (item.cut)
+                cutRecords_.push_back(item.record);
+            else
+                ++restored;
+        }
     }
     if (restored == 0)
         return;
@@ -227,10 +235,13 @@ void TReceivePage::RestoreOrphans(std::vector<OrphanJournal>& orphans)
 
 void TReceivePage::CloseJournal()
 {
+    const bool portWasOpen = PortOpen();
     ComPort2->Close();
     listening_ = false;
     if (!journal_)
         return;
+    if (portWasOpen && journal_->LineCount() > 0)
+        context_.dialogs->Message(T().receiveCloseKeepsJournal.arg(ProgressCount(journal_->LineCount())));
     tellAtOnce_ = true;
     journal_->Close();
     journal_.reset();
@@ -307,8 +318,11 @@ void TReceivePage::ComPort2RxChar(int count)
     if (countAfterLastRecord >= 0)
         ShowCount(countAfterLastRecord);
     // An upload holds one EOT, so this tells each upload once.
-    if (uploadEnd && uploadEnd->unfinishedBytes > 0)
-        TellLater(T().receivePageEotInRecord.arg(uploadEnd->unfinishedBytes));
+    if (uploadEnd && uploadEnd->unfinishedBytes > 0) {
+        const QString& notice =
+            uploadEnd->unfinishedHasBareCr ? T().receivePageEotBareCr : T().receivePageEotInRecord;
+        TellLater(notice.arg(uploadEnd->unfinishedBytes));
+    }
     if (failure)
         ComPort2DeviceError(*failure);
 }
@@ -322,6 +336,9 @@ void TReceivePage::TellLater(const QString& text)
         this, [this, text] { context_.dialogs->Message(text); }, Qt::QueuedConnection);
 }
 
+// A lost line (a hang-up, a device error, a Bluetooth link that dropped)
+// cuts the record in progress: a reconnect starts a new upload, and its
+// first bytes must not be joined to these.
 void TReceivePage::ComPort2DeviceError(const QString& reason)
 {
     if (!listening_)
@@ -330,7 +347,17 @@ void TReceivePage::ComPort2DeviceError(const QString& reason)
     ComPort2->Close();
     BitBtn3->setEnabled(true);
     DisableWithoutPassingFocus(BitBtn7);
-    context_.dialogs->Message(PortFailedMessage(T(), reason));
+    QString message = PortFailedMessage(T(), reason);
+    if (const std::optional<FramedItem> cut = CutPendingRecord(FPendingText)) {
+        if (journal_)
+            journal_->Append({*cut});
+        cutRecords_.push_back(cut->record);
+        const QDate today = context_.clock->Now().date();
+        const QString file = QFileInfo(UnfinishedFilePath(context_.dataFolder, today)).fileName();
+        message += QLatin1Char('\n') +
+                   T().receiveLineLostCut.arg(QString::number(cut->record.size()), CutRecordPreview(decoder_.Decode(cut->record)), file);
+    }
+    context_.dialogs->Message(message);
 }
 
 void TReceivePage::BitBtn7Click()
@@ -348,13 +375,19 @@ void TReceivePage::cmb_Port2Change()
     listening_ = false;
 }
 
+// Cut records are no lines of the list: clearing it keeps them.
 void TReceivePage::BitBtn8Click()
 {
     Memo2->clear();
     ShowCount(0);
     ++journalClears_;
-    if (journal_)
-        journal_->Clear();
+    if (!journal_)
+        return;
+    journal_->Clear();
+    std::vector<FramedItem> cuts;
+    for (const QByteArray& cut : cutRecords_)
+        cuts.push_back(FramedItem::Cut(cut));
+    journal_->Append(cuts);
 }
 
 void TReceivePage::BitBtn5Click()
@@ -391,7 +424,21 @@ void TReceivePage::BitBtn5Click()
 
 TReceivePage::SavedLines TReceivePage::SavedNow(const QStringList& lines, const QString& path) const
 {
-    return SavedLines{lines, path, journal_ ? journal_->LineCount() + journal_->Unjournaled() : 0, journalClears_};
+    return SavedLines{lines, path, journal_ ? journal_->LineCount() + journal_->Unjournaled() : 0, journalClears_,
+                      cutsWritten_};
+}
+
+// Before the records, so that a save that cannot keep the cut records fails
+// whole and the journal keeps everything. Those written are forgotten with
+// the saved lines.
+void TReceivePage::WriteCutRecords(const QDate& date)
+{
+    cutsWritten_ = 0;
+    if (cutRecords_.empty())
+        return;
+    const QString path = AppendCutRecords(context_.dataFolder, date, cutRecords_, T());
+    cutsWritten_ = cutRecords_.size();
+    TellLater(T().receiveCutRecordsSaved.arg(QDir::toNativeSeparators(path)));
 }
 
 // The received lines the save read are safe in its file: the journal drops
@@ -400,7 +447,10 @@ TReceivePage::SavedLines TReceivePage::SavedNow(const QStringList& lines, const 
 // during the save it holds only lines that arrived since, none of them saved.
 void TReceivePage::ForgetSavedInJournal()
 {
-    if (journal_ && saved_->journalClears == journalClears_)
+    if (saved_->journalClears != journalClears_)
+        return;
+    cutRecords_.erase(cutRecords_.begin(), cutRecords_.begin() + std::ptrdiff_t(saved_->cutRecords));
+    if (journal_)
         journal_->RemoveFirst(saved_->journalLines);
 }
 
@@ -452,6 +502,7 @@ void TReceivePage::SaveAsTextFile(QChar separator)
     // Records that arrive while the progress window runs the message loop
     // come after these lines and are not part of this save.
     // The received bytes are written, not the text shown for them.
+    WriteCutRecords(date);
     const QList<ListLine> lines = MemoListLines(*Memo2);
     SavedLines read = SavedNow(TextsOf(lines), path);
     progress.SetMaxValue(lines.size());
@@ -479,6 +530,7 @@ void TReceivePage::SaveAsExcel()
         context_.dialogs->Message(T().excelCannotStart);
         return;
     }
+    WriteCutRecords(context_.clock->Now().date());
     const QList<ListLine> lines = MemoListLines(*Memo2);
     SavedLines read = SavedNow(TextsOf(lines), path);
     TShowProgressForm progress(T(), *context_.clock);

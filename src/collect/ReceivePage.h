@@ -15,6 +15,7 @@
 class ComPort;
 class OrphanJournal;
 class ReceiveJournal;
+class QDate;
 class QGroupBox;
 class QLabel;
 class QPlainTextEdit;
@@ -98,6 +99,7 @@ private:
     void OfferToRemoveSaved();
     void RestoreOrphans(std::vector<OrphanJournal>& orphans);
     void ForgetSavedInJournal();
+    void WriteCutRecords(const QDate& date);
 
     WindowContext context_;
     // How received records are shown and put in a workbook (the stored
@@ -121,11 +123,16 @@ private:
         QString path;
         qint64 journalLines = 0;
         int journalClears = 0;
+        size_t cutRecords = 0;  // the first of cutRecords_, written beside the day's file
     };
     SavedLines SavedNow(const QStringList& lines, const QString& path) const;
     std::optional<SavedLines> saved_;
     std::unique_ptr<ReceiveJournal> journal_;
     int journalClears_ = 0;
+    // Cut records not yet written beside a day's file (the journal holds them
+    // too), and how many the running save wrote.
+    std::vector<QByteArray> cutRecords_;
+    size_t cutsWritten_ = 0;
     // Messages are shown at once rather than from the event loop (the
     // window is closing).
     bool tellAtOnce_ = false;

@@ -1,6 +1,7 @@
 #include "RecordFramer.h"
 
 #include <algorithm>
+#include <utility>
 
 char RecordTerminator(int itemIndex)
 {
@@ -26,7 +27,11 @@ bool ReceiveEventFramer::Feed(QByteArrayView bytes)
             break;
         }
         if (*framing == UploadBytes::kEot) {
-            items_.push_back(FramedItem{true, {}, pending_.size() + chunk_.size() + (framing - next)});
+            const QByteArrayView beforeEot(next, framing - next);
+            FramedItem end{true, {}, pending_.size() + chunk_.size() + beforeEot.size()};
+            const QByteArray held = pending_ + chunk_ + beforeEot.toByteArray();  // rare: only at an EOT
+            end.unfinishedHasBareCr = !held.isEmpty() && HeldBytesEndWithBareCr(held, terminator_);
+            items_.push_back(std::move(end));
             chunk_.clear();
             endedByEot_ = true;
             return false;
@@ -89,4 +94,26 @@ bool FrameReceiveEvent(QByteArray& pending, char terminator, qint64 count, const
     }
     framer.Finish();
     return framer.EndedByEot();
+}
+
+std::optional<FramedItem> CutPendingRecord(QByteArray& pending)
+{
+    if (pending.isEmpty())
+        return std::nullopt;
+    QByteArray bytes = std::exchange(pending, QByteArray());
+    bytes.erase(std::remove(bytes.begin(), bytes.end(), UploadBytes::kCr), bytes.end());
+    return FramedItem::Cut(std::move(bytes));
+}
+
+QString CutRecordPreview(const QString& text, int maxChars)
+{
+    if (text.size() <= maxChars)
+        return text;
+    return text.left(maxChars) + QStringLiteral("...");
+}
+
+bool HeldBytesEndWithBareCr(QByteArrayView held, char terminator)
+{
+    return terminator == UploadBytes::kLineFeed && held.contains(UploadBytes::kCr) &&
+           !held.contains(UploadBytes::kLineFeed);
 }

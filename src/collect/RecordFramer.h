@@ -4,7 +4,9 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QString>
 #include <functional>
+#include <optional>
 #include <vector>
 
 // Bytes that frame a scanner upload.
@@ -50,6 +52,21 @@ private:
     bool finished_ = false;
     std::vector<FramedItem>& items_;
 };
+
+// The line was lost in the middle of a record: its bytes leave `pending`, so
+// that nothing that arrives after a reconnect is joined to them, and come
+// back as a cut record (CR bytes removed, as from a record). Nothing when no
+// record was pending. The operator's own close keeps them pending instead.
+std::optional<FramedItem> CutPendingRecord(QByteArray& pending);
+
+// The first `maxChars` characters of a cut record's text, for a message that
+// shows what was cut; "..." marks more.
+QString CutRecordPreview(const QString& text, int maxChars = 40);
+
+// Bytes held without their record end, under the "CR" choice (which ends a
+// record at a line feed), that hold a CR and no line feed: the scanner ends
+// its records with a bare CR.
+bool HeldBytesEndWithBareCr(QByteArrayView held, char terminator);
 
 // Reads at most maxCount waiting bytes; may throw (a failed port).
 using PassReader = std::function<QByteArray(qint64 maxCount)>;

@@ -27,6 +27,7 @@ inline const QString kBaudRate = QStringLiteral("BAUDRATE");
 inline const QString kDataBits = QStringLiteral("DATABIT");
 inline const QString kParity = QStringLiteral("PARITY");
 inline const QString kStopBits = QStringLiteral("STOPBIT");
+inline const QString kTimeout = QStringLiteral("TIMEOUT");  // seconds a download waits for the loader
 inline const QString kPrinter = QStringLiteral("PRINTER");
 inline const QString kXPos = QStringLiteral("XPOS");
 inline const QString kYPos = QStringLiteral("YPOS");

@@ -14,12 +14,16 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QShortcut>
+#include <QTimer>
 #include <utility>
 
 namespace {
 
 const QString kImageFilter = QStringLiteral("bin (*.bin)");
 constexpr int kCounterFontHeight = 19;
+// How often the silence is looked at: the limit is met within this.
+constexpr std::chrono::seconds kSilenceCheck{1};
 
 }  // namespace
 
@@ -85,6 +89,10 @@ void TFirmwarePage::Compose()
 
     ComPort1 = new ComPort(kFirmwareReceiveBufferSize, T(), this);
     ComPort1->setObjectName(QStringLiteral("ComPort1"));
+
+    SilenceTimer = new QTimer(this);
+    SilenceTimer->setObjectName(QStringLiteral("SilenceTimer"));
+    SilenceTimer->setInterval(kSilenceCheck);
 }
 
 void TFirmwarePage::Wire()
@@ -96,6 +104,11 @@ void TFirmwarePage::Wire()
     connect(cmb_Port1, &TPortCombo::Entered, this, GuardedSlot(context_, this, &TFirmwarePage::cmb_Port1Enter));
     connect(cmb_Port1, &TPortCombo::DroppedDown, this, GuardedSlot(context_, this, &TFirmwarePage::cmb_Port1DropDown));
     connect(ComPort1, &ComPort::RxChar, this, GuardedSlot(context_, this, &TFirmwarePage::ComPort1RxChar));
+    connect(SilenceTimer, &QTimer::timeout, this, GuardedSlot(context_, this, &TFirmwarePage::SilenceTimerTimer));
+    // Esc anywhere on the page; the page has no room for a Stop button.
+    auto* stop = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    stop->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(stop, &QShortcut::activated, this, GuardedSlot(context_, this, &TFirmwarePage::StopKeyPress));
     // Queued: the port may report a failure from inside a read or a write
     // that a receive handler is still unwinding.
     connect(ComPort1, &ComPort::DeviceError, this, GuardedSlot(context_, this, &TFirmwarePage::ComPort1DeviceError),
@@ -126,6 +139,7 @@ void TFirmwarePage::RestoreSettings(SettingsStore& store)
         line_ = *restored;
         ShowLineTexts(Lines(), line_);
     }
+    silenceSeconds_ = StoredSilenceSeconds(store);
 }
 
 void TFirmwarePage::cmb_Port1Enter() { FillPortList(); }
@@ -196,6 +210,7 @@ void TFirmwarePage::Perform(const FirmwareAction& action)
         SendFirmwareEot(*ComPort1, *transfer_);
         break;
     case FirmwareAction::Kind::Complete:
+        SilenceTimer->stop();
         BitBtn6->setEnabled(true);
         RecordDownload(FlashResult::Completed, QString());
         break;
@@ -236,9 +251,14 @@ void TFirmwarePage::BitBtn4Click()
     }
 
     // The block count follows the file as it is now; the bytes sent are the
-    // ones read when it was chosen.
+    // ones read when it was chosen. An empty image would be "sent" as the EOT
+    // alone and reported complete.
     ProgressBar1->setValue(0);
     const qint64 size = FirmwareImageSize(fileName_, T());
+    if (size == 0 || FFirmware.isEmpty()) {
+        context_.dialogs->Message(T().firmwareEmpty.arg(fileName_));
+        return;
+    }
     SetProgressMaximum(size);
     transfer_.emplace(FFirmware, FirmwareBlockCount(size), T());
     history_ = StartFlashHistoryRow(context_.clock->Now(), line_.portName, fileName_, FFirmware);
@@ -251,8 +271,12 @@ void TFirmwarePage::BitBtn4Click()
         ComPort1->Open();
         DisableWithoutPassingFocus(BitBtn4);
     } catch (const HxError& error) {
-        FailDownload(PortFailedMessage(T(), error.text()));
+        FailDownload(error.text(), PortFailedMessage(T(), error.text()));
+        return;
     }
+    Memo1->appendPlainText(T().firmwareWaitingForLoader);
+    lastAnswerAt_ = context_.clock->Now();
+    SilenceTimer->start();
 }
 
 void TFirmwarePage::SendFirmwareBlock() { ComPort1->Write(transfer_->CurrentPacket()); }
@@ -263,10 +287,45 @@ void TFirmwarePage::ComPort1RxChar(int count)
         return;
     try {
         const QByteArray batch = ReadFirmwareBatch(*ComPort1, count);
-        Perform(transfer_->HandleBatch(batch));
+        const qint64 answersBefore = transfer_->Answers();
+        FirmwareActions actions = transfer_->HandleBatch(batch);
+        // Bytes the transfer skips (a loader's 'C' among them) are no answer.
+        if (transfer_->Answers() != answersBefore)
+            lastAnswerAt_ = context_.clock->Now();
+        Perform(actions);
     } catch (const HxError& error) {
         ComPort1DeviceError(error.text());
     }
+}
+
+// Once the EOT is acknowledged the image is whole: only the loader's last
+// byte is awaited, and no silence fails the download any more.
+void TFirmwarePage::SilenceTimerTimer()
+{
+    if (!Running() || transfer_->EotAcknowledged()) {
+        SilenceTimer->stop();
+        return;
+    }
+    if (lastAnswerAt_.msecsTo(context_.clock->Now()) < qint64(silenceSeconds_ * 1000))
+        return;
+    const QString why = FirmwareSilenceMessage(*transfer_, silenceSeconds_, T());
+    FailDownload(why, why + QLatin1Char('\n') + T().firmwareSilenceAdvice);
+}
+
+bool TFirmwarePage::Running() const { return transfer_ && !transfer_->Completed(); }
+
+// The question runs the event loop: the download may end while it is open.
+void TFirmwarePage::StopKeyPress()
+{
+    if (!Running() || !context_.dialogs->AskOkNo(T().firmwareStopQuestion) || !Running())
+        return;
+    Memo1->appendPlainText(FirmwareStoppedLine(*transfer_, T()));
+    EndDownload(FlashResult::Stopped, T().firmwareStoppedByOperator);
+}
+
+bool TFirmwarePage::MayClose()
+{
+    return !Running() || context_.dialogs->AskOkNo(T().firmwareCloseQuestion);
 }
 
 void TFirmwarePage::ComPort1DeviceError(const QString& reason)
@@ -282,26 +341,33 @@ void TFirmwarePage::ComPort1DeviceError(const QString& reason)
         Perform(*actions);
         return;
     }
-    FailDownload(PortFailedMessage(T(), reason));
+    FailDownload(reason, PortFailedMessage(T(), reason));
 }
 
-// The row is written before the message box, which waits for the operator.
-void TFirmwarePage::FailDownload(const QString& message)
+// The log and the history row are written before the message box, which
+// waits for the operator.
+void TFirmwarePage::FailDownload(const QString& why, const QString& message)
 {
-    RecordDownload(FlashResult::Failed, message);
+    if (transfer_)
+        Memo1->appendPlainText(FirmwareFailedLine(*transfer_, why, T()));
+    EndDownload(FlashResult::Failed, message);
+    context_.dialogs->Message(message);
+}
+
+// Back to idle with the port closed.
+void TFirmwarePage::EndDownload(FlashResult result, const QString& historyMessage)
+{
+    SilenceTimer->stop();
+    ComPort1->Close();
+    RecordDownload(result, historyMessage);
     transfer_.reset();
     SetIdleButtons();
-    context_.dialogs->Message(message);
 }
 
 void TFirmwarePage::StopDownload()
 {
-    if (!transfer_ || transfer_->Completed())
-        return;
-    ComPort1->Close();
-    RecordDownload(FlashResult::Stopped, T().firmwareStoppedByClose);
-    transfer_.reset();
-    SetIdleButtons();
+    if (Running())
+        EndDownload(FlashResult::Stopped, T().firmwareStoppedByClose);
 }
 
 // Once per download. A history that cannot be written is told in the log and
@@ -319,6 +385,7 @@ void TFirmwarePage::RecordDownload(FlashResult result, const QString& message)
 
 void TFirmwarePage::BitBtn6Click()
 {
+    SilenceTimer->stop();
     BitBtn4->setEnabled(true);
     ComPort1->Close();
     DisableWithoutPassingFocus(BitBtn6);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FirmwareTransfer.h"
+#include "FirmwarePort.h"
 #include "FlashHistory.h"
 #include "LineControls.h"
 #include "Controls.h"
@@ -16,6 +17,7 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QProgressBar;
+class QTimer;
 class QPushButton;
 class SettingsStore;
 
@@ -32,9 +34,11 @@ public:
     bool DownloadFinished() const;  // Complete is on: finished, not yet closed
     // Sets both packet counters to "0" and closes the firmware port.
     void ResetAndClose();
+    // The window is about to close: a download under way asks first whether
+    // to stop it. False to keep the window open.
+    bool MayClose();
     // The window is closing: a download that has not completed ends as
-    // stopped (the page has no stop button of its own), with its row in the
-    // flash history.
+    // stopped, with its row in the flash history.
     void StopDownload();
 
     // Start steps: the port list, and the line settings stored under the
@@ -52,6 +56,11 @@ public:
     void ComPort1DeviceError(const QString& reason);
     void cmb_Port1Enter();  // the port list entered: filled again
     void cmb_Port1DropDown();  // the port list opened: filled again
+    // Esc: stops a download under way once the operator confirms.
+    void StopKeyPress();
+    // The silence timer: gives the download up when the loader has not
+    // answered for the stored silence time (the clock says how long).
+    void SilenceTimerTimer();
 
     // Controls.
     QLabel* Label1 = nullptr;  // "firmware" caption of the file field
@@ -72,6 +81,7 @@ public:
     TPortCombo* cmb_Port1 = nullptr;  // the firmware port
     QPushButton* BitBtn6 = nullptr;  // Complete
     ComPort* ComPort1 = nullptr;  // the firmware port, open during a download
+    QTimer* SilenceTimer = nullptr;  // looks at the loader's silence during a download
 
     // The image read when it was chosen, and the transfer's counters.
     QByteArray FFirmware;
@@ -88,7 +98,9 @@ private:
     void SetIdleButtons();
     void Perform(const FirmwareActions& actions);
     void Perform(const FirmwareAction& action);
-    void FailDownload(const QString& message);
+    void FailDownload(const QString& why, const QString& message);
+    void EndDownload(FlashResult result, const QString& historyMessage);
+    bool Running() const;
     void RecordDownload(FlashResult result, const QString& message);
     void AdvanceProgress();
     void SetProgressMaximum(qint64 imageSize);
@@ -106,4 +118,7 @@ private:
     // The running download's row of the flash history, from the Download
     // click until the download ends and the row is written.
     std::optional<FlashHistoryRow> history_;
+    // The download gives up after this many seconds without an answer.
+    double silenceSeconds_ = kDefaultSilenceSeconds;
+    QDateTime lastAnswerAt_;
 };

@@ -2,6 +2,9 @@
 
 #include "ComPort.h"
 #include "FirmwareTransfer.h"
+#include "SettingsStore.h"
+
+#include <cmath>
 
 QByteArray ReadFirmwareBatch(ComPort& port, int waiting)
 {
@@ -23,4 +26,20 @@ void SendFirmwareEot(ComPort& port, FirmwareTransfer& transfer)
         throw;
     }
     transfer.NoteEotWritten();
+}
+
+bool IsSilenceSeconds(double seconds)
+{
+    return std::isfinite(seconds) && seconds > 0 && seconds <= kLongestSilenceSeconds;
+}
+
+double StoredSilenceSeconds(SettingsStore& store)
+{
+    if (!store.OpenKey(SettingsKeys::kFirmwareComport))
+        return kDefaultSilenceSeconds;
+    const QString text = store.ReadString(SettingsValues::kTimeout);
+    store.CloseKey();
+    bool ok = false;
+    const double seconds = text.toDouble(&ok);
+    return ok && IsSilenceSeconds(seconds) ? seconds : kDefaultSilenceSeconds;
 }

@@ -4,6 +4,7 @@
 
 class ComPort;
 class FirmwareTransfer;
+class SettingsStore;
 
 // What a download does with the firmware port beyond writing packets; the
 // Firmware page and the `flash` command share it.
@@ -23,3 +24,13 @@ void SendFirmwareEot(ComPort& port);
 // download. Throws HxError as ComPort::Write does; the owner then passes the
 // failure to FirmwareTransfer::HandleHangUp.
 void SendFirmwareEot(ComPort& port, FirmwareTransfer& transfer);
+
+// A download gives up after this long without an answer from the loader.
+constexpr double kDefaultSilenceSeconds = 60;
+// The same for the page and for `flash` without --timeout: the seconds
+// stored as TIMEOUT under the Firmware key, or kDefaultSilenceSeconds when
+// none is stored or it is no number of seconds above 0.
+double StoredSilenceSeconds(SettingsStore& store);
+// A silence that a QTimer can wait for (it counts milliseconds in an int).
+constexpr double kLongestSilenceSeconds = 2147483.0;
+bool IsSilenceSeconds(double seconds);

@@ -165,3 +165,19 @@ void FirmwareTransfer::SendCurrentBlock(FirmwareActions& actions)
     send.packet = CurrentPacket();
     actions.push_back(send);
 }
+
+QString FirmwareFailedLine(const FirmwareTransfer& transfer, const QString& why, const Texts& texts)
+{
+    return texts.firmwareFailedAt.arg(transfer.AckCount()).arg(transfer.TotalPackets()).arg(why);
+}
+
+QString FirmwareStoppedLine(const FirmwareTransfer& transfer, const Texts& texts)
+{
+    return texts.firmwareStoppedAt.arg(transfer.AckCount()).arg(transfer.TotalPackets());
+}
+
+QString FirmwareSilenceMessage(const FirmwareTransfer& transfer, double seconds, const Texts& texts)
+{
+    const QString& text = transfer.LoaderAsksForCrc() ? texts.flashSilenceCrc : texts.flashSilence;
+    return text.arg(QString::number(seconds));
+}

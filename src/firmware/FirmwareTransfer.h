@@ -135,3 +135,12 @@ private:
     bool eotWritten_ = false;
     bool completed_ = false;
 };
+
+// How a download that ends without completing is told in its log: the
+// packets acknowledged of the total, and why.
+QString FirmwareFailedLine(const FirmwareTransfer& transfer, const QString& why, const Texts& texts);
+QString FirmwareStoppedLine(const FirmwareTransfer& transfer, const Texts& texts);
+
+// Why a download gives up after `seconds` without an answer from the loader:
+// no answer at all, or only requests for the CRC form.
+QString FirmwareSilenceMessage(const FirmwareTransfer& transfer, double seconds, const Texts& texts);

@@ -8,6 +8,7 @@
 #include "FlashHistory.h"
 #include "HxError.h"
 #include "Paths.h"
+#include "SettingsStore.h"
 #include "StopSignals.h"
 
 #include <QDateTime>
@@ -17,13 +18,11 @@
 #include <QTimer>
 #include <chrono>
 #include <cmath>
+#include <optional>
 #include <unistd.h>
 
 namespace {
 
-constexpr double kDefaultSilenceSeconds = 60;
-// QTimer counts milliseconds in an int.
-constexpr double kLongestSilenceSeconds = 2147483.0;
 constexpr int kBarWidth = 30;
 // Log lines reach standard error at most this long after they are written:
 // writing each of a megabyte's 8192 lines at once would slow the transfer.
@@ -34,7 +33,7 @@ struct FlashOptions {
     // The texts the Firmware page's boxes start with; they go through the same
     // fallbacks as the page's.
     LineTexts line = DefaultLineTexts();
-    double silenceSeconds = kDefaultSilenceSeconds;
+    std::optional<double> silenceSeconds;  // the stored one when not given
     QString dataFolder;  // where the flash history is kept; DefaultDataFolder() when not given
     bool quiet = false;  // errors only: no log lines, no bar
 };
@@ -43,7 +42,7 @@ double ParseSilenceSeconds(const QString& text, const Texts& texts)
 {
     bool ok = false;
     const double seconds = text.toDouble(&ok);
-    if (!ok || !std::isfinite(seconds) || seconds <= 0 || seconds > kLongestSilenceSeconds)
+    if (!ok || !IsSilenceSeconds(seconds))
         throw UsageError{texts.flashBadTimeout.arg(text, QString::number(kLongestSilenceSeconds, 'f', 0))};
     return seconds;
 }
@@ -77,6 +76,17 @@ FlashOptions ParseFlashOptions(const QStringList& args, const Texts& texts)
     if (options.line.portName.isEmpty())
         throw UsageError{texts.flashMissingPort};
     return options;
+}
+
+// A settings file that cannot be read leaves the default.
+double StoredSilence(const Texts& texts)
+{
+    try {
+        SettingsStore store(SettingsStore::DefaultPath(), texts);
+        return StoredSilenceSeconds(store);
+    } catch (const HxError&) {
+        return kDefaultSilenceSeconds;
+    }
 }
 
 bool WritesToTerminal(const QTextStream& stream)
@@ -133,7 +143,8 @@ public:
             &port_, &ComPort::DeviceError, &port_, [this](const QString& reason) { OnHangUp(reason); },
             Qt::QueuedConnection);
         QObject::connect(&stopSignals_, &StopSignals::Raised, [this] {
-            Finish(kExitFailed, FlashResult::Stopped, io_.texts.flashStopped, io_.texts.flashStopped);
+            Finish(kExitFailed, FlashResult::Stopped, io_.texts.flashStopped,
+                   FirmwareStoppedLine(transfer_, io_.texts) + QLatin1Char('\n') + io_.texts.flashStopped);
         });
         silence_.setSingleShot(true);
         QObject::connect(&silence_, &QTimer::timeout, [this] { CheckSilence(); });
@@ -182,7 +193,7 @@ private:
             return;
         }
         const QString message = PortFailedMessage(io_.texts, reason);
-        Finish(kExitFailed, FlashResult::Failed, message, message);
+        Finish(kExitFailed, FlashResult::Failed, message, FirmwareFailedLine(transfer_, message, io_.texts));
     }
 
     void Perform(const FirmwareActions& actions)
@@ -194,9 +205,11 @@ private:
         }
     }
 
+    double SilenceSeconds() const { return options_.silenceSeconds.value_or(kDefaultSilenceSeconds); }
+
     std::chrono::milliseconds SilenceLimit() const
     {
-        return std::chrono::milliseconds(std::llround(options_.silenceSeconds * 1000));
+        return std::chrono::milliseconds(std::llround(SilenceSeconds() * 1000));
     }
 
     // The timer is not restarted for every answer (8192 times a megabyte);
@@ -208,9 +221,8 @@ private:
             silence_.start(SilenceLimit() - silent);
             return;
         }
-        const QString& text = transfer_.LoaderAsksForCrc() ? io_.texts.flashSilenceCrc : io_.texts.flashSilence;
-        const QString message = text.arg(QString::number(options_.silenceSeconds));
-        Finish(kExitFailed, FlashResult::Failed, message, message);
+        const QString message = FirmwareSilenceMessage(transfer_, SilenceSeconds(), io_.texts);
+        Finish(kExitFailed, FlashResult::Failed, message, FirmwareFailedLine(transfer_, message, io_.texts));
     }
 
     void Perform(const FirmwareAction& action)
@@ -308,8 +320,15 @@ int RunFlashCommand(const QStringList& args, CommandIo& io)
             io.err.flush();
             return int(kExitFailed);
         }
+        if (image.isEmpty()) {
+            io.err << io.texts.firmwareEmpty.arg(options.imagePath) << '\n';
+            io.err.flush();
+            return int(kExitFailed);
+        }
         if (options.dataFolder.isEmpty())
             options.dataFolder = DefaultDataFolder();
+        if (!options.silenceSeconds)
+            options.silenceSeconds = StoredSilence(io.texts);
         FlashSession session(image, options, io);
         return session.Run();
     });

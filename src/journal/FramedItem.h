@@ -3,7 +3,8 @@
 #include <QByteArray>
 #include <QtGlobal>
 
-// One result of framing: a finished record, or the end of an upload.
+// One result of framing: a finished record, the end of an upload, or the
+// bytes of a cut record.
 struct FramedItem {
     bool separator = false;  // an EOT arrived
     QByteArray record;       // without its terminator and without CR bytes
@@ -11,9 +12,26 @@ struct FramedItem {
     // events and those of its own event that are dropped. More than 0 mostly
     // means that the record end chosen is not the one the scanner sends.
     qsizetype unfinishedBytes = 0;
+    // A cut record: bytes that never got their record end (the line was lost
+    // in the middle of a record). They are kept, so that nothing received is
+    // lost, but apart from the records: never shown, printed or saved as one.
+    bool cut = false;
+    // At an EOT under the line-feed record end: the bytes it cut short hold a
+    // CR, so the scanner ends its records with a bare CR.
+    bool unfinishedHasBareCr = false;
+
+    static FramedItem Cut(QByteArray bytes)
+    {
+        FramedItem item;
+        item.record = std::move(bytes);
+        item.cut = true;
+        return item;
+    }
+    bool IsRecord() const { return !separator && !cut; }
 
     bool operator==(const FramedItem& other) const
     {
-        return separator == other.separator && record == other.record && unfinishedBytes == other.unfinishedBytes;
+        return separator == other.separator && record == other.record && unfinishedBytes == other.unfinishedBytes &&
+               cut == other.cut && unfinishedHasBareCr == other.unfinishedHasBareCr;
     }
 };

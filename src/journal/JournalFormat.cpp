@@ -18,6 +18,7 @@ constexpr char kSaveMarkTag = 'S';
 constexpr char kPlainRecord = '|';   // then the record, LF
 constexpr char kSizedRecord = '#';   // then its length, '|', the record, LF
 constexpr char kSeparatorLine = '=';  // then LF
+constexpr char kCutRecord = '!';     // then its length, '|', the bytes, LF
 
 // "L 123 0a1b2c3d\n": tag, blank, up to 18 digits (any size a QByteArray
 // can hold), blank, 8 hex digits, LF.
@@ -90,8 +91,8 @@ char* WriteLine(char* out, const FramedItem& item)
         *out++ = kSeparatorLine;
     } else {
         const QByteArray& record = item.record;
-        if (record.contains('\n')) {
-            *out++ = kSizedRecord;
+        if (item.cut || record.contains('\n')) {
+            *out++ = item.cut ? kCutRecord : kSizedRecord;
             const QByteArray length = QByteArray::number(record.size());
             std::memcpy(out, length.constData(), static_cast<size_t>(length.size()));
             out += length.size();
@@ -118,11 +119,11 @@ bool ParseLines(QByteArrayView payload, Visit line)
             if (at == end || *at != '\n')
                 return false;
             ++at;
-            line(true, QByteArrayView());
+            line(JournalLineKind::Separator, QByteArrayView());
             continue;
         }
         qint64 length = -1;
-        if (kind == kSizedRecord) {
+        if (kind == kSizedRecord || kind == kCutRecord) {
             length = 0;
             int digits = 0;
             for (; at != end && *at >= '0' && *at <= '9' && digits < kMaxLengthDigits; ++at, ++digits)
@@ -140,7 +141,7 @@ bool ParseLines(QByteArrayView payload, Visit line)
         } else {
             return false;
         }
-        line(false, QByteArrayView(at, length));
+        line(kind == kCutRecord ? JournalLineKind::Cut : JournalLineKind::Record, QByteArrayView(at, length));
         at += length + 1;
     }
     return true;
@@ -420,7 +421,8 @@ JournalReading ReadJournal(QByteArrayView bytes)
             step = Step::Broken;
         }
         if (step == Step::Entry &&
-            (entry.tag != kLinesTag || !ParseLines(entry.payload, [&lines](bool, QByteArrayView) { ++lines; })))
+            (entry.tag != kLinesTag ||
+             !ParseLines(entry.payload, [&lines](JournalLineKind, QByteArrayView) { ++lines; })))
             step = Step::Broken;  // checked, so written as it stands: not by this format's writer
         if (step == Step::Entry) {
             reading.lineCount += lines;
@@ -448,13 +450,20 @@ void ForEachJournalLine(QByteArrayView bytes, const JournalReading& reading, con
             ParseLines(entry.payload, line);
 }
 
+FramedItem JournalLineItem(JournalLineKind kind, QByteArrayView bytes)
+{
+    if (kind == JournalLineKind::Cut)
+        return FramedItem::Cut(bytes.toByteArray());
+    return FramedItem{kind == JournalLineKind::Separator, bytes.toByteArray()};
+}
+
 QByteArray JournalWithoutFirstLines(QByteArrayView bytes, const JournalReading& reading, qint64 count)
 {
     std::vector<FramedItem> kept;
     qint64 index = 0;
-    ForEachJournalLine(bytes, reading, [&](bool separator, QByteArrayView record) {
+    ForEachJournalLine(bytes, reading, [&](JournalLineKind kind, QByteArrayView record) {
         if (index++ >= count)
-            kept.push_back(FramedItem{separator, record.toByteArray()});
+            kept.push_back(JournalLineItem(kind, record));
     });
     QByteArray journal = bytes.first(reading.headerEnd).toByteArray();
     EncodeJournalLines(kept, journal);

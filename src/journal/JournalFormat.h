@@ -23,17 +23,20 @@
 //   L  the lines of one receive event, in order, each one of
 //        '|' <record> LF                      a record that holds no LF,
 //        '#' <length, decimal> '|' <record> LF  a record that holds an LF,
-//        '=' LF                               the separator line of an upload's end (EOT);
+//        '=' LF                               the separator line of an upload's end (EOT),
+//        '!' <length, decimal> '|' <bytes> LF  a cut record: bytes set aside, never a record;
 //      a record is its bytes as framed (no terminator, no CR; any other byte
-//      value), so that records read as text lines;
+//      value), so that records read as text lines; a journal without cut
+//      records reads the same as before they existed;
 //   S  a save about to be put in place, written and synced just before its
 //      file is renamed over the old one: a JSON object with "lines" (how
 //      many of the journal's first lines the save holds), "file", "temporary"
 //      (the complete new file under its temporary name), "device", "inode"
-//      and "size" (of that new file); "lines" 0 takes back the mark before. The journal drops the saved lines as soon as the
-//      rename is done; when its receiver was killed in between, the file
-//      under the name being that inode, or the temporary name gone, says the
-//      save took place and those lines are not saved again.
+//      and "size" (of that new file); "lines" 0 takes back the mark before.
+//      The journal drops the saved lines as soon as the rename is done; when
+//      its receiver was killed in between, the file under the name being
+//      that inode, or the temporary name gone, says the save took place and
+//      those lines are not saved again.
 //
 // One entry per receive event keeps the journal close to the size of the
 // upload (13 bytes for a record of 11) and its checks to one per event.
@@ -113,9 +116,13 @@ struct JournalReading {
 
 JournalReading ReadJournal(QByteArrayView bytes);
 
+enum class JournalLineKind { Record, Separator, Cut };
+
 // Calls `line` for each line of a journal read Whole, in order: `bytes` must
-// be those that `reading` read, whose checks it does not repeat.
-using JournalLineVisitor = std::function<void(bool separator, QByteArrayView record)>;
+// be those that `reading` read, whose checks it does not repeat. The bytes are
+// empty for a separator.
+using JournalLineVisitor = std::function<void(JournalLineKind kind, QByteArrayView bytes)>;
+FramedItem JournalLineItem(JournalLineKind kind, QByteArrayView bytes);
 void ForEachJournalLine(QByteArrayView bytes, const JournalReading& reading, const JournalLineVisitor& line);
 
 // A journal read Whole without its first `count` lines: its header, then the

@@ -536,9 +536,9 @@ OrphanJournal::~OrphanJournal() = default;
 void OrphanJournal::ForEachLine(const JournalLineVisitor& line) const
 {
     qint64 index = 0;
-    ForEachJournalLine(bytes_, reading_, [&](bool separator, QByteArrayView record) {
+    ForEachJournalLine(bytes_, reading_, [&](JournalLineKind kind, QByteArrayView bytes) {
         if (index++ >= savedLines_)
-            line(separator, record);
+            line(kind, bytes);
     });
 }
 
@@ -547,8 +547,8 @@ const std::vector<FramedItem>& OrphanJournal::Items() const
     if (!items_) {
         std::vector<FramedItem>& items = items_.emplace();
         items.reserve(static_cast<size_t>(LineCount()));
-        ForEachLine([&items](bool separator, QByteArrayView record) {
-            items.push_back(FramedItem{separator, record.toByteArray()});
+        ForEachLine([&items](JournalLineKind kind, QByteArrayView bytes) {
+            items.push_back(JournalLineItem(kind, bytes));
         });
     }
     return *items_;

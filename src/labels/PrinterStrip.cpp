@@ -2,6 +2,7 @@
 
 #include "Designer.h"
 #include "FactorySettings.h"
+#include "HxError.h"
 #include "LabelPrinter.h"
 #include "SettingsStore.h"
 
@@ -160,5 +161,11 @@ void TPrinterStrip::PrintSerialLabel(const QString& labelText)
     label.webAddress = factory ? factory->MakerWebAddress() : QString();
     label.x = FSnXPos;
     label.y = FSnYPos;
-    context_.labelPrinter->PrintSerialLabel(label, cmbLPrinter->currentIndex());
+    // The counter has moved on already: the message names the serial whose
+    // label is missing and how to print it again.
+    try {
+        context_.labelPrinter->PrintSerialLabel(label, cmbLPrinter->currentIndex());
+    } catch (const HxError& error) {
+        throw HxError(T().labelNotPrinted.arg(labelText, error.text()));
+    }
 }

@@ -127,6 +127,14 @@ struct Texts {
     QString firmwareLoaderAsksForCrc;          // log line at the first 'C' of a download
     QString firmwareLineClosedAfterLastBlock;  // log line: the loader hung up after taking the EOT
     QString firmwareStoppedByClose;            // history: the window closed during a download
+    QString firmwareWaitingForLoader;          // log line when the port opens
+    QString firmwareFailedAt;                  // log line: %1 packets acknowledged, %2 in total, %3 why
+    QString firmwareStoppedAt;                 // log line: %1 packets acknowledged, %2 in total
+    QString firmwareStoppedByOperator;         // history: Esc answered with OK
+    QString firmwareStopQuestion;              // asked at Esc during a download
+    QString firmwareCloseQuestion;             // asked when the window closes during a download
+    QString firmwareSilenceAdvice;             // after flashSilence on the page
+    QString firmwareEmpty;                     // %1 path: an image of 0 bytes is refused
     // Firmware image files and the `flash` command ("%1" etc. are filled in)
     QString firmwareCannotRead;   // %1 path, %2 reason
     QString firmwareIsFolder;     // the reason for a folder given as the image
@@ -174,6 +182,11 @@ struct Texts {
     QString receiveOtherEndWaiting;      // %1 the --end value whose record end the waiting bytes hold
     QString receiveNothingComplete;      // bytes came, none of them ended a record
     QString receivePageEotInRecord;      // the same on the page, which names its "Data End" choice
+    QString receiveEotBareCr;            // %1 bytes cut short by an EOT that hold a bare CR under --end cr
+    QString receivePageEotBareCr;        // the same on the page, under "Data End" CR
+    QString receiveLineLostCut;          // %1 bytes cut off by a lost line, %2 their start, %3 the file kept in
+    QString receiveCutRecordsSaved;      // %1 the file the cut records were added to
+    QString receiveCloseKeepsJournal;    // %1 unsaved lines at a close with the data port open
     QString collectDailyFileWaiting;     // %1 file: another program is saving into it
     QString receivePrintingStopped;      // standard output cannot be written any more
     QString receiveRecovered;            // %1 records, %2 when their run began receiving, %3 file written
@@ -219,6 +232,7 @@ struct Texts {
     QString labelNoDefaultPrinter;
     QString labelPrinterUnknown;       // %1 printer
     QString labelCannotPrint;          // %1 printer
+    QString labelNotPrinted;           // %1 the label text, %2 why (one of the texts above)
     QString labelBadBarcodeText;       // %1 the label text
     QString labelUsage;
     QString labelTextExpected;

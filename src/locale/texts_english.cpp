@@ -168,6 +168,22 @@ Texts MakeEnglishTexts()
         QStringLiteral("The scanner closed the line after the last block (it restarts with the new firmware)");
     t.firmwareStoppedByClose = QStringLiteral("The window was closed before the download ended: the scanner's "
                                               "firmware is incomplete, start the download again");
+    t.firmwareWaitingForLoader = QStringLiteral(
+        "Waiting for the scanner's loader: turn the scanner on in download mode (Esc stops the download)");
+    t.firmwareFailedAt = QStringLiteral("Download failed after %1 of %2 packets: %3");
+    t.firmwareStoppedAt = QStringLiteral("Download stopped by the operator after %1 of %2 packets");
+    t.firmwareStoppedByOperator = QStringLiteral(
+        "Stopped by the operator: the scanner's firmware is incomplete, start the download again");
+    t.firmwareStopQuestion = QStringLiteral(
+        "Stop the download?\nThe scanner's firmware will be incomplete; it needs the download again.");
+    t.firmwareCloseQuestion = QStringLiteral(
+        "A firmware download is running. Close the window and stop it?\nThe scanner's firmware will be "
+        "incomplete; it needs the download again.");
+    t.firmwareSilenceAdvice = QStringLiteral(
+        "The download was ended and the port closed. Check that the scanner is in download mode and connected to "
+        "this port, then press Download again.");
+    t.firmwareEmpty = QStringLiteral(
+        "The firmware file \"%1\" is empty (0 bytes): nothing was sent. Choose the scanner's firmware image.");
     t.firmwareCannotRead = QStringLiteral("Cannot read the firmware file \"%1\": %2");
     t.firmwareIsFolder = QStringLiteral("it is a folder");
     t.firmwareTooLarge = QStringLiteral("The firmware file \"%1\" is too large: %2 bytes (at most %3)");
@@ -242,6 +258,21 @@ Texts MakeEnglishTexts()
     t.receivePageEotInRecord = QStringLiteral(
         "The upload ended (EOT) inside a record: %1 bytes came without a record end, so they are not in the list. "
         "Check that \"Data End\" (CR or ETX) is the record end the scanner sends.");
+    t.receiveEotBareCr = QStringLiteral(
+        "The upload ended (EOT) inside a record: %1 bytes without a record end were not saved. They hold a CR but "
+        "no line feed: the scanner ends its records with a bare CR, while --end cr ends them at a line feed. Set "
+        "the scanner to end records with CR LF (or with ETX, and use --end etx).");
+    t.receivePageEotBareCr = QStringLiteral(
+        "The upload ended (EOT) inside a record: %1 bytes came without a record end, so they are not in the list. "
+        "They hold a CR but no line feed: the scanner ends its records with a bare CR, while \"Data End\" CR ends "
+        "them at a line feed. Set the scanner to end records with CR LF (or with ETX, and choose ETX here).");
+    t.receiveLineLostCut = QStringLiteral(
+        "%1 bytes of an unfinished record were cut off by the lost connection: \"%2\". They are kept apart, "
+        "never joined to a later record, and written to %3 beside the day's file at the next save.");
+    t.receiveCutRecordsSaved = QStringLiteral("Bytes of cut records were added to %1.");
+    t.receiveCloseKeepsJournal = QStringLiteral(
+        "The data port is open and %1 received lines are not saved. They stay in the receive journal, and the list "
+        "shows them again at the next start.");
     t.collectDailyFileWaiting =
         QStringLiteral("Another program is saving into %1; waiting until it has finished, then adding these lines.");
     t.receivePrintingStopped = QStringLiteral(
@@ -318,6 +349,9 @@ Texts MakeEnglishTexts()
         QStringLiteral("No S/N printer is chosen and there is no default printer; the label was not printed.");
     t.labelPrinterUnknown = QStringLiteral("The printer \"%1\" is not installed; the label was not printed.");
     t.labelCannotPrint = QStringLiteral("The label could not be printed on \"%1\".");
+    t.labelNotPrinted = QStringLiteral(
+        "The label for %1 was not printed.\n%2\nTo print it again once the printer is ready, run: hx7300setup "
+        "label %1");
     t.labelBadBarcodeText = QStringLiteral(
         "\"%1\" cannot be printed as a Code 93 barcode: it takes only digits, capital letters, the space and "
         "- . $ / + %");

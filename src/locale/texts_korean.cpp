@@ -175,6 +175,23 @@ Texts MakeKoreanTexts()
         QString::fromUtf8("마지막 블록을 받은 뒤 스캐너가 연결을 끊었습니다 (새 펌웨어로 다시 시작합니다)");
     t.firmwareStoppedByClose = QString::fromUtf8("다운로드가 끝나기 전에 창을 닫았습니다. 스캐너의 펌웨어가 "
                                                  "완전하지 않으니 다운로드를 다시 시작하세요");
+    t.firmwareWaitingForLoader = QString::fromUtf8(
+        "스캐너의 로더를 기다립니다. 스캐너를 다운로드 모드로 켜세요 (Esc: 다운로드 중지)");
+    t.firmwareFailedAt = QString::fromUtf8("다운로드 실패 (%2개 중 %1개 패킷 송신 완료): %3");
+    t.firmwareStoppedAt = QString::fromUtf8("작업자가 다운로드를 중지했습니다 (%2개 중 %1개 패킷 송신 완료)");
+    t.firmwareStoppedByOperator = QString::fromUtf8(
+        "작업자가 중지했습니다. 스캐너의 펌웨어가 완전하지 않으니 다운로드를 다시 하세요");
+    t.firmwareStopQuestion = QString::fromUtf8(
+        "다운로드를 중지할까요?\n스캐너의 펌웨어가 완전하지 않게 되어 다운로드를 다시 해야 합니다.");
+    t.firmwareCloseQuestion = QString::fromUtf8(
+        "펌웨어 다운로드 중입니다. 창을 닫고 다운로드를 중지할까요?\n스캐너의 펌웨어가 완전하지 않게 되어 "
+        "다운로드를 다시 해야 합니다.");
+    t.firmwareSilenceAdvice = QString::fromUtf8(
+        "다운로드를 끝내고 포트를 닫았습니다. 스캐너가 다운로드 모드이고 이 포트에 연결되어 있는지 확인한 뒤 "
+        "다시 다운로드를 누르세요.");
+    t.firmwareEmpty = QString::fromUtf8(
+        "펌웨어 파일 \"%1\" 이(가) 비어 있습니다(0 바이트). 아무것도 보내지 않았습니다. 스캐너의 펌웨어 파일을 "
+        "선택하세요.");
     t.firmwareCannotRead = QString::fromUtf8("펌웨어 파일을 읽을 수 없습니다 \"%1\": %2");
     t.firmwareIsFolder = QString::fromUtf8("폴더입니다");
     t.firmwareTooLarge = QString::fromUtf8("펌웨어 파일이 너무 큽니다 \"%1\": %2 바이트 (최대 %3)");
@@ -251,6 +268,21 @@ Texts MakeKoreanTexts()
     t.receivePageEotInRecord = QString::fromUtf8(
         "레코드 중간에서 업로드가 끝났습니다(EOT): 종료 문자 없이 들어온 %1바이트는 목록에 없습니다. "
         "\"데이터 구분\"(CR 또는 ETX)이 스캐너가 보내는 종료 문자와 같은지 확인해주세요.");
+    t.receiveEotBareCr = QString::fromUtf8(
+        "레코드 중간에서 업로드가 끝났습니다(EOT): 종료 문자가 없는 %1바이트는 저장되지 않았습니다. 이 바이트에는 "
+        "CR은 있고 LF는 없습니다. 스캐너는 레코드를 CR만으로 끝내는데 --end cr 은 LF에서 끝냅니다. 스캐너의 "
+        "종료 문자를 CR LF로 설정하세요 (또는 ETX로 설정하고 --end etx 를 쓰세요).");
+    t.receivePageEotBareCr = QString::fromUtf8(
+        "레코드 중간에서 업로드가 끝났습니다(EOT): 종료 문자 없이 들어온 %1바이트는 목록에 없습니다. 이 바이트에는 "
+        "CR은 있고 LF는 없습니다. 스캐너는 레코드를 CR만으로 끝내는데 \"데이터 구분\" CR은 LF에서 끝냅니다. "
+        "스캐너의 종료 문자를 CR LF로 설정하세요 (또는 ETX로 설정하고 여기서 ETX를 고르세요).");
+    t.receiveLineLostCut = QString::fromUtf8(
+        "연결이 끊겨 끝나지 않은 레코드 %1바이트가 잘렸습니다: \"%2\". 이 바이트는 다음 레코드와 합치지 않고 "
+        "따로 보관하며, 다음 저장 때 그날 파일 옆의 %3에 씁니다.");
+    t.receiveCutRecordsSaved = QString::fromUtf8("잘린 레코드의 바이트를 %1에 추가했습니다.");
+    t.receiveCloseKeepsJournal = QString::fromUtf8(
+        "데이터 포트가 열려 있고 저장하지 않은 수신 데이터 %1줄이 있습니다. 이 데이터는 수신 기록 파일에 "
+        "남아 있으며, 다음 시작 때 목록에 다시 나타납니다.");
     t.collectDailyFileWaiting = QString::fromUtf8(
         "다른 프로그램이 %1에 저장하는 중입니다. 끝날 때까지 기다린 뒤 이어서 저장합니다.");
     t.receivePrintingStopped = QString::fromUtf8(
@@ -323,6 +355,9 @@ Texts MakeKoreanTexts()
         QString::fromUtf8("S/N 프린터가 선택되지 않았고 기본 프린터도 없어 라벨을 인쇄하지 못했습니다.");
     t.labelPrinterUnknown = QString::fromUtf8("프린터 \"%1\" 이(가) 설치되어 있지 않아 라벨을 인쇄하지 못했습니다.");
     t.labelCannotPrint = QString::fromUtf8("프린터 \"%1\" 에 라벨을 인쇄하지 못했습니다.");
+    t.labelNotPrinted = QString::fromUtf8(
+        "%1 라벨을 인쇄하지 못했습니다.\n%2\n프린터를 준비한 뒤 다시 인쇄하려면 다음을 실행하세요: "
+        "hx7300setup label %1");
     t.labelBadBarcodeText = QString::fromUtf8(
         "\"%1\" 은(는) Code 93 바코드로 인쇄할 수 없습니다: 숫자, 영문 대문자, 공백과 - . $ / + % 만 쓸 수 "
         "있습니다.");

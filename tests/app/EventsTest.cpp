@@ -165,7 +165,8 @@ TEST(Wiring, EnterWithTheLabelBoxTickedPrintsOnTheSnPrinter)
     harness.printer.failWith = "printer on fire";
     QTest::keyClick(SerialCounterField(page), Qt::Key_Return);
     EXPECT_EQ(SerialCounterField(page)->text(), "0043");
-    EXPECT_EQ(harness.dialogs.errors, QStringList{"printer on fire"});
+    EXPECT_EQ(harness.dialogs.errors, QStringList{harness.T().labelNotPrinted.arg(
+                                          SerialPrefixField(page)->text() + "0042", "printer on fire")});
 }
 
 }  // namespace

@@ -63,7 +63,9 @@ TEST(FirmwareWindow, EveryDownloadLeavesItsRowInTheHistory)
         ASSERT_FALSE(DownloadButton(page)->isEnabled()) << harness.dialogs.messages.join('|').toStdString();
         harness.clock.Advance(d.seconds);
         if (d.closeWindow) {
+            harness.dialogs.okNoAnswers = {true};
             ASSERT_TRUE(harness.Window().close());
+            EXPECT_EQ(harness.dialogs.questions, QStringList{harness.T().firmwareCloseQuestion});
             EXPECT_TRUE(DownloadButton(page)->isEnabled());
             EXPECT_FALSE(FirmwarePort(page)->IsOpen());
         } else {

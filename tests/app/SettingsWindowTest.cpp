@@ -301,6 +301,7 @@ TEST_F(SettingsWindowTest, LineSettingsAreStoredAsThePageShowsThem)
     firmware.cmb_Parity1->setCurrentText("odd");
     QFile image(dir_.filePath("fw.bin"));
     ASSERT_TRUE(image.open(QIODevice::WriteOnly));
+    image.write("x");
     image.close();
     w.dialogs.openAnswers = {image.fileName()};
     ChooseImageButton(firmware)->click();

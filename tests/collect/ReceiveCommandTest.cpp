@@ -344,23 +344,74 @@ TEST(ReceiveCommand, NothingReceivedWritesNothing)
     EXPECT_TRUE(QDir(data.path()).isEmpty());
 }
 
-// Records ended by a bare CR never end under --end cr: the EOT comes inside
-// one. What was received is saved, and the run fails so that scripts notice.
+// An EOT inside a record: what was received is saved, and the run fails so
+// that scripts notice. Records ended by a bare CR never end under --end cr,
+// and the notice says so.
 TEST(ReceiveCommand, AnUploadEndingInsideARecordIsSavedAndFails)
+{
+    struct Case {
+        const char* name;
+        const char* end;
+        QByteArray sent;
+        const char* record;
+        QByteArray error;
+    };
+    const Case cases[] = {
+        {"bare CR under --end cr", "cr", "A1\r\n" "B2\r" "C3\r\x04", "A1",
+         "The upload ended (EOT) inside a record: 6 bytes without a record end were not saved. They hold a CR but "
+         "no line feed: the scanner ends its records with a bare CR, while --end cr ends them at a line feed. Set "
+         "the scanner to end records with CR LF (or with ETX, and use --end etx).\n"},
+        {"no CR: the usual notice", "etx", "A1\x03" "B2\x04", "A1",
+         "The upload ended (EOT) inside a record: 2 bytes without a record end were not saved. Check that "
+         "--end is the record end the scanner sends (cr or etx).\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PtyPair pty;
+        ASSERT_TRUE(pty.Ready()) << "socat is needed for this test";
+        QTemporaryDir data;
+        ReceiveRun run(pty, {"--end", c.end, "--until-eot", "--data-dir", data.path()});
+        ASSERT_TRUE(run.PortOpen());
+
+        run.Send(c.sent);
+        const QStringList output = run.Finish();
+        EXPECT_EQ(run.Process().exitCode(), 1);
+        EXPECT_EQ(output, (QStringList{c.record, "================="})) << "standard output holds records only";
+        const QByteArray error = run.StandardError();
+        EXPECT_TRUE(error.startsWith(c.error)) << error.toStdString();
+        EXPECT_TRUE(error.contains(DailyFilePath(data.path(), QDate::currentDate(), DailyFileForm::Text).toUtf8()))
+            << "the path of the day's file follows on standard error";
+    }
+}
+
+// A line lost in the middle of a record: the completed records are saved,
+// the cut bytes are told and kept beside the day's file, never as a record,
+// and the run fails.
+TEST(ReceiveCommand, ALostLineSetsTheUnfinishedRecordAside)
 {
     PtyPair pty;
     ASSERT_TRUE(pty.Ready()) << "socat is needed for this test";
     QTemporaryDir data;
-    ReceiveRun run(pty, {"--end", "cr", "--until-eot", "--data-dir", data.path()});
+    ReceiveRun run(pty, {"--data-dir", data.path()});
     ASSERT_TRUE(run.PortOpen());
-
-    run.Send("A1\r\n" "B2\r" "C3\r\x04");
+    run.Send("PART-1\x03" "PART-2\x03" "PART-3-incompl");
+    // One write: the unfinished bytes come with the records that are printed.
+    EXPECT_EQ(run.WaitForLines(2), (QStringList{"PART-1", "PART-2"}));
+    pty.Close();
     const QStringList output = run.Finish();
-    EXPECT_EQ(run.Process().exitCode(), 1);
-    EXPECT_EQ(output, (QStringList{"A1", "================="}));
-    EXPECT_TRUE(run.StandardError().startsWith(
-        "The upload ended (EOT) inside a record: 6 bytes without a record end were not saved. Check that "
-        "--end is the record end the scanner sends (cr or etx).\n"));
+    EXPECT_EQ(run.ExitCode(), 1);
+    const QDate today = QDate::currentDate();
+    const QString day = DailyFilePath(data.path(), today, DailyFileForm::Text);
+    const QString unfinished = UnfinishedFilePath(data.path(), today);
+    EXPECT_EQ(output, (QStringList{"PART-1", "PART-2"}));
+    EXPECT_EQ(ReadBytes(day), "PART-1\r\nPART-2\r\n");
+    EXPECT_EQ(ReadBytes(unfinished), "PART-3-incompl\r\n");
+    const QString error = QString::fromUtf8(run.StandardError());
+    EXPECT_TRUE(error.contains(EnglishTexts().receiveLineLostCut.arg("14", "PART-3-incompl",
+                                                                     QFileInfo(unfinished).fileName())))
+        << error.toStdString();
+    EXPECT_TRUE(error.contains(EnglishTexts().receiveCutRecordsSaved.arg(unfinished))) << error.toStdString();
+    EXPECT_TRUE(error.contains(day)) << error.toStdString();
 }
 
 // --quiet leaves standard error to errors: a run that went well says nothing there.
@@ -535,7 +586,7 @@ TEST_F(ReceiveJournalRuns, ARecoveredWorkbookReplacesNoOtherFile)
         header.since = QDateTime(QDate(2024, 5, 1), QTime(14, 2, 3), QTimeZone::systemTimeZone());
         header.save = ReceiveSaveTarget{ReceiveSaveTarget::Form::Workbook, Data("unused"), workbook, 1};
         QByteArray journal = EncodeJournalHeader(header);
-        EncodeJournalLines({FramedItem{false, "W1"}, FramedItem{false, "W2"}}, journal);
+        EncodeJournalLines({FramedItem{false, "W1"}, FramedItem::Cut("W3-cut"), FramedItem{false, "W2"}}, journal);
         QFile orphan(QDir(JournalFolder()).filePath("receive-20240501-140203-4242.journal"));
         ASSERT_TRUE(orphan.open(QIODevice::WriteOnly));
         orphan.write(journal);
@@ -549,6 +600,8 @@ TEST_F(ReceiveJournalRuns, ARecoveredWorkbookReplacesNoOtherFile)
             << error.toStdString();
         const QByteArray sheet = ZipEntry(written, "xl/worksheets/sheet1.xml");
         EXPECT_TRUE(sheet.contains("<t>W1</t>") && sheet.contains("<t>W2</t>")) << sheet.toStdString();
+        EXPECT_FALSE(sheet.contains("W3")) << "a cut record is no record";
+        EXPECT_EQ(ReadBytes(UnfinishedFilePath(Data("unused"), QDate::currentDate())), "W3-cut\r\n");
         if (c.fileThere) {
             EXPECT_EQ(ReadBytes(workbook), "another workbook");
         }

@@ -141,8 +141,12 @@ protected:
         const QByteArray bytes = file.readAll();
         const JournalReading reading = ReadJournal(bytes);
         QStringList lines;
-        ForEachJournalLine(bytes, reading, [&](bool separator, QByteArrayView record) {
-            lines.append(separator ? QString("=") : QString::fromLatin1(record.data(), record.size()));
+        ForEachJournalLine(bytes, reading, [&](JournalLineKind kind, QByteArrayView record) {
+            if (kind == JournalLineKind::Separator)
+                lines.append(QString("="));
+            else
+                lines.append((kind == JournalLineKind::Cut ? QString("!") : QString()) +
+                             QString::fromLatin1(record.data(), record.size()));
         });
         return lines;
     }
@@ -240,7 +244,9 @@ TEST_F(ReceivePage, PortFailuresSayWhyUnderThePortCheckMessage)
             PressOpen();
             reason = t.portNotFound.arg(device);
         }
-        EXPECT_EQ(context->dialogs.messages, QStringList{t.portFailed.arg(t.portCheck, reason)});
+        const QString portFailed = t.portFailed.arg(t.portCheck, reason);
+        const QString cut = t.receiveLineLostCut.arg("1", "C", "2026-12-15-unfinished.txt");
+        EXPECT_EQ(context->dialogs.messages, QStringList{c.hangUp ? portFailed + "\n" + cut : portFailed});
         EXPECT_TRUE(context->dialogs.messages.value(0).startsWith(t.portCheck + "\n"));
         EXPECT_TRUE(context->dialogs.errors.isEmpty()) << context->dialogs.errors.join('|').toStdString();
         EXPECT_TRUE(OpenButton(*window)->isEnabled());
@@ -248,7 +254,7 @@ TEST_F(ReceivePage, PortFailuresSayWhyUnderThePortCheckMessage)
         EXPECT_FALSE(DataPort(*window)->IsOpen());
         if (c.hangUp) {
             EXPECT_EQ(Lines(), (QStringList{"kept", "ABA", "B"}));
-            EXPECT_EQ(window->FPendingText, "C");
+            EXPECT_EQ(window->FPendingText, "") << "the cut record is set aside";
         } else {
             EXPECT_EQ(Lines(), QStringList{"kept"});
             EXPECT_EQ(window->FPendingText, "AB");
@@ -258,7 +264,7 @@ TEST_F(ReceivePage, PortFailuresSayWhyUnderThePortCheckMessage)
 }
 
 // The "CR" choice ends records at a line feed; a scanner that ends them with
-// a bare CR uploads nothing the list can show.
+// a bare CR uploads nothing the list can show, and the notice says so.
 TEST_F(ReceivePage, AnUploadEndingInsideARecordIsToldOnceWhileReceivingGoesOn)
 {
     ASSERT_TRUE(Pty().Ready());
@@ -277,17 +283,115 @@ TEST_F(ReceivePage, AnUploadEndingInsideARecordIsToldOnceWhileReceivingGoesOn)
     ASSERT_TRUE(QTest::qWaitFor([&] { return window->FPendingText == "A\rB\r"; }, 10000));
     Send("\x04");
     ASSERT_TRUE(QTest::qWaitFor([&] { return !dialogs.messages.isEmpty(); }, 10000));
-    EXPECT_EQ(dialogs.messages, QStringList{context->T().receivePageEotInRecord.arg(4)});
+    EXPECT_EQ(dialogs.messages, QStringList{context->T().receivePageEotBareCr.arg(4)});
     EXPECT_EQ(Lines(), (QStringList{separator, "ABC"})) << "the held bytes start the next record";
 
     Send("D\r\n\x04");  // an upload that ends cleanly
     ASSERT_TRUE(QTest::qWaitFor([&] { return Lines().size() == 4; }, 10000));
     Send("E\r\x04");
     ASSERT_TRUE(QTest::qWaitFor([&] { return dialogs.messages.size() == 2; }, 10000));
-    EXPECT_EQ(dialogs.messages.last(), context->T().receivePageEotInRecord.arg(2));
+    EXPECT_EQ(dialogs.messages.last(), context->T().receivePageEotBareCr.arg(2));
     QTest::qWait(0);
     EXPECT_EQ(dialogs.messages.size(), 2);
     EXPECT_EQ(Lines(), (QStringList{separator, "ABC", "D", separator, separator}));
+
+    // No CR among the held bytes: the notice as before.
+    Send("F");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialogs.messages.size() == 3; }, 10000));
+    EXPECT_EQ(dialogs.messages.last(), context->T().receivePageEotInRecord.arg(1));
+}
+
+// A lost line cuts the record in progress: after a reconnect nothing is
+// joined to its bytes, which are journaled and, at the next save, written
+// beside the day's file, never as a record. The operator's own close keeps
+// them pending.
+TEST_F(ReceivePage, ALostConnectionSetsTheUnfinishedRecordAside)
+{
+    for (const bool korean : {false, true}) {
+        SCOPED_TRACE(korean ? "Korean" : "English");
+        std::optional<PtyPair> scanner(std::in_place);
+        ASSERT_TRUE(scanner->Ready());
+        Start(PageOptions().Korean(korean).Port(&*scanner));
+        const Texts& t = context->T();
+        Click(&TReceivePage::BitBtn3Click);
+        scanner->Send("OWN-1\x03OWN-CL");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window->FPendingText == "OWN-CL"; }, 10000));
+        Click(&TReceivePage::BitBtn7Click);
+        Click(&TReceivePage::BitBtn3Click);
+        scanner->Send("OSE\x03PART-1\x03PART-2\x03PART-3-\rincompl");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window->FPendingText == "PART-3-\rincompl"; }, 10000));
+        scanner->Close();  // the link dropped
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !context->dialogs.messages.isEmpty(); }, 10000));
+        EXPECT_TRUE(context->dialogs.messages[0].endsWith(
+            "\n" + t.receiveLineLostCut.arg("14", "PART-3-incompl", "2026-12-15-unfinished.txt")))
+            << context->dialogs.messages[0].toStdString();
+        EXPECT_EQ(window->FPendingText, "");
+        EXPECT_EQ(JournalLines(), (QStringList{"OWN-1", "OWN-CLOSE", "PART-1", "PART-2", "!PART-3-incompl"}));
+
+        scanner.emplace();  // the link is back, on another device
+        ASSERT_TRUE(scanner->Ready());
+        window->cmb_Port2->setItemText(0, scanner->ProgramEnd() + " : pty");
+        Click(&TReceivePage::BitBtn3Click);
+        scanner->Send("NEXT-1\x03NEXT-2\x03\x04");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Lines().size() == 7; }, 10000));
+        EXPECT_EQ(Lines(), (QStringList{"OWN-1", "OWN-CLOSE", "PART-1", "PART-2", "NEXT-1", "NEXT-2",
+                                        t.uploadSeparator}));
+
+        window->RadioGroup3->SetItemIndex(2);
+        context->dialogs.okNoAnswers = {true};
+        Click(&TReceivePage::BitBtn5Click);
+        EXPECT_TRUE(context->dialogs.errors.isEmpty()) << context->dialogs.errors.join('|').toStdString();
+        EXPECT_EQ(DayFile(QDate(2026, 12, 15), DailyFileForm::Text),
+                  "OWN-1\r\nOWN-CLOSE\r\nPART-1\r\nPART-2\r\nNEXT-1\r\nNEXT-2\r\n" + t.uploadSeparator.toUtf8() + "\r\n");
+        const QString unfinished = UnfinishedFilePath(context->DataFolder(), QDate(2026, 12, 15));
+        EXPECT_EQ(ReadBytes(unfinished), "PART-3-incompl\r\n");
+        EXPECT_TRUE(JournalLines().isEmpty()) << JournalLines().join('|').toStdString();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return context->dialogs.messages.size() == 2; }, 10000));
+        EXPECT_EQ(context->dialogs.messages[1], t.receiveCutRecordsSaved.arg(unfinished));
+
+        // Saved once: the next save writes no cut record again.
+        SetLines({"LATER"});
+        context->dialogs.okNoAnswers = {false};
+        Click(&TReceivePage::BitBtn5Click);
+        EXPECT_EQ(ReadBytes(unfinished), "PART-3-incompl\r\n");
+        window.reset();
+    }
+}
+
+// Closing the window while the data port is open says where unsaved lines
+// stay; with the port closed, or nothing unsaved, nothing is said.
+TEST_F(ReceivePage, ClosingWithThePortOpenSaysUnsavedLinesStayInTheJournal)
+{
+    struct Case {
+        const char* name;
+        bool korean;
+        QByteArray sent;
+        bool closeFirst;
+        bool told;
+    };
+    const Case cases[] = {
+        {"port open, two lines, English", false, "A\x03" "B\x03", false, true},
+        {"port open, two lines, Korean", true, "A\x03" "B\x03", false, true},
+        {"port open, nothing received", false, "", false, false},
+        {"port closed first", false, "A\x03" "B\x03", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PtyPair scanner;
+        ASSERT_TRUE(scanner.Ready());
+        Start(PageOptions().Korean(c.korean).Port(&scanner));
+        Click(&TReceivePage::BitBtn3Click);
+        if (!c.sent.isEmpty()) {
+            scanner.Send(c.sent);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return Lines().size() == 2; }, 10000));
+        }
+        if (c.closeFirst)
+            Click(&TReceivePage::BitBtn7Click);
+        window->CloseJournal();
+        const QStringList told{context->T().receiveCloseKeepsJournal.arg("2")};
+        EXPECT_EQ(context->dialogs.messages, c.told ? told : QStringList());
+        window.reset();
+    }
 }
 
 TEST_F(ReceivePage, ChangingThePortClosesItButLeavesTheCloseButton)

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -24,12 +25,20 @@ FramedItem SeparatorCuttingShort(qsizetype unfinishedBytes)
 {
     return FramedItem{true, {}, unfinishedBytes};
 }
+// The bytes it cut short hold a CR and no line feed under the "CR" choice.
+FramedItem SeparatorCuttingBareCr(qsizetype unfinishedBytes)
+{
+    FramedItem item{true, {}, unfinishedBytes};
+    item.unfinishedHasBareCr = true;
+    return item;
+}
 
 std::string Show(const std::vector<FramedItem>& items)
 {
     std::string text;
     for (const FramedItem& item : items)
-        text += item.separator ? "<EOT " + std::to_string(item.unfinishedBytes) + "> "
+        text += item.separator ? "<EOT " + std::to_string(item.unfinishedBytes) +
+                                     (item.unfinishedHasBareCr ? " bare CR> " : "> ")
                                : "[" + item.record.toPercentEncoding().toStdString() + "] ";
     return text;
 }
@@ -73,7 +82,9 @@ TEST(RecordFramer, FramesUploadsAsTheDataReceivePageDoes)
         {"EOT inside a record: this read's part is lost, earlier parts stay pending",
          {{kEtx, "AB"}, {kEtx, "CD\x04" "EF\x03"}, {kEtx, "GH\x03"}}, {SeparatorCuttingShort(4), Record("ABGH")}, ""},
         {"records ended by a bare CR under the CR choice are cut short by the EOT",
-         {{kLf, "A1\r"}, {kLf, "B2\r\x04"}}, {SeparatorCuttingShort(6)}, "A1\r"},
+         {{kLf, "A1\r"}, {kLf, "B2\r\x04"}}, {SeparatorCuttingBareCr(6)}, "A1\r"},
+        {"a CR cut short under the ETX choice is no bare-CR record end", {{kEtx, "A1\r\x04"}},
+         {SeparatorCuttingShort(3)}, ""},
         {"EOT alone in an event keeps the state going", {{kEtx, "A\x03"}, {kEtx, "\x04"}, {kEtx, "B\x03"}},
          {Record("A"), kSeparator, Record("B")}, ""},
         {"terminator changed while a record is pending: cut at its first occurrence",
@@ -155,6 +166,37 @@ TEST(RecordFramer, TerminatorFollowsTheRadioGroupItem)
 {
     EXPECT_EQ(RecordTerminator(0), kLf);
     EXPECT_EQ(RecordTerminator(1), kEtx);
+}
+
+// A lost line takes the pending bytes out as a cut record; the message shows
+// at most 40 characters of its text.
+TEST(RecordFramer, ALostLineCutsThePendingRecord)
+{
+    struct Case {
+        const char* name;
+        QByteArray pending;
+        std::optional<QByteArray> cut;
+        QString preview;
+    };
+    const QByteArray fifty(50, 'x');
+    const Case cases[] = {
+        {"nothing pending: no cut record", "", std::nullopt, ""},
+        {"CR removed as from a record", "PART-3-\rincompl", QByteArray("PART-3-incompl"), "PART-3-incompl"},
+        {"long: the first 40 characters", fifty, fifty, QString(40, 'x') + "..."},
+        {"exactly 40 characters: no mark", QByteArray(40, 'y'), QByteArray(40, 'y'), QString(40, 'y')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArray pending = c.pending;
+        const std::optional<FramedItem> item = CutPendingRecord(pending);
+        EXPECT_TRUE(pending.isEmpty());
+        ASSERT_EQ(item.has_value(), c.cut.has_value());
+        if (!item)
+            continue;
+        EXPECT_EQ(*item, FramedItem::Cut(*c.cut));
+        EXPECT_FALSE(item->IsRecord());
+        EXPECT_EQ(CutRecordPreview(QString::fromLatin1(item->record)), c.preview);
+    }
 }
 
 // Records are read as UTF-8 when they are valid UTF-8, otherwise in the

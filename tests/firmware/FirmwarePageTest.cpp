@@ -26,6 +26,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -194,7 +195,7 @@ TEST_P(FirmwarePortFailure, ShowsThePortCheckThenTheReasonAndRecordsTheFailure)
             GTEST_SKIP() << "no pseudo-terminal loader: " << loader->Problem().toStdString();
         port = loader->ProgramEnd();
         reason = t.portHungUp.arg(port);
-        log = t.transmitRequest;
+        log = t.firmwareWaitingForLoader + QLatin1Char('\n') + t.transmitRequest + QLatin1Char('\n');
         break;
     }
     const QString image = WriteImage(dir_, PatternImage(300));
@@ -208,7 +209,7 @@ TEST_P(FirmwarePortFailure, ShowsThePortCheckThenTheReasonAndRecordsTheFailure)
 
     ASSERT_TRUE(WaitUntil([&] { return !Dialogs().messages.isEmpty(); })) << Log(W());
     EXPECT_EQ(Dialogs().messages, QStringList{t.portCheck + QLatin1Char('\n') + reason});
-    EXPECT_EQ(Log(W()), log.toStdString());
+    EXPECT_EQ(Log(W()), (log + t.firmwareFailedAt.arg(0).arg(4).arg(reason)).toStdString());
     EXPECT_EQ(PacketsTotal(W())->text(), QStringLiteral("4"));
     EXPECT_TRUE(DownloadButton(W())->isEnabled());
     EXPECT_FALSE(CompleteButton(W())->isEnabled());
@@ -250,6 +251,7 @@ TEST_F(FirmwarePageTest, DownloadRunsUntilTheLoaderSignalsTheEnd)
     QFile(QFileInfo(peer.ProgramEnd()).dir().filePath(QStringLiteral("go"))).open(QIODevice::WriteOnly);
     ASSERT_TRUE(WaitUntil([&] { return CompleteButton(W())->isEnabled(); })) << Log(W());
     EXPECT_EQ(Log(W()),
+              "Waiting for the scanner's loader: turn the scanner on in download mode (Esc stops the download)\n"
               "transmit request\n"
               "1 packet - transmit complete\n"
               "2 packet - transmit complete\n"
@@ -354,8 +356,120 @@ TEST_F(FirmwarePageTest, ALoaderAskingForCrcIsToldOnce)
             return;
         const Texts& t = context_->T();
         ASSERT_TRUE(WaitUntil([&] { return DownloadLog(W())->toPlainText().contains(t.transmitRequest); })) << Log(W());
-        EXPECT_EQ(DownloadLog(W())->toPlainText(), t.firmwareLoaderAsksForCrc + QLatin1Char('\n') + t.transmitRequest);
+        EXPECT_EQ(DownloadLog(W())->toPlainText(), t.firmwareWaitingForLoader + QLatin1Char('\n') +
+                                                       t.firmwareLoaderAsksForCrc + QLatin1Char('\n') +
+                                                       t.transmitRequest);
         EXPECT_FALSE(DownloadButton(W())->isEnabled());
+    }
+}
+
+// A loader that never answers (or only asks for the CRC form) ends the
+// download after the stored silence, measured on the page's clock: the log
+// and the message say why, and the page is idle with its port closed.
+TEST_F(FirmwarePageTest, ASilentLoaderEndsTheDownloadAfterTheStoredSilence)
+{
+    struct Case {
+        const char* name;
+        bool korean;
+        const char* loader;
+        QString storedSeconds;  // empty: none stored
+        int silence;
+        bool onlyCrc;
+    };
+    const Case cases[] = {
+        {"nothing answers, English", false, "exec sleep 30", {}, 60, false},
+        {"nothing answers, Korean", true, "exec sleep 30", {}, 60, false},
+        {"only CRC requests, stored 20 s", false, "printf C; exec sleep 30", QStringLiteral("20"), 20, true},
+        {"a stored value that is no time is ignored", false, "exec sleep 30", QStringLiteral("soon"), 60, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PtyPair loader(QString::fromLatin1(c.loader));
+        StartDownload(loader, PatternImage(300), c.korean);
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        const Texts& t = context_->T();
+        if (!c.storedSeconds.isEmpty()) {
+            SettingsStore store(context_->SettingsPath(), t);
+            store.WriteValues(SettingsKeys::kFirmwareComport, {{SettingsValues::kTimeout, c.storedSeconds}});
+            W().RestoreSettings(store);
+        }
+        EXPECT_EQ(DownloadLog(W())->toPlainText().split('\n').value(0), t.firmwareWaitingForLoader);
+        EXPECT_TRUE(W().SilenceTimer->isActive());
+        if (c.onlyCrc) {
+            ASSERT_TRUE(
+                WaitUntil([&] { return DownloadLog(W())->toPlainText().contains(t.firmwareLoaderAsksForCrc); }));
+        }
+
+        context_->clock.Advance(c.silence - 1);
+        W().SilenceTimerTimer();
+        EXPECT_FALSE(DownloadButton(W())->isEnabled()) << "not yet";
+        EXPECT_TRUE(Dialogs().messages.isEmpty());
+
+        context_->clock.Advance(1);
+        W().SilenceTimerTimer();
+        const QString why = (c.onlyCrc ? t.flashSilenceCrc : t.flashSilence).arg(c.silence);
+        EXPECT_EQ(Dialogs().messages, QStringList{why + '\n' + t.firmwareSilenceAdvice});
+        EXPECT_TRUE(DownloadLog(W())->toPlainText().endsWith('\n' + t.firmwareFailedAt.arg(0).arg(4).arg(why)))
+            << Log(W());
+        EXPECT_TRUE(DownloadButton(W())->isEnabled());
+        EXPECT_FALSE(CompleteButton(W())->isEnabled());
+        EXPECT_FALSE(FirmwarePort(W())->IsOpen());
+        EXPECT_FALSE(W().SilenceTimer->isActive());
+        const std::vector<QStringList> rows = HistoryRows(context_->DataFolder());
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(rows[0].value(9), QStringLiteral("failed"));
+    }
+}
+
+// Esc asks first; OK ends the download as stopped by the operator, in the
+// log and in the history. Closing the window asks the same way.
+TEST_F(FirmwarePageTest, EscStopsARunningDownloadOnceConfirmed)
+{
+    for (const bool korean : {false, true}) {
+        SCOPED_TRACE(korean ? "Korean" : "English");
+        // Takes block 1 and never acknowledges it.
+        PtyPair loader(QStringLiteral("printf '\\025'; head -c 132 >/dev/null; exec sleep 30"));
+        StartDownload(loader, PatternImage(300), korean);
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        const Texts& t = context_->T();
+        ASSERT_TRUE(WaitUntil([&] { return DownloadLog(W())->toPlainText().contains(t.transmitRequest); }))
+            << Log(W());
+
+        Dialogs().okNoAnswers = {false, false};
+        W().StopKeyPress();
+        EXPECT_FALSE(W().MayClose());
+        EXPECT_EQ(Dialogs().questions, (QStringList{t.firmwareStopQuestion, t.firmwareCloseQuestion}));
+        EXPECT_FALSE(DownloadButton(W())->isEnabled()) << "No keeps the download going";
+        EXPECT_TRUE(FirmwarePort(W())->IsOpen());
+
+        Dialogs().okNoAnswers = {true};
+        W().StopKeyPress();
+        EXPECT_TRUE(DownloadLog(W())->toPlainText().endsWith('\n' + t.firmwareStoppedAt.arg(0).arg(4))) << Log(W());
+        EXPECT_TRUE(DownloadButton(W())->isEnabled());
+        EXPECT_FALSE(FirmwarePort(W())->IsOpen());
+        EXPECT_TRUE(W().MayClose()) << "nothing to ask once idle";
+        EXPECT_EQ(Dialogs().questions.size(), 3);
+        const std::vector<QStringList> rows = HistoryRows(context_->DataFolder());
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(rows[0].value(9), QStringLiteral("stopped"));
+        EXPECT_EQ(rows[0].value(10), t.firmwareStoppedByOperator);
+    }
+}
+
+// An empty image would be sent as the EOT alone and reported complete.
+TEST_F(FirmwarePageTest, AnEmptyImageIsRefusedAndNothingIsSent)
+{
+    for (const bool korean : {false, true}) {
+        SCOPED_TRACE(korean ? "Korean" : "English");
+        Open(korean);
+        const QString image = WriteImage(dir_, QByteArray(), "empty.bin");
+        PressDownload(W(), *context_, image, dir_.filePath(QStringLiteral("no-port")));
+        EXPECT_EQ(Dialogs().messages, QStringList{context_->T().firmwareEmpty.arg(image)});
+        EXPECT_TRUE(DownloadButton(W())->isEnabled());
+        EXPECT_FALSE(FirmwarePort(W())->IsOpen());
+        EXPECT_TRUE(HistoryRows(context_->DataFolder()).empty());
     }
 }
 

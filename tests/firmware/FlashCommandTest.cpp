@@ -5,6 +5,7 @@
 #include "FirmwareTestSupport.h"
 #include "ProgramPath.h"
 #include "PtyPair.h"
+#include "SettingsStore.h"
 
 #include <gtest/gtest.h>
 
@@ -45,6 +46,21 @@ FlashRun RunFlash(const QStringList& args, const Texts& texts = EnglishTexts())
 
 class FlashCommandTest : public testing::Test {
 protected:
+    // The settings file (the stored silence) in the test's folder.
+    void SetUp() override
+    {
+        config_ = qgetenv("XDG_CONFIG_HOME");
+        hadConfig_ = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
+        qputenv("XDG_CONFIG_HOME", dir_.filePath(QStringLiteral("config")).toLocal8Bit());
+    }
+    void TearDown() override
+    {
+        if (hadConfig_)
+            qputenv("XDG_CONFIG_HOME", config_);
+        else
+            qunsetenv("XDG_CONFIG_HOME");
+    }
+
     // A run that keeps its flash history in the test's folder.
     FlashRun Flash(QStringList args, const Texts& texts = EnglishTexts())
     {
@@ -60,6 +76,8 @@ protected:
     }
 
     QTemporaryDir dir_;
+    QByteArray config_;
+    bool hadConfig_ = false;
 };
 
 struct WholeDownload {
@@ -88,12 +106,11 @@ std::string SizeName(const testing::TestParamInfo<WholeDownload>& info)
     return "Bytes" + std::to_string(info.param.size);
 }
 
-// 300: a padded last block; 256: none; 0: the EOT alone; 33000: past block
+// 300: a padded last block; 256: none; 33000: past block
 // 255, where the block number wraps to 0.
 INSTANTIATE_TEST_SUITE_P(OverASocket, FlashCommandWholeDownload,
                          testing::Values(WholeDownload{300, PtyPair::Line::Socket},
                                          WholeDownload{256, PtyPair::Line::Socket},
-                                         WholeDownload{0, PtyPair::Line::Socket},
                                          WholeDownload{33000, PtyPair::Line::Socket}),
                          SizeName);
 
@@ -175,14 +192,34 @@ TEST_F(FlashCommandTest, FailuresEndWithStatus1AndSayWhy)
     EXPECT_EQ(run.err, QStringLiteral("Scanner or Comport Check\n") + EnglishTexts().portNotFound.arg(missingPort) +
                            QLatin1Char('\n'));
 
-    // A loader that never answers.
-    PtyPair silent(QStringLiteral("exec sleep 30"));
-    RequireReady(silent);
-    if (IsSkipped())
-        return;
-    run = Flash({image, QStringLiteral("--port"), silent.ProgramEnd(), QStringLiteral("--timeout=0.3")});
-    EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, QStringLiteral("No answer from the scanner for 0.3 seconds\n"));
+    // An empty image, before any port is looked at: nothing is sent.
+    const QString empty = WriteImage(dir_, QByteArray(), QStringLiteral("empty.bin"));
+    for (const Texts* texts : {&EnglishTexts(), &KoreanTexts()}) {
+        run = Flash({empty, QStringLiteral("--port"), missingPort}, *texts);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, texts->firmwareEmpty.arg(empty) + QLatin1Char('\n'));
+    }
+    EXPECT_TRUE(HistoryRows(DataFolder()).size() == 1u) << "only the missing port's run reached the port";
+
+    // A loader that never answers, for --timeout or else the stored silence.
+    for (const bool stored : {false, true}) {
+        SCOPED_TRACE(stored ? "stored" : "--timeout");
+        PtyPair silent(QStringLiteral("exec sleep 30"));
+        RequireReady(silent);
+        if (IsSkipped())
+            return;
+        QStringList args{image, QStringLiteral("--port"), silent.ProgramEnd()};
+        if (stored) {
+            SettingsStore settings(SettingsStore::DefaultPath(), EnglishTexts());
+            settings.WriteValues(SettingsKeys::kFirmwareComport, {{SettingsValues::kTimeout, QStringLiteral("0.3")}});
+        } else {
+            args << QStringLiteral("--timeout=0.3");
+        }
+        run = Flash(args);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, QStringLiteral("Download failed after 0 of 4 packets: No answer from the scanner for 0.3 "
+                                          "seconds\n"));
+    }
 }
 
 // A loader that asks for the first block and then disappears with its port.
@@ -195,7 +232,8 @@ TEST_F(FlashCommandTest, APortThatFailsMidwayEndsTheTransfer)
     const FlashRun run = Flash({WriteImage(dir_, PatternImage(300)), QStringLiteral("--port"), vanishing.ProgramEnd(),
                                 QStringLiteral("--timeout"), QStringLiteral("20")});
     EXPECT_EQ(run.status, 1);
-    EXPECT_TRUE(run.err.startsWith(QStringLiteral("transmit request\nScanner or Comport Check\n") +
+    EXPECT_TRUE(run.err.startsWith(
+                    QStringLiteral("transmit request\nDownload failed after 0 of 4 packets: Scanner or Comport Check\n") +
                                    EnglishTexts().portHungUp.arg(vanishing.ProgramEnd())))
         << run.err.toStdString();
 }
@@ -232,6 +270,7 @@ TEST_F(FlashCommandTest, ALoaderThatOnlyAsksForCrcIsNamedWhenTheTimeRunsOut)
     EXPECT_EQ(run.err.toStdString(),
               "The scanner's loader asks for XMODEM-CRC ('C'); this program sends checksum blocks and waits for the "
               "loader's NAK\n"
+              "Download failed after 0 of 4 packets: "
               "The scanner's loader asked only for XMODEM-CRC ('C') and sent no NAK for 2 seconds: this program "
               "sends checksum blocks only. Set the loader to the checksum form and start again\n");
 }
@@ -277,7 +316,8 @@ TEST_F(FlashCommandTest, EveryDownloadLeavesItsRowInTheHistory)
         const FlashRun run = Flash(QStringList{imagePath, QStringLiteral("--port"), peer.ProgramEnd()} + c.options);
         EXPECT_EQ(run.status, c.status) << run.err.toStdString();
         if (c.status != 0) {
-            EXPECT_EQ(run.err, c.countersResultMessage.last() + QLatin1Char('\n'));
+            EXPECT_TRUE(run.err.startsWith(QStringLiteral("Download ")));
+            EXPECT_TRUE(run.err.endsWith(c.countersResultMessage.last() + QLatin1Char('\n'))) << run.err.toStdString();
         }
         expectedRows << (QStringList{QCoreApplication::applicationName(), peer.ProgramEnd(), imagePath,
                                      QString::number(c.imageSize),

@@ -59,8 +59,8 @@ QByteArray Encoded(const std::vector<FramedItem>& lines)
 std::vector<FramedItem> LinesOf(QByteArrayView bytes, const JournalReading& reading)
 {
     std::vector<FramedItem> lines;
-    ForEachJournalLine(bytes, reading, [&lines](bool separator, QByteArrayView record) {
-        lines.push_back(FramedItem{separator, record.toByteArray()});
+    ForEachJournalLine(bytes, reading, [&lines](JournalLineKind kind, QByteArrayView record) {
+        lines.push_back(JournalLineItem(kind, record));
     });
     return lines;
 }
@@ -93,6 +93,7 @@ TEST(JournalFormat, KeepsEveryLineByteForByte)
         Record("L 3 00000000\n|ab\n"),  // looks like an entry of its own
         Record("#12|"), Record("="),  // look like lines of their own
         Record(QByteArray(100000, '\xFF')),
+        FramedItem::Cut("PART-3"), FramedItem::Cut(""), FramedItem::Cut("cut\nwith LF"), Record("PART-3"),
     };
     JournalHeader window;
     window.pid = 1;
@@ -117,6 +118,7 @@ TEST(JournalFormat, WritesEntriesAsDocumented)
 {
     EXPECT_EQ(Encoded({Record("123456789")}), "L 11 b91fe30b\n|123456789\n\n");
     EXPECT_EQ(Encoded({kSeparator, Record("a\nb"), Record("")}), "L 11 57695b8f\n=\n#3|a\nb\n|\n\n");
+    EXPECT_EQ(Encoded({FramedItem::Cut("PART")}).mid(12), "\n!4|PART\n\n");  // after "L 8 <crc>"
     EXPECT_EQ(Encoded({}), "");
 }
 
@@ -404,7 +406,7 @@ TEST_F(JournalTest, EndingKeepsItOnlyWhileLinesAreUnsaved)
 TEST_F(JournalTest, AdoptsAnOrphanBeforeRemovingIt)
 {
     std::unique_ptr<ReceiveJournal> killed = Open();
-    killed->Append({Record("restored"), kSeparator});
+    killed->Append({Record("restored"), kSeparator, FramedItem::Cut("cut")});
     const QString orphanPath = killed->Path();
     killed->Close();
 
@@ -416,7 +418,8 @@ TEST_F(JournalTest, AdoptsAnOrphanBeforeRemovingIt)
     journal->Append({Record("new")});
 
     JournalReading reading;
-    EXPECT_EQ(OnDisk(*journal, &reading), (std::vector<FramedItem>{Record("restored"), kSeparator, Record("new")}));
+    EXPECT_EQ(OnDisk(*journal, &reading),
+              (std::vector<FramedItem>{Record("restored"), kSeparator, FramedItem::Cut("cut"), Record("new")}));
     EXPECT_EQ(reading.header.since, QDateTime(QDate(2024, 5, 1), QTime(9, 0)));
     EXPECT_FALSE(QFileInfo::exists(orphanPath));
     EXPECT_TRUE(TakeOrphanJournals(Folder(), ReceiverKind::Window, EnglishTexts()).orphans.empty());

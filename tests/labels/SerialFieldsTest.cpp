@@ -182,8 +182,12 @@ TEST(SerialLabelPrinting, PrinterChoiceOffsetsAndErrors)
     EXPECT_EQ(label.x, 2);
     EXPECT_EQ(label.y, -1);
 
+    // The counter has moved on: the message names the serial left without a
+    // label and how to print it again.
     context.printer.failWith = QStringLiteral("printer on fire");
-    EXPECT_THROW(strip.PrintSerialLabel(QStringLiteral("HX4K9PA0043")), HxError);
+    EXPECT_EQ(ErrorOf([&] { strip.PrintSerialLabel(QStringLiteral("HX4K9PA0043")); }),
+              KoreanTexts().labelNotPrinted.arg(QStringLiteral("HX4K9PA0043"), QStringLiteral("printer on fire")));
+    EXPECT_TRUE(KoreanTexts().labelNotPrinted.arg("HX4K9PA0043", "x").contains("label HX4K9PA0043"));
 
     // A damaged factory file stops the label, with its reason.
     context.printer.failWith.clear();
