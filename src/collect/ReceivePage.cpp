@@ -5,7 +5,8 @@
 #include "Designer.h"
 #include "HxError.h"
 #include "LineSettingsStore.h"
-#include "MemoLines.h"
+#include "LineList.h"
+#include "LineStore.h"
 #include "ReceiveJournal.h"
 #include "RecordFramer.h"
 #include "SettingsStore.h"
@@ -16,7 +17,6 @@
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QPushButton>
 
 namespace {
@@ -59,17 +59,6 @@ private:
     bool wasEnabled_;
 };
 
-// The list's lines for framed items: a record decoded, an upload's end as the
-// separator line.
-QStringList ListLines(const std::vector<FramedItem>& items, const QString& separator)
-{
-    QStringList lines;
-    lines.reserve(static_cast<qsizetype>(items.size()));
-    for (const FramedItem& item : items)
-        lines.append(item.separator ? separator : DecodeReceived(item.record));
-    return lines;
-}
-
 }  // namespace
 
 TReceivePage::TReceivePage(const WindowContext& context, QWidget* parent) : QWidget(parent), context_(context)
@@ -99,10 +88,7 @@ void TReceivePage::Compose()
     BitBtn3 = d.Button(this, "BitBtn3", T().receiveOpenButton, QStyle::SP_MediaPlay, 562, 319, 136, 42);
     cmb_Port2 = d.Place(new TPortCombo(this), "cmb_Port2", 631, 18, 198, 23);
 
-    Memo2 = d.Place(new QPlainTextEdit(this), "Memo2", 24, 16, 512, 473);
-    Memo2->setLineWrapMode(QPlainTextEdit::NoWrap);
-    Memo2->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Memo2->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Memo2 = d.Place(new TLineList(this), "Memo2", 24, 16, 512, 473);
 
     BitBtn5 = d.Button(this, "BitBtn5", T().saveDataButton, QStyle::SP_DialogSaveButton, 682, 471, 136, 42);
     RadioGroup3 = d.RadioGroup(this, "RadioGroup3", T().fileTypeCaption,
@@ -196,13 +182,12 @@ void TReceivePage::OpenJournal()
 // restored once more at a later start.
 void TReceivePage::RestoreOrphans(std::vector<OrphanJournal>& orphans)
 {
-    QStringList lines;
     qint64 restored = 0;
     for (OrphanJournal& orphan : orphans) {
         const std::vector<FramedItem>& items = orphan.Items();
         if (journal_)
             journal_->Adopt(orphan);
-        lines += ListLines(items, T().uploadSeparator);
+        Memo2->Store().AppendItems(items, separator_);
         restored += static_cast<qint64>(items.size());
     }
     if (restored == 0)
@@ -210,8 +195,7 @@ void TReceivePage::RestoreOrphans(std::vector<OrphanJournal>& orphans)
     // The orphans come oldest first, and a header is only read with a valid
     // "since": the first one's is the earliest.
     const QDateTime since = orphans.front().Header().since;
-    AppendMemoLines(*Memo2, lines);
-    ShowCount(MemoLineCount(*Memo2));
+    ShowCount(Memo2->Store().Count());
     TellLater(T().journalRestored.arg(ProgressCount(restored), since.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))));
 }
 
@@ -278,7 +262,7 @@ void TReceivePage::ComPort2RxChar(int count)
     if (journal_)
         journal_->Append(items);
     // Everything framed before a failure is kept.
-    const int linesBefore = MemoLineCount(*Memo2);
+    const int linesBefore = static_cast<int>(Memo2->Store().Count());
     // An event holds at most one upload's end: the framer stops at the first EOT.
     const FramedItem* uploadEnd = nullptr;
     int countAfterLastRecord = -1;
@@ -293,7 +277,7 @@ void TReceivePage::ComPort2RxChar(int count)
     // One edit and one count per event: the list and the count are right once
     // the event has been handled, and a burst of records costs one repaint
     // per event instead of one per record.
-    AppendMemoLines(*Memo2, ListLines(items, T().uploadSeparator));
+    Memo2->Store().AppendItems(items, separator_);
     if (countAfterLastRecord >= 0)
         ShowCount(countAfterLastRecord);
     // An upload holds one EOT, so this tells each upload once.
@@ -340,7 +324,7 @@ void TReceivePage::cmb_Port2Change()
 
 void TReceivePage::BitBtn8Click()
 {
-    Memo2->clear();
+    Memo2->Store().Clear();
     ShowCount(0);
     ++journalClears_;
     if (journal_)
@@ -351,7 +335,7 @@ void TReceivePage::BitBtn5Click()
 {
     if (saving_)
         return;
-    if (MemoLineCount(*Memo2) == 0) {
+    if (Memo2->Store().Count() == 0) {
         context_.dialogs->Message(T().noSaveData);
         return;
     }
@@ -402,13 +386,13 @@ void TReceivePage::OfferToRemoveSaved()
     const SavedLines& saved = *saved_;
     const QString written =
         T().savedLinesTo.arg(ProgressCount(saved.lines.size()), QDir::toNativeSeparators(saved.path));
-    if (!MemoStartsWith(*Memo2, saved.lines)) {
+    if (!Memo2->Store().StartsWith(saved.lines)) {
         context_.dialogs->Message(T().listChangedDuringSave.arg(written));
         return;
     }
     if (!context_.dialogs->AskOkNo(T().savedAskDelete.arg(written, T().deleteAllQuestion)))
         return;
-    if (!RemoveLeadingMemoLines(*Memo2, saved.lines))
+    if (!Memo2->Store().RemoveLeading(saved.lines))
         context_.dialogs->Message(T().listChangedDuringSave.arg(written));
 }
 
@@ -441,7 +425,7 @@ void TReceivePage::SaveAsTextFile(QChar separator)
 
     // Records that arrive while the progress window runs the message loop
     // come after these lines and are not part of this save.
-    const QStringList lines = MemoLines(*Memo2);
+    const QStringList lines = Memo2->Store().Texts();
     SavedLines read = SavedNow(lines, path);
     progress.SetMaxValue(lines.size());
     progress.show();
@@ -466,7 +450,7 @@ void TReceivePage::SaveAsExcel()
         context_.dialogs->Message(T().excelCannotStart);
         return;
     }
-    const QStringList lines = MemoLines(*Memo2);
+    const QStringList lines = Memo2->Store().Texts();
     SavedLines read = SavedNow(lines, path);
     TShowProgressForm progress(T(), *context_.clock);
     progress.SetTitle(T().excelSavingTitle);

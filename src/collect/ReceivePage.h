@@ -16,9 +16,9 @@ class OrphanJournal;
 class ReceiveJournal;
 class QGroupBox;
 class QLabel;
-class QPlainTextEdit;
 class QPushButton;
 class SettingsStore;
+class TLineList;
 
 // The Data receive page: the data port, the list of received records (Memo2,
 // their only store until they are saved) and saving them.
@@ -73,7 +73,7 @@ public:
     QComboBox* cmb_StopBit2 = nullptr;
     QPushButton* BitBtn3 = nullptr;
     TPortCombo* cmb_Port2 = nullptr;
-    QPlainTextEdit* Memo2 = nullptr;
+    TLineList* Memo2 = nullptr;
     QPushButton* BitBtn5 = nullptr;
     TRadioGroup* RadioGroup3 = nullptr;
     QPushButton* BitBtn7 = nullptr;
@@ -99,6 +99,8 @@ private:
     void ForgetSavedInJournal();
 
     WindowContext context_;
+    // The upload's end as the list shows it, in the bytes the list keeps.
+    const QByteArray separator_ = context_.texts->uploadSeparator.toUtf8();
     // The line settings of the last open, as stored and applied.
     LineTexts line_;
     // From a successful open until the port is closed: a port failure is

@@ -3,7 +3,8 @@
 #include "FileBytes.h"
 #include "FileLock.h"
 #include "FileSizeLimit.h"
-#include "MemoLines.h"
+#include "LineList.h"
+#include "LineStore.h"
 #include "ProcessWatch.h"
 #include "PtyPair.h"
 #include "ReceiveJournal.h"
@@ -18,7 +19,6 @@
 #include <QFileInfo>
 #include <QFile>
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -110,12 +110,12 @@ protected:
         window->cmb_Port2->setCurrentIndex(0);
     }
 
-    QStringList Lines() const { return MemoLines(*window->Memo2); }
+    QStringList Lines() const { return window->Memo2->Store().Texts(); }
     QString Count() const { return window->Panel1->text(); }
     void SetLines(const QStringList& lines)
     {
-        window->Memo2->clear();
-        AppendMemoLines(*window->Memo2, lines);
+        window->Memo2->Store().Clear();
+        window->Memo2->Store().AppendTexts(lines);
     }
     void Send(const QByteArray& bytes) { Send(Pty(), bytes); }
     static void Send(const PtyPair& port, const QByteArray& bytes)
@@ -369,14 +369,14 @@ TEST_F(ReceivePage, OffersToDeleteOnlyWhatTheSaveWrote)
         QStringList linesAfter;  // OK is the answer when asked
         const char* failure = "";
     };
-    const auto late = [](TReceivePage& page) { AppendMemoLines(*page.Memo2, {"late"}); };
+    const auto late = [](TReceivePage& page) { page.Memo2->Store().AppendTexts({"late"}); };
     const auto clearThenReceive = [](TReceivePage& page) {
         page.BitBtn8Click();
-        AppendMemoLines(*page.Memo2, {"new"});
+        page.Memo2->Store().AppendTexts({"new"});
     };
     const auto edit = [](TReceivePage& page) {
-        page.Memo2->setPlainText("saved 1\nedited\n");
-        AppendMemoLines(*page.Memo2, {"late"});
+        page.Memo2->Store().SetText(1, "edited");
+        page.Memo2->Store().AppendTexts({"late"});
     };
     const Case cases[] = {
         {"saved whole: OK removes the saved lines, a late record stays", 2, "", 0, late, Outcome::Asked, {"late"}},
@@ -478,7 +478,7 @@ TEST_F(ReceivePage, ASaveWaitsForAnotherProgramSavingIntoTheDaysFile)
             ASSERT_NE(progress, nullptr);
             shown = progress->isVisible() && progress->btn_GiveUp->isVisible();
             waitingText = progress->lbl_Waiting->text();
-            AppendMemoLines(*window->Memo2, {"late"});  // received meanwhile
+            window->Memo2->Store().AppendTexts({"late"});  // received meanwhile
             if (c.giveUp)
                 progress->btn_GiveUp->click();
             else

@@ -8,14 +8,14 @@
 //           Data receive list ("line ..."), and ends.
 // The program itself runs as it does for an operator: RunProgram with no
 // arguments, its settings, port list and journal where the environment says.
-#include "MemoLines.h"
+#include "LineList.h"
+#include "LineStore.h"
 #include "Program.h"
 #include "ReceivePage.h"
 #include "uHX7300.h"
 
 #include <QApplication>
 #include <QMessageBox>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextStream>
 
@@ -39,8 +39,8 @@ void Listen(TReceivePage& page)
 {
     page.cmb_Port2->setCurrentIndex(page.cmb_Port2->findText(qEnvironmentVariable("HX7300_EXTRA_PORTS"),
                                                              Qt::MatchStartsWith));
-    QObject::connect(page.Memo2, &QPlainTextEdit::textChanged, &page,
-                     [&page] { Print(QStringLiteral("lines %1").arg(MemoLineCount(*page.Memo2))); });
+    QObject::connect(&page.Memo2->Store(), &LineStore::Changed, &page,
+                     [&page] { Print(QStringLiteral("lines %1").arg(page.Memo2->Store().Count())); });
     page.BitBtn3->click();
     Print(page.BitBtn3->isEnabled() ? QStringLiteral("failed") : QStringLiteral("open"));
 }
@@ -54,7 +54,7 @@ void Show()
         QMetaObject::invokeMethod(qApp, &Show, Qt::QueuedConnection);
         return;
     }
-    for (const QString& line : MemoLines(*FindReceivePage()->Memo2))
+    for (const QString& line : FindReceivePage()->Memo2->Store().Texts())
         Print(QStringLiteral("line ") + line);
     QCoreApplication::quit();
 }

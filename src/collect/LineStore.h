@@ -1,0 +1,71 @@
+#pragma once
+
+#include "FramedItem.h"
+
+#include <QAbstractListModel>
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QStringList>
+#include <QTimer>
+#include <vector>
+
+// The list of received lines (Memo2's model): every line's bytes, as they
+// were received, one after another in one array, and where each line ends.
+// A million records of a dozen bytes then cost some twenty bytes each and no
+// object per line; a line's text is made only when a view or a save asks.
+// Lines that were typed or edited by hand, and the upload separator, are
+// held as their UTF-8.
+//
+// Views learn of appended lines at most every kPublishInterval: a view lays
+// all its rows out again on every insertion, which at a million rows would
+// otherwise take longer than the records take to arrive. Count() and the
+// line accessors always include the lines not yet shown.
+class LineStore : public QAbstractListModel {
+    Q_OBJECT
+public:
+    static constexpr int kPublishInterval = 50;  // ms
+
+    explicit LineStore(QObject* parent = nullptr);
+
+    qsizetype Count() const { return static_cast<qsizetype>(ends_.size()); }
+    QByteArrayView Bytes(qsizetype row) const;
+    // The text shown and saved: the received bytes decoded.
+    QString Text(qsizetype row) const;
+    QStringList Texts() const;
+    // Whether the list starts with exactly these lines; reads only as many.
+    bool StartsWith(const QStringList& lines) const;
+
+    // The records and upload separators of one receive event (or a restored
+    // journal), in one insertion.
+    void AppendItems(const std::vector<FramedItem>& items, QByteArrayView separator);
+    void AppendTexts(const QStringList& lines);
+    // Removes the first lines when the list still starts with exactly these
+    // lines, and reports whether it did.
+    bool RemoveLeading(const QStringList& lines);
+    void Clear();
+    // The operator's edit of one line.
+    void SetText(qsizetype row, const QString& text);
+
+    // Shows every appended line in the views now.
+    void Publish();
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+signals:
+    // The lines changed (appended, removed, cleared or edited), at once,
+    // whether or not the views show it yet.
+    void Changed();
+
+private:
+    qsizetype StartOf(qsizetype row) const { return row == 0 ? 0 : ends_[static_cast<size_t>(row - 1)]; }
+    void AppendBytes(QByteArrayView bytes);
+    void Appended();
+
+    QByteArray bytes_;
+    std::vector<qsizetype> ends_;
+    int shown_ = 0;  // the rows the views know of
+    QTimer publish_;
+};
