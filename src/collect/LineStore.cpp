@@ -3,6 +3,7 @@
 #include "RecordFramer.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -19,10 +20,18 @@ LineStore::LineStore(QObject* parent) : QAbstractListModel(parent)
     connect(&publish_, &QTimer::timeout, this, &LineStore::Publish);
 }
 
+const LineStore::Block& LineStore::BlockOf(qsizetype row) const
+{
+    const auto after = std::upper_bound(blocks_.begin(), blocks_.end(), row,
+                                        [](qsizetype r, const Block& block) { return r < block.firstRow; });
+    return *(after - 1);
+}
+
 QByteArrayView LineStore::Bytes(qsizetype row) const
 {
-    const qsizetype start = StartOf(row);
-    return QByteArrayView(bytes_.constData() + start, ends_[static_cast<size_t>(row)] - start);
+    const Block& block = BlockOf(row);
+    const qsizetype start = row == block.firstRow ? 0 : ends_[static_cast<size_t>(row - 1)];
+    return QByteArrayView(block.bytes.get() + start, ends_[static_cast<size_t>(row)] - start);
 }
 
 QString LineStore::Text(qsizetype row) const { return DecodeReceived(Bytes(row)); }
@@ -47,22 +56,27 @@ bool LineStore::StartsWith(const QStringList& lines) const
     return true;
 }
 
+// A line longer than a block gets a block of its own size.
 void LineStore::AppendBytes(QByteArrayView bytes)
 {
-    bytes_.append(bytes.data(), bytes.size());
-    ends_.push_back(bytes_.size());
+    if (blocks_.empty() || blocks_.back().capacity - blocks_.back().size < bytes.size()) {
+        Block block;
+        block.capacity = std::max(kBlockSize, bytes.size());
+        block.bytes.reset(new char[static_cast<size_t>(block.capacity)]);
+        block.firstRow = Count();
+        blocks_.push_back(std::move(block));
+    }
+    Block& block = blocks_.back();
+    if (!bytes.isEmpty())
+        std::memcpy(block.bytes.get() + block.size, bytes.data(), static_cast<size_t>(bytes.size()));
+    block.size += bytes.size();
+    ends_.push_back(static_cast<quint32>(block.size));
 }
 
 void LineStore::AppendItems(const std::vector<FramedItem>& items, QByteArrayView separator)
 {
     if (items.empty())
         return;
-    qsizetype room = 0;
-    for (const FramedItem& item : items)
-        room += item.separator ? separator.size() : item.record.size();
-    // Doubling as it grows: the array's pages move, its bytes are not copied.
-    if (bytes_.capacity() < bytes_.size() + room)
-        bytes_.reserve(std::max(2 * bytes_.capacity(), bytes_.size() + room));
     for (const FramedItem& item : items)
         AppendBytes(item.separator ? separator : QByteArrayView(item.record));
     Appended();
@@ -94,6 +108,24 @@ void LineStore::Publish()
     endInsertRows();
 }
 
+void LineStore::Rebuild(qsizetype firstKept, qsizetype editedRow, const QByteArray& edited)
+{
+    std::vector<Block> blocks = std::move(blocks_);
+    std::deque<quint32> ends = std::move(ends_);
+    blocks_.clear();
+    ends_.clear();
+    auto block = blocks.begin();
+    for (qsizetype row = 0; row < static_cast<qsizetype>(ends.size()); ++row) {
+        while (block + 1 != blocks.end() && (block + 1)->firstRow <= row)
+            ++block;
+        if (row < firstKept)
+            continue;
+        const qsizetype start = row == block->firstRow ? 0 : ends[static_cast<size_t>(row - 1)];
+        AppendBytes(row == editedRow ? QByteArrayView(edited)
+                                     : QByteArrayView(block->bytes.get() + start, ends[static_cast<size_t>(row)] - start));
+    }
+}
+
 bool LineStore::RemoveLeading(const QStringList& lines)
 {
     if (!StartsWith(lines))
@@ -102,12 +134,8 @@ bool LineStore::RemoveLeading(const QStringList& lines)
         return true;
     Publish();
     const qsizetype count = lines.size();
-    const qsizetype cut = ends_[static_cast<size_t>(count - 1)];
     beginRemoveRows({}, 0, static_cast<int>(count) - 1);
-    bytes_.remove(0, cut);
-    ends_.erase(ends_.begin(), ends_.begin() + count);
-    for (qsizetype& end : ends_)
-        end -= cut;
+    Rebuild(count, -1, {});
     shown_ -= static_cast<int>(count);
     endRemoveRows();
     emit Changed();
@@ -118,8 +146,8 @@ void LineStore::Clear()
 {
     publish_.stop();
     beginResetModel();
-    bytes_ = QByteArray();
-    ends_ = std::vector<qsizetype>();
+    blocks_ = std::vector<Block>();
+    ends_ = std::deque<quint32>();
     shown_ = 0;
     endResetModel();
     emit Changed();
@@ -127,12 +155,7 @@ void LineStore::Clear()
 
 void LineStore::SetText(qsizetype row, const QString& text)
 {
-    const QByteArray bytes = text.toUtf8();
-    const qsizetype start = StartOf(row);
-    const qsizetype grown = bytes.size() - (ends_[static_cast<size_t>(row)] - start);
-    bytes_.replace(start, ends_[static_cast<size_t>(row)] - start, bytes);
-    for (auto end = ends_.begin() + row; end != ends_.end(); ++end)
-        *end += grown;
+    Rebuild(0, row, text.toUtf8());
     if (row < shown_)
         emit dataChanged(index(static_cast<int>(row)), index(static_cast<int>(row)));
     emit Changed();

@@ -7,14 +7,17 @@
 #include <QByteArrayView>
 #include <QStringList>
 #include <QTimer>
+#include <deque>
+#include <memory>
 #include <vector>
 
 // The list of received lines (Memo2's model): every line's bytes, as they
-// were received, one after another in one array, and where each line ends.
-// A million records of a dozen bytes then cost some twenty bytes each and no
-// object per line; a line's text is made only when a view or a save asks.
-// Lines that were typed or edited by hand, and the upload separator, are
-// held as their UTF-8.
+// were received, one after another in blocks of 1 MiB, and where each line
+// ends in its block. A million records of a dozen bytes then cost some 16
+// bytes each and no object per line; blocks are never moved or grown, so a
+// growing list never copies itself or leaves freed copies behind. A line's
+// text is made only when a view or a save asks. Lines that were typed or
+// edited by hand, and the upload separator, are held as their UTF-8.
 //
 // Views learn of appended lines at most every kPublishInterval: a view lays
 // all its rows out again on every insertion, which at a million rows would
@@ -60,12 +63,22 @@ signals:
     void Changed();
 
 private:
-    qsizetype StartOf(qsizetype row) const { return row == 0 ? 0 : ends_[static_cast<size_t>(row - 1)]; }
+    static constexpr qsizetype kBlockSize = 1 << 20;
+    struct Block {
+        std::unique_ptr<char[]> bytes;  // not zeroed: untouched pages take no memory
+        qsizetype size = 0;
+        qsizetype capacity = 0;
+        qsizetype firstRow = 0;
+    };
+    const Block& BlockOf(qsizetype row) const;
     void AppendBytes(QByteArrayView bytes);
     void Appended();
+    // Lines are only appended in place; a removal or an edit builds the
+    // store again from the lines it keeps.
+    void Rebuild(qsizetype firstKept, qsizetype editedRow, const QByteArray& edited);
 
-    QByteArray bytes_;
-    std::vector<qsizetype> ends_;
+    std::vector<Block> blocks_;
+    std::deque<quint32> ends_;  // in the line's block
     int shown_ = 0;  // the rows the views know of
     QTimer publish_;
 };
