@@ -142,6 +142,8 @@ LineControls TReceivePage::Lines() const
 
 void TReceivePage::FillPortList() { ::FillPortList(cmb_Port2, context_.portEntries); }
 
+void TReceivePage::FillPortList(const QStringList& entries) { cmb_Port2->Refill(entries); }
+
 void TReceivePage::RestoreSettings(SettingsStore& store)
 {
     if (const auto restored = RestoreLineSettings(store, SettingsKeys::kDataComport)) {

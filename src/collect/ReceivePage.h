@@ -36,6 +36,7 @@ public:
     // Start steps: the port list, and the line settings stored under the Data
     // key.
     void FillPortList();
+    void FillPortList(const QStringList& entries);
     void RestoreSettings(SettingsStore& store);
 
     // The receive journal, which keeps every received line that is not saved
