@@ -168,10 +168,10 @@ private:
             room += (item.separator ? separator_.size() : 2 * item.record.size()) + 2;
         const qsizetype keptBefore = lines_.size();
         lines_.resize(keptBefore + room);  // grows by doubling
-        QByteArray printed(room, Qt::Uninitialized);
+        printed_.resize(room);             // keeps its room from event to event
         char* kept = lines_.data() + keptBefore;
-        char* shown = printed.data();
-        QByteArray decoded;
+        char* shown = printed_.data();
+        QByteArray& decoded = decoded_;
         for (const FramedItem& item : items) {
             if (item.separator && item.unfinishedBytes > 0)
                 unfinishedAtEot_ = item.unfinishedBytes;
@@ -188,8 +188,8 @@ private:
             *shown++ = '\n';
         }
         lines_.truncate(kept - lines_.constData());
-        printed.truncate(shown - printed.constData());
-        Print(printed);
+        printed_.truncate(shown - printed_.constData());
+        Print(printed_);
     }
 
     // The records of one event complete together; one write shows them all.
@@ -225,6 +225,8 @@ private:
     QByteArray pending_;
     std::vector<FramedItem> items_;  // those of the current receive event
     QByteArray lines_;
+    QByteArray printed_;  // one event's lines as they are printed
+    QByteArray decoded_;  // a record that is not UTF-8, as UTF-8
     bool failed_ = false;
     qsizetype unfinishedAtEot_ = 0;  // the last EOT that cut a record short: its bytes
     bool printingStopped_ = false;
