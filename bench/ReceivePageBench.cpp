@@ -4,7 +4,8 @@
 // took them, the resident memory against the data's size, and the longest
 // time the event loop was held up meanwhile (goals: at least 200,000 records
 // a second, at most 4 times the data, no frame over 100 ms).
-//   bench_receive_page [RECORDS]
+// With PICTURE, the page as it looks at the end is saved there (a PNG).
+//   bench_receive_page [RECORDS [PICTURE]]
 #include "LineList.h"
 #include "LineStore.h"
 #include "PtyPair.h"
@@ -152,6 +153,8 @@ int main(int argc, char** argv)
     std::printf("longest event-loop pause: %lld ms on the clock (goal <= 100), %lld ms of the page's own work\n",
                 static_cast<long long>(worstGapMs), static_cast<long long>(worstCpuGapMs));
     std::printf("list: %lld lines\n", static_cast<long long>(page.Memo2->Store().Count()));
+    if (argc > 2)
+        page.grab().save(QString::fromLocal8Bit(argv[2]));
     page.CloseJournal();
     return 0;
 }

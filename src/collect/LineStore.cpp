@@ -71,6 +71,10 @@ void LineStore::AppendBytes(QByteArrayView bytes)
         std::memcpy(block.bytes.get() + block.size, bytes.data(), static_cast<size_t>(bytes.size()));
     block.size += bytes.size();
     ends_.push_back(static_cast<quint32>(block.size));
+    if (bytes.size() > widestSize_) {
+        widestSize_ = bytes.size();
+        widestRow_ = Count() - 1;
+    }
 }
 
 void LineStore::AppendItems(const std::vector<FramedItem>& items, QByteArrayView separator)
@@ -114,6 +118,7 @@ void LineStore::Rebuild(qsizetype firstKept, qsizetype editedRow, const QByteArr
     std::deque<quint32> ends = std::move(ends_);
     blocks_.clear();
     ends_.clear();
+    widestRow_ = widestSize_ = -1;
     auto block = blocks.begin();
     for (qsizetype row = 0; row < static_cast<qsizetype>(ends.size()); ++row) {
         while (block + 1 != blocks.end() && (block + 1)->firstRow <= row)
@@ -148,6 +153,7 @@ void LineStore::Clear()
     beginResetModel();
     blocks_ = std::vector<Block>();
     ends_ = std::deque<quint32>();
+    widestRow_ = widestSize_ = -1;
     shown_ = 0;
     endResetModel();
     emit Changed();

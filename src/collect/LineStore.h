@@ -35,6 +35,9 @@ public:
     // The text shown and saved: the received bytes decoded.
     QString Text(qsizetype row) const;
     QStringList Texts() const;
+    // The line of the most bytes (-1 when empty): the one a view sizes its
+    // rows by, so that its horizontal scroll bar reaches every line's end.
+    qsizetype WidestRow() const { return widestRow_; }
     // Whether the list starts with exactly these lines; reads only as many.
     bool StartsWith(const QStringList& lines) const;
 
@@ -79,6 +82,8 @@ private:
 
     std::vector<Block> blocks_;
     std::deque<quint32> ends_;  // in the line's block
+    qsizetype widestRow_ = -1;
+    qsizetype widestSize_ = -1;
     int shown_ = 0;  // the rows the views know of
     QTimer publish_;
 };

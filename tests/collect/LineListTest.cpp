@@ -57,6 +57,13 @@ TEST(LineList, FollowsTheNewestLineOnlyFromTheEnd)
     list.Store().Publish();
     QTest::qWait(0);
     EXPECT_EQ(bar.value(), 10) << "stayed";
+
+    // A long line that comes late still gets the horizontal scroll bar.
+    EXPECT_EQ(list.horizontalScrollBar()->maximum(), 0);
+    list.Store().AppendTexts({QString(200, 'W')});
+    list.Store().Publish();
+    QTest::qWait(0);
+    EXPECT_GT(list.horizontalScrollBar()->maximum(), 0);
 }
 
 }  // namespace
