@@ -32,8 +32,8 @@ public:
     void FormShow();
     // Stores the settings at close; false keeps the window open.
     bool FormClose();
-    void PageControl1Change();
-    void BitBtn1Click();
+    void PageControl1Change();  // another page chosen: the page guard
+    void BitBtn1Click();  // Close: closes the window
     void rbTypeClick();
 
     // Programmatic: does not run the guard.
@@ -48,9 +48,9 @@ public:
     QScrollArea* ClientScroll() const { return scroll_; }
 
     // Window-level controls (the pages own theirs).
-    QTabWidget* PageControl1 = nullptr;
+    QTabWidget* PageControl1 = nullptr;  // the three pages
     TRadioGroup* rbType = nullptr;
-    QPushButton* BitBtn1 = nullptr;
+    QPushButton* BitBtn1 = nullptr;  // Close
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -52,36 +52,36 @@ public:
     void CloseJournal();
 
     // Handlers.
-    void BitBtn3Click();
-    void BitBtn7Click();
-    void BitBtn8Click();
-    void BitBtn5Click();
-    void ComPort2RxChar(int count);
+    void BitBtn3Click();  // Open: listen on the data port
+    void BitBtn7Click();  // Close: stop listening
+    void BitBtn8Click();  // Clear: empty the list
+    void BitBtn5Click();  // Save: write the list to a file
+    void ComPort2RxChar(int count);  // bytes from the scanner
     // The data port failed while open (a read error, the cable pulled).
     void ComPort2DeviceError(const QString& reason);
-    void cmb_Port2Change();
-    void cmb_Port2Enter();
-    void cmb_Port2DropDown();
+    void cmb_Port2Change();  // another data port chosen
+    void cmb_Port2Enter();  // the port list entered: filled again
+    void cmb_Port2DropDown();  // the port list opened: filled again
     void SaveAsTextFile(QChar separator);
     void SaveAsExcel();
 
     // Controls.
-    QLabel* Label10 = nullptr;
-    QGroupBox* GroupBox1 = nullptr;
+    QLabel* Label10 = nullptr;  // port caption
+    QGroupBox* GroupBox1 = nullptr;  // the line settings
     QComboBox* cmb_BaudRate2 = nullptr;
     QComboBox* cmb_DataBit2 = nullptr;
     QComboBox* cmb_Parity2 = nullptr;
     QComboBox* cmb_StopBit2 = nullptr;
-    QPushButton* BitBtn3 = nullptr;
-    TPortCombo* cmb_Port2 = nullptr;
-    TLineList* Memo2 = nullptr;
-    QPushButton* BitBtn5 = nullptr;
-    TRadioGroup* RadioGroup3 = nullptr;
-    QPushButton* BitBtn7 = nullptr;
-    QLabel* Panel1 = nullptr;
-    TRadioGroup* RadioGroup6 = nullptr;
-    QPushButton* BitBtn8 = nullptr;
-    ComPort* ComPort2 = nullptr;
+    QPushButton* BitBtn3 = nullptr;  // Open
+    TPortCombo* cmb_Port2 = nullptr;  // the data port
+    TLineList* Memo2 = nullptr;  // the received records
+    QPushButton* BitBtn5 = nullptr;  // Save
+    TRadioGroup* RadioGroup3 = nullptr;  // saved as: workbook, CSV or text
+    QPushButton* BitBtn7 = nullptr;  // Close
+    QLabel* Panel1 = nullptr;  // the count of received records
+    TRadioGroup* RadioGroup6 = nullptr;  // record end: CR or ETX
+    QPushButton* BitBtn8 = nullptr;  // Clear
+    ComPort* ComPort2 = nullptr;  // the data port, open while listening
 
     // The bytes of a record not yet completed, carried between receive events.
     QByteArray FPendingText;

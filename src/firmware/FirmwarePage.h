@@ -44,35 +44,35 @@ public:
     void RestoreSettings(SettingsStore& store);
 
     // Handlers.
-    void BitBtn2Click();
-    void BitBtn4Click();
-    void BitBtn6Click();
+    void BitBtn2Click();  // File open: choose the image
+    void BitBtn4Click();  // Download: start the transfer
+    void BitBtn6Click();  // Complete: close the finished download
     void SendFirmwareBlock();
-    void ComPort1RxChar(int count);
+    void ComPort1RxChar(int count);  // bytes from the loader
     // The firmware port failed while open; reason says why and what to do.
     void ComPort1DeviceError(const QString& reason);
-    void cmb_Port1Enter();
-    void cmb_Port1DropDown();
+    void cmb_Port1Enter();  // the port list entered: filled again
+    void cmb_Port1DropDown();  // the port list opened: filled again
 
     // Controls.
-    QLabel* Label1 = nullptr;
-    QLabel* Label2 = nullptr;
+    QLabel* Label1 = nullptr;  // "firmware" caption of the file field
+    QLabel* Label2 = nullptr;  // port caption
     QLabel* Label20 = nullptr;  // packets acknowledged
-    QLabel* Label21 = nullptr;
+    QLabel* Label21 = nullptr;  // "/" between the counters
     QLabel* Label19 = nullptr;  // packets in total
-    QPushButton* BitBtn2 = nullptr;
-    QLineEdit* Edit1 = nullptr;
-    QPlainTextEdit* Memo1 = nullptr;
-    QGroupBox* GroupBox2 = nullptr;
+    QPushButton* BitBtn2 = nullptr;  // File open
+    QLineEdit* Edit1 = nullptr;  // the image file chosen
+    QPlainTextEdit* Memo1 = nullptr;  // the download log
+    QGroupBox* GroupBox2 = nullptr;  // the line settings
     QComboBox* cmb_BaudRate1 = nullptr;
     QComboBox* cmb_DataBit1 = nullptr;
     QComboBox* cmb_Parity1 = nullptr;
     QComboBox* cmb_StopBit1 = nullptr;
-    QProgressBar* ProgressBar1 = nullptr;
-    QPushButton* BitBtn4 = nullptr;
-    TPortCombo* cmb_Port1 = nullptr;
-    QPushButton* BitBtn6 = nullptr;
-    ComPort* ComPort1 = nullptr;
+    QProgressBar* ProgressBar1 = nullptr;  // the download's progress
+    QPushButton* BitBtn4 = nullptr;  // Download
+    TPortCombo* cmb_Port1 = nullptr;  // the firmware port
+    QPushButton* BitBtn6 = nullptr;  // Complete
+    ComPort* ComPort1 = nullptr;  // the firmware port, open during a download
 
     // The image read when it was chosen, and the transfer's counters.
     QByteArray FFirmware;

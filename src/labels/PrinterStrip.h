@@ -31,12 +31,12 @@ public:
     // The lists and spin boxes in the order Tab visits them.
     QWidgetList TabChain() const;
 
-    QComboBox* cmbLPrinter = nullptr;
-    QSpinBox* edtXNo = nullptr;
-    QSpinBox* edtYNo = nullptr;
-    QComboBox* cmbLPrinter2 = nullptr;
-    QSpinBox* edtXNo2 = nullptr;
-    QSpinBox* edtYNo2 = nullptr;
+    QComboBox* cmbLPrinter = nullptr;  // S/N printer
+    QSpinBox* edtXNo = nullptr;  // S/N label offset across
+    QSpinBox* edtYNo = nullptr;  // S/N label offset down
+    QComboBox* cmbLPrinter2 = nullptr;  // Box printer
+    QSpinBox* edtXNo2 = nullptr;  // Box label offset across
+    QSpinBox* edtYNo2 = nullptr;  // Box label offset down
 
     // The choices and offsets as restored at start, or as stored at close.
     QString FSnPrinterName, FBoxPrinterName;

@@ -36,47 +36,47 @@ public:
     void DrawSettingSheet();
 
     // Handlers.
-    void cmb_LcdOffChange();
-    void RadioGroup1Click();
-    void RadioGroup4Click();
-    void DateTimePicker1Change();
-    void Edit4Change();
-    void Edit2Change();
-    void CheckBox3Click();
-    void Timer1Timer();
+    void cmb_LcdOffChange();  // LCD off, brightness or power off chosen: sheet redrawn
+    void RadioGroup1Click();  // language, profile or scan mode chosen: sheet redrawn
+    void RadioGroup4Click();  // data save chosen: sheet redrawn
+    void DateTimePicker1Change();  // ship date changed: sheet redrawn
+    void Edit4Change();  // free text changed: sheet redrawn
+    void Edit2Change();  // serial prefix or counter changed: serial symbol redrawn
+    void CheckBox3Click();  // STX or ETX framing ticked: framing symbols redrawn
+    void Timer1Timer();  // each second: the clock symbol renewed
     void MakeSerialPrefix();
-    bool Edit3KeyPress(QChar key);  // true when the key was handled
-    void CheckBox1MouseDown();
-    void CheckBox2MouseDown();
+    bool Edit3KeyPress(QChar key);  // a key in the serial counter; true when handled
+    void CheckBox1MouseDown();  // ship-date barcode pressed: the factory lock
+    void CheckBox2MouseDown();  // serial barcode pressed: the factory lock
 
     // Controls.
-    TImage* Image1 = nullptr;
-    QLabel* Label7 = nullptr;
-    QLabel* Label8 = nullptr;
-    QLabel* Label9 = nullptr;
-    QLabel* Label14 = nullptr;
-    QLabel* Label15 = nullptr;
-    QLabel* Label16 = nullptr;
-    QLabel* Label22 = nullptr;
-    QLabel* Label23 = nullptr;
-    QLabel* Label18 = nullptr;
+    TImage* Image1 = nullptr;  // the configuration sheet
+    QLabel* Label7 = nullptr;  // LCD off time caption
+    QLabel* Label8 = nullptr;  // LCD brightness caption
+    QLabel* Label9 = nullptr;  // power off time caption
+    QLabel* Label14 = nullptr;  // current time caption
+    QLabel* Label15 = nullptr;  // factory default caption
+    QLabel* Label16 = nullptr;  // serial number caption
+    QLabel* Label22 = nullptr;  // pairing caption
+    QLabel* Label23 = nullptr;  // ship date caption
+    QLabel* Label18 = nullptr;  // free text length caption
     QComboBox* cmb_LcdOff = nullptr;
     QComboBox* cmb_Bright = nullptr;
     QComboBox* cmb_Power = nullptr;
-    TUpperEdit* Edit2 = nullptr;
-    TUpperEdit* Edit3 = nullptr;
-    QDateEdit* DateTimePicker1 = nullptr;
-    TLockedCheckBox* CheckBox1 = nullptr;
-    TLockedCheckBox* CheckBox2 = nullptr;
-    TRadioGroup* RadioGroup1 = nullptr;
-    TRadioGroup* RadioGroup2 = nullptr;
-    TRadioGroup* RadioGroup4 = nullptr;
-    QCheckBox* CheckBox3 = nullptr;
-    QCheckBox* CheckBox4 = nullptr;
-    QCheckBox* CheckBox5 = nullptr;
-    TRadioGroup* RadioGroup5 = nullptr;
-    TUpperEdit* Edit4 = nullptr;
-    QTimer* Timer1 = nullptr;
+    TUpperEdit* Edit2 = nullptr;  // serial prefix
+    TUpperEdit* Edit3 = nullptr;  // serial counter
+    QDateEdit* DateTimePicker1 = nullptr;  // ship date
+    TLockedCheckBox* CheckBox1 = nullptr;  // ship-date barcode on the sheet (factory lock)
+    TLockedCheckBox* CheckBox2 = nullptr;  // serial barcode on the sheet (factory lock)
+    TRadioGroup* RadioGroup1 = nullptr;  // language
+    TRadioGroup* RadioGroup2 = nullptr;  // profile
+    TRadioGroup* RadioGroup4 = nullptr;  // data save
+    QCheckBox* CheckBox3 = nullptr;  // STX framing
+    QCheckBox* CheckBox4 = nullptr;  // ETX framing
+    QCheckBox* CheckBox5 = nullptr;  // print the serial label (Korean program)
+    TRadioGroup* RadioGroup5 = nullptr;  // scan mode
+    TUpperEdit* Edit4 = nullptr;  // free text
+    QTimer* Timer1 = nullptr;  // ticks the clock symbol
 
 signals:
     // Enter in the counter field with "라벨발행" ticked: the label of the

@@ -1,3 +1,4 @@
+#include "PageRoles.h"
 #include "WindowHarness.h"
 
 #include "SettingCommands.h"
@@ -79,7 +80,7 @@ TEST(ErrorReport, ACloseThatCannotStoreKeepsTheWindowOpen)
         TfHX7300& window = harness.Window();
         window.show();
 
-        window.BitBtn1->click();
+        CloseWindowButton(window)->click();
 
         EXPECT_EQ(window.isVisible(), !c.storable);
         EXPECT_EQ(harness.dialogs.errors.size(), c.storable ? 0 : 1);
@@ -100,13 +101,13 @@ TEST(Wiring, EventsReachTheirHandlers)
     const WiringCase cases[] = {
         {"first show draws the sheet", [](WindowHarness&) {},
          [](WindowHarness& h) { h.Window().show(); },
-         [](WindowHarness& h) { return !h.Scanner().Image1->IsEmpty(); }},
-        {"Enter in the counter counts on", [](WindowHarness& h) { h.Scanner().Edit3->setText("0041"); },
-         [](WindowHarness& h) { QTest::keyClick(h.Scanner().Edit3, Qt::Key_Return); },
-         [](WindowHarness& h) { return h.Scanner().Edit3->text() == "0042"; }},
+         [](WindowHarness& h) { return !SheetPicture(h.Scanner())->IsEmpty(); }},
+        {"Enter in the counter counts on", [](WindowHarness& h) { SerialCounterField(h.Scanner())->setText("0041"); },
+         [](WindowHarness& h) { QTest::keyClick(SerialCounterField(h.Scanner()), Qt::Key_Return); },
+         [](WindowHarness& h) { return SerialCounterField(h.Scanner())->text() == "0042"; }},
         {"a press on the serial box asks the password",
          [](WindowHarness& h) { h.dialogs.passwordAnswers.push_back(std::nullopt); },
-         [](WindowHarness& h) { QTest::mouseClick(h.Scanner().CheckBox2, Qt::RightButton); },
+         [](WindowHarness& h) { QTest::mouseClick(SerialBox(h.Scanner()), Qt::RightButton); },
          [](WindowHarness& h) { return h.dialogs.passwordDialogs == 1; }},
         {"entering a port list refills it", [](WindowHarness& h) { h.portListReads = 0; },
          [](WindowHarness& h) {
@@ -115,9 +116,9 @@ TEST(Wiring, EventsReachTheirHandlers)
          },
          [](WindowHarness& h) { return h.portListReads == 1; }},
         {"the operator's port choice makes the data port ready to open",
-         [](WindowHarness& h) { h.Receive().BitBtn3->setEnabled(false); },
+         [](WindowHarness& h) { OpenButton(h.Receive())->setEnabled(false); },
          [](WindowHarness& h) { emit h.Receive().cmb_Port2->activated(0); },
-         [](WindowHarness& h) { return h.Receive().BitBtn3->isEnabled(); }},
+         [](WindowHarness& h) { return OpenButton(h.Receive())->isEnabled(); }},
         {"the setting type reaches the sheet", [](WindowHarness& h) { h.Window().show(); },
          [](WindowHarness& h) {
              h.Window().rbType->SetItemIndex(1);
@@ -125,7 +126,7 @@ TEST(Wiring, EventsReachTheirHandlers)
          },
          [](WindowHarness& h) { return h.Scanner().ReadSheetSettings().SettingType == 1; }},
         {"the close button closes the window", [](WindowHarness& h) { h.Window().show(); },
-         [](WindowHarness& h) { h.Window().BitBtn1->click(); },
+         [](WindowHarness& h) { CloseWindowButton(h.Window())->click(); },
          [](WindowHarness& h) { return !h.Window().isVisible(); }},
     };
     for (const WiringCase& c : cases) {
@@ -144,9 +145,9 @@ TEST(Wiring, ProgramChangesOfThePortListRunNoHandler)
 {
     WindowHarness harness(false);
     TReceivePage& page = harness.Receive();
-    page.BitBtn3->setEnabled(false);
+    OpenButton(page)->setEnabled(false);
     page.cmb_Port2->setCurrentIndex(1);
-    EXPECT_FALSE(page.BitBtn3->isEnabled());
+    EXPECT_FALSE(OpenButton(page)->isEnabled());
 }
 
 // The Scanner setting page asks for a label; the window has the printer strip
@@ -155,15 +156,15 @@ TEST(Wiring, EnterWithTheLabelBoxTickedPrintsOnTheSnPrinter)
 {
     WindowHarness harness(true);
     TScannerPage& page = harness.Scanner();
-    page.CheckBox5->setChecked(true);
-    page.Edit3->setText("0041");
-    QTest::keyClick(page.Edit3, Qt::Key_Return);
+    PrintLabelBox(page)->setChecked(true);
+    SerialCounterField(page)->setText("0041");
+    QTest::keyClick(SerialCounterField(page), Qt::Key_Return);
     ASSERT_EQ(harness.printer.printed.size(), 1u);
-    EXPECT_EQ(harness.printer.printed[0].text, page.Edit2->text() + "0041");
+    EXPECT_EQ(harness.printer.printed[0].text, SerialPrefixField(page)->text() + "0041");
 
     harness.printer.failWith = "printer on fire";
-    QTest::keyClick(page.Edit3, Qt::Key_Return);
-    EXPECT_EQ(page.Edit3->text(), "0043");
+    QTest::keyClick(SerialCounterField(page), Qt::Key_Return);
+    EXPECT_EQ(SerialCounterField(page)->text(), "0043");
     EXPECT_EQ(harness.dialogs.errors, QStringList{"printer on fire"});
 }
 

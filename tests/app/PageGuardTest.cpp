@@ -1,3 +1,4 @@
+#include "PageRoles.h"
 #include "WindowHarness.h"
 
 #include "ComPort.h"
@@ -18,9 +19,9 @@ constexpr int kData = kDataPage;
 struct GuardCase {
     const char* name;
     // The buttons' states when the operator switches pages.
-    bool downloadEnabled;  // BitBtn4
-    bool completeEnabled;  // BitBtn6
-    bool openEnabled;      // BitBtn3
+    bool downloadEnabled;
+    bool completeEnabled;
+    bool openEnabled;
     int from;
     int to;
     // What the guard leaves.
@@ -48,19 +49,19 @@ protected:
     {
         if (!firmwarePty_.Ready() || !dataPty_.Ready())
             GTEST_SKIP() << "socat could not make pseudo-terminals";
-        OpenPortAt(*harness_.Firmware().ComPort1, firmwarePty_.ProgramEnd());
-        OpenPortAt(*harness_.Receive().ComPort2, dataPty_.ProgramEnd());
-        harness_.Firmware().Label20->setText("12");
-        harness_.Firmware().Label19->setText("40");
+        OpenPortAt(*FirmwarePort(harness_.Firmware()), firmwarePty_.ProgramEnd());
+        OpenPortAt(*DataPort(harness_.Receive()), dataPty_.ProgramEnd());
+        PacketsAcked(harness_.Firmware())->setText("12");
+        PacketsTotal(harness_.Firmware())->setText("40");
     }
 
     TfHX7300& window() { return harness_.Window(); }
 
     void SetButtons(const GuardCase& c)
     {
-        harness_.Firmware().BitBtn4->setEnabled(c.downloadEnabled);
-        harness_.Firmware().BitBtn6->setEnabled(c.completeEnabled);
-        harness_.Receive().BitBtn3->setEnabled(c.openEnabled);
+        DownloadButton(harness_.Firmware())->setEnabled(c.downloadEnabled);
+        CompleteButton(harness_.Firmware())->setEnabled(c.completeEnabled);
+        OpenButton(harness_.Receive())->setEnabled(c.openEnabled);
     }
 
     WindowHarness harness_{true};
@@ -78,13 +79,13 @@ TEST_P(PageGuard, OperatorSwitchesPages)
     window().PageControl1->setCurrentIndex(c.to);
 
     EXPECT_EQ(window().PageControl1->currentIndex(), c.page);
-    EXPECT_EQ(harness_.Firmware().Label20->text(), c.countersReset ? "0" : "12");
-    EXPECT_EQ(harness_.Firmware().Label19->text(), c.countersReset ? "0" : "40");
-    EXPECT_EQ(harness_.Firmware().ComPort1->IsOpen(), c.firmwarePortOpen);
-    EXPECT_EQ(harness_.Receive().ComPort2->IsOpen(), c.dataPortOpen);
-    EXPECT_EQ(harness_.Firmware().BitBtn4->isEnabled(), c.downloadEnabledAfter);
+    EXPECT_EQ(PacketsAcked(harness_.Firmware())->text(), c.countersReset ? "0" : "12");
+    EXPECT_EQ(PacketsTotal(harness_.Firmware())->text(), c.countersReset ? "0" : "40");
+    EXPECT_EQ(FirmwarePort(harness_.Firmware())->IsOpen(), c.firmwarePortOpen);
+    EXPECT_EQ(DataPort(harness_.Receive())->IsOpen(), c.dataPortOpen);
+    EXPECT_EQ(DownloadButton(harness_.Firmware())->isEnabled(), c.downloadEnabledAfter);
     // A finished download is always closed by the first page change.
-    EXPECT_FALSE(harness_.Firmware().BitBtn6->isEnabled());
+    EXPECT_FALSE(CompleteButton(harness_.Firmware())->isEnabled());
     EXPECT_TRUE(harness_.dialogs.errors.isEmpty()) << harness_.dialogs.errors.join("\n").toStdString();
 }
 
@@ -101,21 +102,21 @@ TEST(PageGuardProgrammatic, SetActivePageDoesNotRunTheGuard)
     if (!pty.Ready())
         GTEST_SKIP() << "socat could not make pseudo-terminals";
     TFirmwarePage& firmware = harness.Firmware();
-    OpenPortAt(*firmware.ComPort1, pty.ProgramEnd());
-    firmware.Label20->setText("7");
+    OpenPortAt(*FirmwarePort(firmware), pty.ProgramEnd());
+    PacketsAcked(firmware)->setText("7");
 
     for (int page : {kScanner, kFirmware, kData}) {
         window.SetActivePage(page);
         EXPECT_EQ(window.PageControl1->currentIndex(), page);
     }
-    EXPECT_EQ(firmware.Label20->text(), "7");
-    EXPECT_TRUE(firmware.ComPort1->IsOpen());
+    EXPECT_EQ(PacketsAcked(firmware)->text(), "7");
+    EXPECT_TRUE(FirmwarePort(firmware)->IsOpen());
 
     // The flag that tells the program's changes apart is cleared again: the
     // operator's next change is guarded.
     window.PageControl1->setCurrentIndex(kScanner);
-    EXPECT_EQ(firmware.Label20->text(), "0");
-    EXPECT_FALSE(firmware.ComPort1->IsOpen());
+    EXPECT_EQ(PacketsAcked(firmware)->text(), "0");
+    EXPECT_FALSE(FirmwarePort(firmware)->IsOpen());
 }
 
 }  // namespace

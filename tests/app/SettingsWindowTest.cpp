@@ -1,6 +1,7 @@
 #include "ComPort.h"
 #include "LineControls.h"
 #include "LineSettings.h"
+#include "PageRoles.h"
 #include "SettingsStore.h"
 #include "WindowHarness.h"
 
@@ -260,7 +261,7 @@ TEST_F(SettingsWindowTest, AnEntryOfTheWrongKindIsReportedAndTheWindowStartsAfre
 
             // Opening the data port stores its settings again (the port itself is not there).
             w.Receive().cmb_Port2->setCurrentIndex(0);
-            w.Receive().BitBtn3->click();
+            OpenButton(w.Receive())->click();
             EXPECT_EQ(w.dialogs.errors.size(), 1) << w.dialogs.errors.join('\n').toStdString();
             EXPECT_EQ(KeyIn(Stored(), SettingsKeys::kDataComport)["PORT"], "COM5");
         }
@@ -302,18 +303,18 @@ TEST_F(SettingsWindowTest, LineSettingsAreStoredAsThePageShowsThem)
     ASSERT_TRUE(image.open(QIODevice::WriteOnly));
     image.close();
     w.dialogs.openAnswers = {image.fileName()};
-    firmware.BitBtn2->click();
-    firmware.BitBtn4->click();
+    ChooseImageButton(firmware)->click();
+    DownloadButton(firmware)->click();
     EXPECT_EQ(KeyIn(Stored(), SettingsKeys::kFirmwareComport), LineValues("COM1", " 300", "8", "odd", "1"));
     PortSettings expected;
     expected.portName = "COM1";
     expected.baudRate = 19200;
     expected.parity = QSerialPort::OddParity;
-    EXPECT_EQ(firmware.ComPort1->Settings(), expected);
+    EXPECT_EQ(FirmwarePort(firmware)->Settings(), expected);
 
     // Nothing chosen on the Data receive page: an empty port name is stored.
     w.Receive().cmb_Port2->setCurrentIndex(-1);
-    w.Receive().BitBtn3->click();
+    OpenButton(w.Receive())->click();
     EXPECT_EQ(KeyIn(Stored(), SettingsKeys::kDataComport)["PORT"], "");
     EXPECT_EQ(w.dialogs.messages.size(), 2);  // neither port could be opened
 }
@@ -418,7 +419,7 @@ TEST_F(SettingsWindowTest, BothBuildsShareTheirSettings)
         // Opening the data port stores its settings (the port itself is not there).
         korean.Receive().cmb_Port2->setCurrentIndex(0);
         korean.Receive().cmb_BaudRate2->setCurrentText("57600");
-        korean.Receive().BitBtn3->click();
+        OpenButton(korean.Receive())->click();
         TPrinterStrip& printers = *korean.Printers();
         printers.cmbLPrinter->setCurrentIndex(0);
         printers.edtXNo->setValue(2);

@@ -1,3 +1,4 @@
+#include "PageRoles.h"
 #include "WindowHarness.h"
 
 #include <QAbstractButton>
@@ -373,7 +374,7 @@ TEST_P(WindowComposition, SheetLabelsStandTransparentOnThePicture)
     WindowHarness harness(Korean());
     TScannerPage& page = harness.Scanner();
     const QObjectList stack = page.children();
-    const int picture = int(stack.indexOf(page.Image1));
+    const int picture = int(stack.indexOf(SheetPicture(page)));
     for (QLabel* label : {page.Label7, page.Label8, page.Label9, page.Label14, page.Label15, page.Label16,
                           page.Label22, page.Label23, page.Label18}) {
         SCOPED_TRACE(label->objectName().toStdString());

@@ -1,3 +1,4 @@
+#include "PageRoles.h"
 #include "WindowHarness.h"
 
 #include <QPushButton>
@@ -118,8 +119,8 @@ TEST(WindowFit, WithRoomAgainTheWindowIsAsDesigned)
     EXPECT_EQ(window.minimumSize(), window.maximumSize());
     EXPECT_FALSE(window.windowFlags() & Qt::WindowMaximizeButtonHint);
     EXPECT_EQ(window.pos(), QPoint(249, 140));
-    EXPECT_EQ(window.BitBtn1->mapTo(&window, QPoint(0, 0)), QPoint(748, 577));
-    EXPECT_TRUE(window.BitBtn1->isVisibleTo(&window));
+    EXPECT_EQ(CloseWindowButton(window)->mapTo(&window, QPoint(0, 0)), QPoint(748, 577));
+    EXPECT_TRUE(CloseWindowButton(window)->isVisibleTo(&window));
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include "FileSizeLimit.h"
 #include "LineList.h"
 #include "LineStore.h"
-#include "ProcessWatch.h"
+#include "PageRoles.h"
 #include "PtyPair.h"
 #include "ReceiveJournal.h"
 #include "ReceivePage.h"
@@ -19,7 +19,6 @@
 #include <QFileInfo>
 #include <QFile>
 #include <QLabel>
-#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -110,20 +109,14 @@ protected:
         window->cmb_Port2->setCurrentIndex(0);
     }
 
-    QStringList Lines() const { return window->Memo2->Store().Texts(); }
-    QString Count() const { return window->Panel1->text(); }
+    QStringList Lines() const { return ReceivedList(*window)->Store().Texts(); }
+    QString Count() const { return ReceivedCount(*window)->text(); }
     void SetLines(const QStringList& lines)
     {
-        window->Memo2->Store().Clear();
-        window->Memo2->Store().AppendTexts(lines);
+        ReceivedList(*window)->Store().Clear();
+        ReceivedList(*window)->Store().AppendTexts(lines);
     }
-    void Send(const QByteArray& bytes) { Send(Pty(), bytes); }
-    static void Send(const PtyPair& port, const QByteArray& bytes)
-    {
-        QFile scanner(port.TestEnd());
-        ASSERT_TRUE(scanner.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
-        scanner.write(bytes);
-    }
+    void Send(const QByteArray& bytes) { Pty().Send(bytes); }
     bool WaitForCount(const QString& count)
     {
         return QTest::qWaitFor([&] { return Count() == count; }, 10000);
@@ -158,6 +151,10 @@ protected:
     {
         Guarded(context->Context(), [&] { (window.get()->*handler)(); });
     }
+    void PressOpen() { Click(&TReceivePage::BitBtn3Click); }
+    void PressClose() { Click(&TReceivePage::BitBtn7Click); }
+    void PressClear() { Click(&TReceivePage::BitBtn8Click); }
+    void PressSave() { Click(&TReceivePage::BitBtn5Click); }
 
     // The fixture's own pair, made on first use: socat runs only for the
     // tests that receive.
@@ -177,10 +174,10 @@ TEST_F(ReceivePage, ReceivesRecordsCountsThemAndMarksTheEndOfAnUpload)
 {
     ASSERT_TRUE(Pty().Ready());
     Start(PageOptions().Port(&Pty()));
-    Click(&TReceivePage::BitBtn3Click);
+    PressOpen();
     ASSERT_TRUE(context->dialogs.messages.isEmpty()) << context->dialogs.messages.join('|').toStdString();
-    EXPECT_FALSE(window->BitBtn3->isEnabled());
-    EXPECT_TRUE(window->BitBtn7->isEnabled());
+    EXPECT_FALSE(OpenButton(*window)->isEnabled());
+    EXPECT_TRUE(CloseButton(*window)->isEnabled());
     EXPECT_EQ(Count(), "0 Receive");
 
     Send("\x02" "ABC\x03" "D");
@@ -192,9 +189,9 @@ TEST_F(ReceivePage, ReceivesRecordsCountsThemAndMarksTheEndOfAnUpload)
     Send("F\x03");
     ASSERT_TRUE(WaitForCount("5 Receive"));
 
-    Click(&TReceivePage::BitBtn7Click);
-    EXPECT_TRUE(window->BitBtn3->isEnabled());
-    EXPECT_FALSE(window->BitBtn7->isEnabled());
+    PressClose();
+    EXPECT_TRUE(OpenButton(*window)->isEnabled());
+    EXPECT_FALSE(CloseButton(*window)->isEnabled());
 }
 
 // The port-check message first, and under it why the port failed and what
@@ -224,9 +221,9 @@ TEST_F(ReceivePage, PortFailuresSayWhyUnderThePortCheckMessage)
         QString device = scanner.ProgramEnd();
         QString reason;
         if (c.hangUp) {
-            Click(&TReceivePage::BitBtn3Click);
-            ASSERT_TRUE(window->ComPort2->IsOpen());
-            Send(scanner, "A\x03" "B\x03" "C");
+            PressOpen();
+            ASSERT_TRUE(DataPort(*window)->IsOpen());
+            scanner.Send("A\x03" "B\x03" "C");
             ASSERT_TRUE(QTest::qWaitFor([&] { return Lines().size() == 3; }, 10000));
             scanner.Close();  // switched off mid-upload
             ASSERT_TRUE(QTest::qWaitFor([&] { return !context->dialogs.messages.isEmpty(); }, 10000));
@@ -234,15 +231,15 @@ TEST_F(ReceivePage, PortFailuresSayWhyUnderThePortCheckMessage)
         } else {
             device = "/nonexistent/port";
             window->cmb_Port2->setItemText(0, device + " : none");
-            Click(&TReceivePage::BitBtn3Click);
+            PressOpen();
             reason = t.portNotFound.arg(device);
         }
         EXPECT_EQ(context->dialogs.messages, QStringList{t.portFailed.arg(t.portCheck, reason)});
         EXPECT_TRUE(context->dialogs.messages.value(0).startsWith(t.portCheck + "\n"));
         EXPECT_TRUE(context->dialogs.errors.isEmpty()) << context->dialogs.errors.join('|').toStdString();
-        EXPECT_TRUE(window->BitBtn3->isEnabled());
-        EXPECT_FALSE(window->BitBtn7->isEnabled());
-        EXPECT_FALSE(window->ComPort2->IsOpen());
+        EXPECT_TRUE(OpenButton(*window)->isEnabled());
+        EXPECT_FALSE(CloseButton(*window)->isEnabled());
+        EXPECT_FALSE(DataPort(*window)->IsOpen());
         if (c.hangUp) {
             EXPECT_EQ(Lines(), (QStringList{"kept", "ABA", "B"}));
             EXPECT_EQ(window->FPendingText, "C");
@@ -261,8 +258,8 @@ TEST_F(ReceivePage, AnUploadEndingInsideARecordIsToldOnceWhileReceivingGoesOn)
     ASSERT_TRUE(Pty().Ready());
     ShowingDialogs dialogs;
     Start(PageOptions().Port(&Pty()).Prepare([&](TestContext& c) { c.UseDialogs(&dialogs); }));
-    window->RadioGroup6->SetItemIndex(0);
-    Click(&TReceivePage::BitBtn3Click);
+    RecordEndGroup(*window)->SetItemIndex(0);
+    PressOpen();
     ASSERT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join('|').toStdString();
     const QString separator = context->T().uploadSeparator;
 
@@ -291,12 +288,12 @@ TEST_F(ReceivePage, ChangingThePortClosesItButLeavesTheCloseButton)
 {
     ASSERT_TRUE(Pty().Ready());
     Start(PageOptions().Port(&Pty()));
-    Click(&TReceivePage::BitBtn3Click);
+    PressOpen();
     Click(&TReceivePage::cmb_Port2Change);
-    EXPECT_TRUE(window->BitBtn3->isEnabled());
-    EXPECT_TRUE(window->BitBtn7->isEnabled());
-    Click(&TReceivePage::BitBtn7Click);
-    EXPECT_FALSE(window->BitBtn7->isEnabled());
+    EXPECT_TRUE(OpenButton(*window)->isEnabled());
+    EXPECT_TRUE(CloseButton(*window)->isEnabled());
+    PressClose();
+    EXPECT_FALSE(CloseButton(*window)->isEnabled());
     EXPECT_TRUE(context->dialogs.messages.isEmpty());
 }
 
@@ -304,9 +301,9 @@ TEST_F(ReceivePage, ClearDisplayEmptiesTheListAndTheCountOnly)
 {
     Start();
     SetLines({"a", "b"});
-    window->Panel1->setText("2 Receive");
+    ReceivedCount(*window)->setText("2 Receive");
     window->FPendingText = "xy";
-    Click(&TReceivePage::BitBtn8Click);
+    PressClear();
     EXPECT_TRUE(Lines().isEmpty());
     EXPECT_EQ(Count(), "0 Receive");
     EXPECT_EQ(window->FPendingText, "xy");
@@ -317,7 +314,7 @@ TEST_F(ReceivePage, SavesTheDaysFilesAndAsksBeforeEmptyingTheList)
     struct Case {
         const char* name;
         bool korean;
-        int fileType;  // RadioGroup3
+        int fileType;  // the save-as choice
         bool answerOk;
         DailyFileForm form;
         QStringList linesAfter;
@@ -336,16 +333,16 @@ TEST_F(ReceivePage, SavesTheDaysFilesAndAsksBeforeEmptyingTheList)
         Start(PageOptions().Korean(c.korean));
         SetLines({"0012", "a,b", ""});
         const QString count = "3" + context->T().receivedCountSuffix;
-        window->Panel1->setText(count);
-        window->RadioGroup3->SetItemIndex(c.fileType);
+        ReceivedCount(*window)->setText(count);
+        SaveAsGroup(*window)->SetItemIndex(c.fileType);
         context->dialogs.okNoAnswers = {c.answerOk};
-        Click(&TReceivePage::BitBtn5Click);
+        PressSave();
         EXPECT_TRUE(context->dialogs.errors.isEmpty()) << context->dialogs.errors.join('|').toStdString();
         EXPECT_EQ(context->dialogs.questions, QStringList{QString::fromUtf8(c.question).arg(DayFilePath(QDate(2026, 12, 15), c.form))});
         EXPECT_EQ(DayFile(QDate(2026, 12, 15), c.form), "0012\r\na,b\r\n\r\n");
         EXPECT_EQ(Lines(), c.linesAfter);
         EXPECT_EQ(Count(), count) << "the count stays until the next record";
-        EXPECT_TRUE(window->BitBtn5->isEnabled());
+        EXPECT_TRUE(SaveButton(*window)->isEnabled());
     }
 }
 
@@ -361,7 +358,7 @@ TEST_F(ReceivePage, OffersToDeleteOnlyWhatTheSaveWrote)
     };
     struct Case {
         const char* name;
-        int fileType;  // RadioGroup3
+        int fileType;  // the save-as choice
         const char* workbook;  // the save dialog's answer, "" cancels
         rlim_t fileSizeLimit;  // 0: none
         std::function<void(TReceivePage&)> duringSave;  // from the progress window's message loop
@@ -369,14 +366,14 @@ TEST_F(ReceivePage, OffersToDeleteOnlyWhatTheSaveWrote)
         QStringList linesAfter;  // OK is the answer when asked
         const char* failure = "";
     };
-    const auto late = [](TReceivePage& page) { page.Memo2->Store().AppendTexts({"late"}); };
+    const auto late = [](TReceivePage& page) { ReceivedList(page)->Store().AppendTexts({"late"}); };
     const auto clearThenReceive = [](TReceivePage& page) {
         page.BitBtn8Click();
-        page.Memo2->Store().AppendTexts({"new"});
+        ReceivedList(page)->Store().AppendTexts({"new"});
     };
     const auto edit = [](TReceivePage& page) {
-        page.Memo2->Store().SetText(1, "edited");
-        page.Memo2->Store().AppendTexts({"late"});
+        ReceivedList(page)->Store().SetText(1, "edited");
+        ReceivedList(page)->Store().AppendTexts({"late"});
     };
     const Case cases[] = {
         {"saved whole: OK removes the saved lines, a late record stays", 2, "", 0, late, Outcome::Asked, {"late"}},
@@ -393,7 +390,7 @@ TEST_F(ReceivePage, OffersToDeleteOnlyWhatTheSaveWrote)
         SCOPED_TRACE(c.name);
         Start();
         SetLines({"saved 1", "saved 2"});
-        window->RadioGroup3->SetItemIndex(c.fileType);
+        SaveAsGroup(*window)->SetItemIndex(c.fileType);
         const QString workbook = *c.workbook ? context->FolderPath(c.workbook) : QString();
         context->dialogs.saveAnswers = {workbook};
         context->dialogs.okNoAnswers = {true};
@@ -403,7 +400,7 @@ TEST_F(ReceivePage, OffersToDeleteOnlyWhatTheSaveWrote)
             std::optional<FileSizeLimit> limit;
             if (c.fileSizeLimit)
                 limit.emplace(c.fileSizeLimit);
-            Click(&TReceivePage::BitBtn5Click);
+            PressSave();
         }
         const QString written =
             QString("Saved 2 lines to %1.").arg(c.fileType == 0 ? workbook
@@ -458,7 +455,7 @@ TEST_F(ReceivePage, ASaveWaitsForAnotherProgramSavingIntoTheDaysFile)
         Start();
         const Texts& t = context->T();
         SetLines({"mine"});
-        window->RadioGroup3->SetItemIndex(2);
+        SaveAsGroup(*window)->SetItemIndex(2);
         const QString path = DayFilePath(QDate(2026, 12, 15), DailyFileForm::Text);
         ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
         auto other = std::make_unique<FileLock>(path, t.collectDailyFileUnwritable, t);
@@ -478,13 +475,13 @@ TEST_F(ReceivePage, ASaveWaitsForAnotherProgramSavingIntoTheDaysFile)
             ASSERT_NE(progress, nullptr);
             shown = progress->isVisible() && progress->btn_GiveUp->isVisible();
             waitingText = progress->lbl_Waiting->text();
-            window->Memo2->Store().AppendTexts({"late"});  // received meanwhile
+            ReceivedList(*window)->Store().AppendTexts({"late"});  // received meanwhile
             if (c.giveUp)
                 progress->btn_GiveUp->click();
             else
                 other.reset();
         });
-        Click(&TReceivePage::BitBtn5Click);
+        PressSave();
         EXPECT_TRUE(shown);
         EXPECT_EQ(waitingText, t.collectDailyFileWaiting.arg(path));
         if (c.giveUp) {
@@ -507,10 +504,10 @@ TEST_F(ReceivePage, ASaveKeepsTheDateItStartedWith)
     SteppingClock nearMidnight;
     Start(PageOptions().Prepare([&](TestContext& c) { c.UseClock(&nearMidnight); }));
     SetLines({"x"});
-    window->RadioGroup3->SetItemIndex(2);
+    SaveAsGroup(*window)->SetItemIndex(2);
     context->dialogs.okNoAnswers = {false};
     nearMidnight.Arm();
-    Click(&TReceivePage::BitBtn5Click);
+    PressSave();
     EXPECT_EQ(DayFile(QDate(2026, 12, 31), DailyFileForm::Text), "x\r\n");
     EXPECT_FALSE(QDir(context->DataFolder() + "/SaveData/2027").exists());
 }
@@ -518,7 +515,7 @@ TEST_F(ReceivePage, ASaveKeepsTheDateItStartedWith)
 TEST_F(ReceivePage, AnEmptyListOrAFailedSaveAsksNothing)
 {
     Start();
-    Click(&TReceivePage::BitBtn5Click);
+    PressSave();
     EXPECT_EQ(context->dialogs.messages, QStringList{"No save data"});
 
     SetLines({"keep me"});
@@ -526,23 +523,23 @@ TEST_F(ReceivePage, AnEmptyListOrAFailedSaveAsksNothing)
     QFile blocker(context->DataFolder() + "/SaveData");  // a file where the folder belongs
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    Click(&TReceivePage::BitBtn5Click);
+    PressSave();
     ASSERT_EQ(context->dialogs.errors.size(), 1);
     EXPECT_TRUE(context->dialogs.errors.first().startsWith("Can not write the day's file ")) << context->dialogs.errors.first().toStdString();
     EXPECT_TRUE(context->dialogs.questions.isEmpty());
     EXPECT_EQ(Lines(), QStringList{"keep me"});
-    EXPECT_TRUE(window->BitBtn5->isEnabled());
+    EXPECT_TRUE(SaveButton(*window)->isEnabled());
 }
 
 TEST_F(ReceivePage, ExportsTheWorkbookChosenInTheSaveDialog)
 {
     Start();
     SetLines({"0012", "12345678901234567890"});
-    window->RadioGroup3->SetItemIndex(0);
+    SaveAsGroup(*window)->SetItemIndex(0);
     const QString workbook = context->FolderPath("scans.xlsx");
     context->dialogs.saveAnswers = {workbook, ""};
     context->dialogs.okNoAnswers = {false, false};
-    Click(&TReceivePage::BitBtn5Click);
+    PressSave();
     EXPECT_EQ(context->dialogs.lastSaveRequest.folder, context->DataFolder());
     EXPECT_EQ(context->dialogs.lastSaveRequest.defaultSuffix, "xlsx");
     EXPECT_EQ(context->dialogs.lastSaveRequest.filter, "xlsx (*.xlsx)");
@@ -554,7 +551,7 @@ TEST_F(ReceivePage, ExportsTheWorkbookChosenInTheSaveDialog)
     EXPECT_EQ(context->dialogs.questions, QStringList{"Saved 2 lines to " + workbook + ".\ndelete all receive data?"});
 
     // Cancelled: nothing written, the last name offered, nothing asked.
-    Click(&TReceivePage::BitBtn5Click);
+    PressSave();
     EXPECT_EQ(context->dialogs.lastSaveRequest.lastName, workbook);
     EXPECT_EQ(context->dialogs.questions.size(), 1);
     EXPECT_TRUE(context->dialogs.errors.isEmpty()) << context->dialogs.errors.join('|').toStdString();
@@ -609,13 +606,13 @@ TEST_F(ReceivePage, TheJournalFollowsTheList)
     QTemporaryDir journalFolder;  // outlives the first window's context
     const auto useJournalFolder = [&](TestContext& c) { c.UseJournalFolder(journalFolder.path()); };
     Start(PageOptions().Port(&Pty()).Prepare(useJournalFolder));
-    window->RadioGroup3->SetItemIndex(2);
-    Click(&TReceivePage::BitBtn3Click);
+    SaveAsGroup(*window)->SetItemIndex(2);
+    PressOpen();
     Send("A\x03" "B\x03");
     ASSERT_TRUE(WaitForCount("2 Receive"));
     EXPECT_EQ(JournalLines(), (QStringList{"A", "B"}));
 
-    Click(&TReceivePage::BitBtn8Click);
+    PressClear();
     EXPECT_EQ(JournalLines(), QStringList{});
 
     Send("C\x03" "D\x03\x04");
@@ -629,7 +626,7 @@ TEST_F(ReceivePage, TheJournalFollowsTheList)
         EXPECT_TRUE(QTest::qWaitFor([&] { return Lines().size() == 4; }, 10000));
     });
     context->dialogs.okNoAnswers = {false};
-    Click(&TReceivePage::BitBtn5Click);
+    PressSave();
     EXPECT_EQ(DayFile(QDate(2026, 12, 15), DailyFileForm::Text), "C\r\nD\r\n=================\r\n");
     EXPECT_EQ(JournalLines(), QStringList{"E"});
 
@@ -639,12 +636,12 @@ TEST_F(ReceivePage, TheJournalFollowsTheList)
         Send("F\x03");
         EXPECT_TRUE(QTest::qWaitFor([&] { return Lines() == QStringList{"F"}; }, 10000));
     });
-    Click(&TReceivePage::BitBtn5Click);
+    PressSave();
     EXPECT_EQ(JournalLines(), QStringList{"F"});
 
     // Closed with a line unsaved: the journal stays for the next start.
     window->CloseJournal();
-    EXPECT_FALSE(window->ComPort2->IsOpen());
+    EXPECT_FALSE(DataPort(*window)->IsOpen());
     JournalScan scan = TakeOrphanJournals(context->JournalFolder(), ReceiverKind::Window, context->T());
     ASSERT_EQ(scan.orphans.size(), 1u);
     EXPECT_EQ(scan.orphans[0].Items(), (std::vector<FramedItem>{{false, "F"}}));
@@ -653,55 +650,13 @@ TEST_F(ReceivePage, TheJournalFollowsTheList)
     // Restored, saved, closed: nothing is left.
     Start(PageOptions().Port(&Pty()).Prepare(useJournalFolder));
     EXPECT_EQ(Lines(), QStringList{"F"});
-    window->RadioGroup3->SetItemIndex(1);
+    SaveAsGroup(*window)->SetItemIndex(1);
     context->dialogs.okNoAnswers = {true};
-    Click(&TReceivePage::BitBtn5Click);
+    PressSave();
     EXPECT_TRUE(Lines().isEmpty());
     window->CloseJournal();
     EXPECT_TRUE(QDir(context->JournalFolder()).entryList({"*.journal"}, QDir::Files).isEmpty());
     EXPECT_TRUE(context->dialogs.errors.isEmpty()) << context->dialogs.errors.join('|').toStdString();
-}
-
-// The English program's window, killed outright (SIGKILL) after records
-// arrived over a pseudo-terminal, shows them again at its next start.
-TEST_F(ReceivePage, AWindowKilledAfterRecordsArrivedShowsThemAtTheNextStart)
-{
-    ASSERT_TRUE(Pty().Ready());
-    QTemporaryDir home;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("HX7300_EXTRA_PORTS", Pty().ProgramEnd());
-    environment.insert("XDG_STATE_HOME", home.filePath("state"));
-    environment.insert("XDG_CONFIG_HOME", home.filePath("config"));
-    environment.insert("XDG_DATA_HOME", home.filePath("data"));
-    environment.insert("QT_QPA_PLATFORM", "offscreen");
-    const auto run = [&](QProcess& window, const QString& drive) {
-        QProcessEnvironment driven = environment;
-        driven.insert("HX7300_DRIVE", drive);
-        window.setProcessEnvironment(driven);
-        window.setProcessChannelMode(QProcess::SeparateChannels);
-        window.start(HX_WINDOW_DRIVER, QStringList());
-        return window.waitForStarted(30000);
-    };
-
-    QProcess first;
-    QByteArray output;
-    ASSERT_TRUE(run(first, "listen"));
-    ASSERT_TRUE(ReadUntilItHolds(first, QProcess::StandardOutput, output, "open\n", 30000)) << output.toStdString();
-    Send("A\x03" "B\x03\x04");
-    ASSERT_TRUE(ReadUntilItHolds(first, QProcess::StandardOutput, output, "lines 3\n", 30000)) << output.toStdString();
-    first.kill();
-    ASSERT_TRUE(first.waitForFinished(30000));
-    ASSERT_EQ(first.exitStatus(), QProcess::CrashExit);
-
-    QProcess second;
-    ASSERT_TRUE(run(second, "show"));
-    ASSERT_TRUE(second.waitForFinished(60000));
-    const QStringList shown = QString::fromUtf8(second.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
-    ASSERT_EQ(shown.size(), 4) << shown.join('|').toStdString();
-    const QStringList restored = EnglishTexts().journalRestored.arg("3", "\x01").split('\x01');
-    EXPECT_TRUE(shown[0].startsWith("message " + restored[0]) && shown[0].endsWith(restored[1]))
-        << shown[0].toStdString();
-    EXPECT_EQ(shown.mid(1), (QStringList{"line A", "line B", "line " + EnglishTexts().uploadSeparator}));
 }
 
 }  // namespace

@@ -1,16 +1,16 @@
-// The Firmware page on its own (and once inside the window, for its close),
-// with dialogs answered by the test and a loader behind a pseudo-terminal:
-// lrzsz's rx, or a shell script for what rx never does.
+// The Firmware page on its own, with dialogs answered by the test and a
+// loader behind a pseudo-terminal: lrzsz's rx, or a shell script for what rx
+// never does.
 
 #include "ComPort.h"
 #include "FirmwarePage.h"
+#include "FirmwarePageSteps.h"
 #include "FirmwareTestSupport.h"
+#include "PageRoles.h"
 #include "PtyPair.h"
-#include "PtyPeer.h"
 #include "SettingsStore.h"
 #include "TestContext.h"
 #include "TestPorts.h"
-#include "WindowHarness.h"
 
 #include <gtest/gtest.h>
 
@@ -35,34 +35,6 @@
 
 namespace {
 
-constexpr int kTransferMilliseconds = 30000;
-
-// Runs the event loop until the condition holds; false when it did not in time.
-bool WaitUntil(const std::function<bool()>& condition, int milliseconds = kTransferMilliseconds)
-{
-    const QDeadlineTimer deadline(milliseconds);
-    while (!condition() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    return condition();
-}
-
-std::string Log(const TFirmwarePage& page)
-{
-    return page.Memo1->toPlainText().toStdString();
-}
-
-// Chooses the image through the file dialog, offers the loader's port as the
-// last entry of the port list, picks it and presses Download.
-void PressDownload(TFirmwarePage& page, TestContext& context, const QString& image, const QString& port)
-{
-    context.dialogs.openAnswers.push_back(image);
-    page.BitBtn2->click();
-    context.portEntries << port + QStringLiteral(" : pty");
-    page.FillPortList();
-    page.cmb_Port1->setCurrentIndex(page.cmb_Port1->count() - 1);
-    page.BitBtn4->click();
-}
-
 class FirmwarePageTest : public testing::Test {
 protected:
     // The page of one build on its own, its port list filled as the window's
@@ -80,18 +52,17 @@ protected:
     void ChooseImage(const QString& path)
     {
         Dialogs().openAnswers.push_back(path);
-        W().BitBtn2->click();
+        ChooseImageButton(W())->click();
     }
 
-    // Download pressed with the peer's port selected, on a fresh page.
-    void StartDownload(PtyPeer& peer, const QString& command, const QByteArray& image, bool korean = false,
-                       PtyPeer::Line line = PtyPeer::Line::Socket)
+    // Download pressed with the loader's port selected, on a fresh page.
+    void StartDownload(const PtyPair& loader, const QByteArray& image, bool korean = false)
     {
-        if (!peer.Start(command, line))
-            GTEST_SKIP() << "no pseudo-terminal peer: " << peer.Problem().toStdString();
+        if (!loader.Ready())
+            GTEST_SKIP() << "no pseudo-terminal loader: " << loader.Problem().toStdString();
         Open(korean);
-        PressDownload(W(), *context_, WriteImage(dir_, image), peer.Port());
-        ASSERT_FALSE(W().BitBtn4->isEnabled()) << Dialogs().messages.join('|').toStdString();
+        PressDownload(W(), *context_, WriteImage(dir_, image), loader.ProgramEnd());
+        ASSERT_FALSE(DownloadButton(W())->isEnabled()) << Dialogs().messages.join('|').toStdString();
     }
 
     QString StoredFirmwareValue(const char* name)
@@ -119,19 +90,19 @@ TEST_F(FirmwarePageTest, DownloadWithoutImageStoresTheLineSettingsAndAsksForOne)
         Open(c.korean);
         W().cmb_Port1->setCurrentIndex(1);
         W().cmb_BaudRate1->setCurrentText(QStringLiteral("300"));
-        W().Memo1->setPlainText(QStringLiteral("an earlier log"));
-        W().Label20->setText(QStringLiteral("7"));
+        DownloadLog(W())->setPlainText(QStringLiteral("an earlier log"));
+        PacketsAcked(W())->setText(QStringLiteral("7"));
 
-        W().BitBtn4->click();
+        DownloadButton(W())->click();
 
         EXPECT_EQ(Dialogs().messages, QStringList{c.message});
         EXPECT_EQ(StoredFirmwareValue("PORT"), QStringLiteral("ttyUSB0"));
         EXPECT_EQ(StoredFirmwareValue("BAUDRATE"), QStringLiteral("300"));
         EXPECT_EQ(StoredFirmwareValue("STOPBIT"), QStringLiteral("1"));
         EXPECT_EQ(Log(W()), "");
-        EXPECT_EQ(W().Label20->text(), QStringLiteral("0"));
-        EXPECT_EQ(W().Label19->text(), QStringLiteral("0"));
-        EXPECT_TRUE(W().BitBtn4->isEnabled());
+        EXPECT_EQ(PacketsAcked(W())->text(), QStringLiteral("0"));
+        EXPECT_EQ(PacketsTotal(W())->text(), QStringLiteral("0"));
+        EXPECT_TRUE(DownloadButton(W())->isEnabled());
     }
 }
 
@@ -141,10 +112,10 @@ TEST_F(FirmwarePageTest, ChoosingAnImageLoadsItAndACancelReadsTheEarlierFileAgai
     const QString path = WriteImage(dir_, PatternImage(300));
     ChooseImage(path);
     EXPECT_EQ(Dialogs().lastOpenFilter, QStringLiteral("bin (*.bin)"));
-    EXPECT_EQ(W().Edit1->text(), path);
+    EXPECT_EQ(ImageField(W())->text(), path);
     EXPECT_EQ(W().FFirmware, PatternImage(300));
     EXPECT_EQ(W().FBlocksLeft, 300);
-    EXPECT_EQ(W().ProgressBar1->maximum(), 300);
+    EXPECT_EQ(DownloadProgress(W())->maximum(), 300);
 
     WriteImage(dir_, PatternImage(256).toUpper());
     ChooseImage(QString());
@@ -157,7 +128,7 @@ TEST_F(FirmwarePageTest, ChoosingAnImageLoadsItAndACancelReadsTheEarlierFileAgai
     const QString reason = QStringLiteral("No such file or directory");
     EXPECT_EQ(Dialogs().errors,
               QStringList{QStringLiteral("Cannot read the firmware file \"%1\": %2").arg(missing, reason)});
-    EXPECT_EQ(W().Edit1->text(), path);
+    EXPECT_EQ(ImageField(W())->text(), path);
     EXPECT_EQ(W().FFirmware, PatternImage(256).toUpper());
     ChooseImage(QString());
     EXPECT_EQ(Dialogs().lastOpenName, path);
@@ -197,7 +168,7 @@ TEST_P(FirmwarePortFailure, ShowsThePortCheckThenTheReasonAndRecordsTheFailure)
     QString log;
     std::optional<PtyPair> pair;
     std::optional<ComPort> otherProgram;
-    PtyPeer peer;
+    std::optional<PtyPair> loader;
     switch (failure.made) {
     case Made::NoPortChosen:
         reason = t.portNoneChosen;
@@ -218,9 +189,10 @@ TEST_P(FirmwarePortFailure, ShowsThePortCheckThenTheReasonAndRecordsTheFailure)
     }
     case Made::HangUpMidDownload:
         // The loader asks for block 1, takes it and disappears with its port.
-        if (!peer.Start(QStringLiteral("printf '\\025'; head -c 132 >/dev/null")))
-            GTEST_SKIP() << "no pseudo-terminal peer: " << peer.Problem().toStdString();
-        port = peer.Port();
+        loader.emplace(QStringLiteral("printf '\\025'; head -c 132 >/dev/null"));
+        if (!loader->Ready())
+            GTEST_SKIP() << "no pseudo-terminal loader: " << loader->Problem().toStdString();
+        port = loader->ProgramEnd();
         reason = t.portHungUp.arg(port);
         log = t.transmitRequest;
         break;
@@ -229,7 +201,7 @@ TEST_P(FirmwarePortFailure, ShowsThePortCheckThenTheReasonAndRecordsTheFailure)
     if (port.isEmpty()) {
         ChooseImage(image);
         W().cmb_Port1->setCurrentIndex(-1);  // no port selected
-        W().BitBtn4->click();
+        DownloadButton(W())->click();
     } else {
         PressDownload(W(), *context_, image, port);
     }
@@ -237,10 +209,10 @@ TEST_P(FirmwarePortFailure, ShowsThePortCheckThenTheReasonAndRecordsTheFailure)
     ASSERT_TRUE(WaitUntil([&] { return !Dialogs().messages.isEmpty(); })) << Log(W());
     EXPECT_EQ(Dialogs().messages, QStringList{t.portCheck + QLatin1Char('\n') + reason});
     EXPECT_EQ(Log(W()), log.toStdString());
-    EXPECT_EQ(W().Label19->text(), QStringLiteral("4"));
-    EXPECT_TRUE(W().BitBtn4->isEnabled());
-    EXPECT_FALSE(W().BitBtn6->isEnabled());
-    EXPECT_FALSE(W().ComPort1->IsOpen());
+    EXPECT_EQ(PacketsTotal(W())->text(), QStringLiteral("4"));
+    EXPECT_TRUE(DownloadButton(W())->isEnabled());
+    EXPECT_FALSE(CompleteButton(W())->isEnabled());
+    EXPECT_FALSE(FirmwarePort(W())->IsOpen());
 
     const std::vector<QStringList> rows = HistoryRows(context_->DataFolder());
     ASSERT_EQ(rows.size(), 1u);
@@ -263,22 +235,20 @@ INSTANTIATE_TEST_SUITE_P(BothBuilds, FirmwarePortFailure,
 // that ACK.
 TEST_F(FirmwarePageTest, DownloadRunsUntilTheLoaderSignalsTheEnd)
 {
-    PtyPeer peer;
-    StartDownload(peer,
-                  QStringLiteral("rx -X out.bin; while [ ! -e go ]; do sleep 0.05; done; printf Z; exec sleep 30"),
-                  PatternImage(300));
+    PtyPair peer(QStringLiteral("rx -X out.bin; while [ ! -e go ]; do sleep 0.05; done; printf Z; exec sleep 30"));
+    StartDownload(peer, PatternImage(300));
     if (IsSkipped() || HasFatalFailure())
         return;
-    EXPECT_EQ(W().Label19->text(), QStringLiteral("4"));
+    EXPECT_EQ(PacketsTotal(W())->text(), QStringLiteral("4"));
 
-    ASSERT_TRUE(WaitUntil([&] { return W().Label20->text() == QStringLiteral("4"); })) << Log(W());
+    ASSERT_TRUE(WaitUntil([&] { return PacketsAcked(W())->text() == QStringLiteral("4"); })) << Log(W());
     EXPECT_EQ(W().FBlocksLeft, -1);
-    EXPECT_FALSE(W().BitBtn6->isEnabled());
+    EXPECT_FALSE(CompleteButton(W())->isEnabled());
     EXPECT_EQ(peer.Received(), PatternImage(300) + QByteArray(84, '\0'));
-    EXPECT_EQ(W().ProgressBar1->value(), 300);
+    EXPECT_EQ(DownloadProgress(W())->value(), 300);
 
-    QFile(QFileInfo(peer.Port()).dir().filePath(QStringLiteral("go"))).open(QIODevice::WriteOnly);
-    ASSERT_TRUE(WaitUntil([&] { return W().BitBtn6->isEnabled(); })) << Log(W());
+    QFile(QFileInfo(peer.ProgramEnd()).dir().filePath(QStringLiteral("go"))).open(QIODevice::WriteOnly);
+    ASSERT_TRUE(WaitUntil([&] { return CompleteButton(W())->isEnabled(); })) << Log(W());
     EXPECT_EQ(Log(W()),
               "transmit request\n"
               "1 packet - transmit complete\n"
@@ -286,13 +256,13 @@ TEST_F(FirmwarePageTest, DownloadRunsUntilTheLoaderSignalsTheEnd)
               "3 packet - transmit complete\n"
               "4 packet - transmit complete\n"
               "firmware transmit complete");
-    EXPECT_FALSE(W().BitBtn4->isEnabled());
+    EXPECT_FALSE(DownloadButton(W())->isEnabled());
     EXPECT_TRUE(Dialogs().messages.isEmpty()) << Dialogs().messages.join('|').toStdString();
 
-    W().BitBtn6->click();
-    EXPECT_TRUE(W().BitBtn4->isEnabled());
-    EXPECT_FALSE(W().BitBtn6->isEnabled());
-    EXPECT_FALSE(W().ComPort1->IsOpen());
+    CompleteButton(W())->click();
+    EXPECT_TRUE(DownloadButton(W())->isEnabled());
+    EXPECT_FALSE(CompleteButton(W())->isEnabled());
+    EXPECT_FALSE(FirmwarePort(W())->IsOpen());
 }
 
 // A file chosen while a download runs is for the next download: the loader
@@ -300,19 +270,18 @@ TEST_F(FirmwarePageTest, DownloadRunsUntilTheLoaderSignalsTheEnd)
 // running transfer.
 TEST_F(FirmwarePageTest, AFileChosenDuringADownloadWaitsForTheNextOne)
 {
-    PtyPeer peer;
-    StartDownload(peer, QStringLiteral("while [ ! -e go ]; do sleep 0.05; done; exec rx -X out.bin"),
-                  PatternImage(300));
+    PtyPair peer(QStringLiteral("while [ ! -e go ]; do sleep 0.05; done; exec rx -X out.bin"));
+    StartDownload(peer, PatternImage(300));
     if (IsSkipped() || HasFatalFailure())
         return;
     const QString other = WriteImage(dir_, QByteArray(1000, 'z'), "other.bin");
     ChooseImage(other);
-    EXPECT_EQ(W().Edit1->text(), other);
+    EXPECT_EQ(ImageField(W())->text(), other);
     EXPECT_EQ(W().FBlocksLeft, 3);
-    EXPECT_EQ(W().ProgressBar1->maximum(), 300);
+    EXPECT_EQ(DownloadProgress(W())->maximum(), 300);
 
-    QFile(QFileInfo(peer.Port()).dir().filePath(QStringLiteral("go"))).open(QIODevice::WriteOnly);
-    ASSERT_TRUE(WaitUntil([&] { return W().Label20->text() == QStringLiteral("4"); })) << Log(W());
+    QFile(QFileInfo(peer.ProgramEnd()).dir().filePath(QStringLiteral("go"))).open(QIODevice::WriteOnly);
+    ASSERT_TRUE(WaitUntil([&] { return PacketsAcked(W())->text() == QStringLiteral("4"); })) << Log(W());
     ASSERT_TRUE(peer.WaitForEnd(kTransferMilliseconds));
     EXPECT_EQ(peer.Received(), PatternImage(300) + QByteArray(84, '\0'));
     EXPECT_EQ(W().FFirmware, QByteArray(1000, 'z'));
@@ -320,16 +289,16 @@ TEST_F(FirmwarePageTest, AFileChosenDuringADownloadWaitsForTheNextOne)
 
 TEST_F(FirmwarePageTest, ADeviceErrorShowsThePortCheckMessageWithTheReason)
 {
-    PtyPeer peer;
-    StartDownload(peer, QStringLiteral("exec sleep 30"), PatternImage(300));
+    PtyPair peer(QStringLiteral("exec sleep 30"));
+    StartDownload(peer, PatternImage(300));
     if (IsSkipped() || HasFatalFailure())
         return;
-    emit W().ComPort1->DeviceError(QStringLiteral("the device was removed"));
+    emit FirmwarePort(W())->DeviceError(QStringLiteral("the device was removed"));
     ASSERT_TRUE(WaitUntil([&] { return !Dialogs().messages.isEmpty(); }));
     EXPECT_EQ(Dialogs().messages, QStringList{QStringLiteral("Scanner or Comport Check\nthe device was removed")});
-    EXPECT_TRUE(W().BitBtn4->isEnabled());
-    EXPECT_FALSE(W().BitBtn6->isEnabled());
-    EXPECT_FALSE(W().ComPort1->IsOpen());
+    EXPECT_TRUE(DownloadButton(W())->isEnabled());
+    EXPECT_FALSE(CompleteButton(W())->isEnabled());
+    EXPECT_FALSE(FirmwarePort(W())->IsOpen());
 }
 
 // A loader that restarts right after acknowledging the EOT drops the line,
@@ -340,24 +309,23 @@ TEST_F(FirmwarePageTest, ALoaderThatRestartsAfterTheEotCompletesTheDownload)
     // 1 and 128: a single block; 30000: 235 blocks.
     for (const int size : {1, 128, 30000}) {
         SCOPED_TRACE(size);
-        PtyPeer peer;
-        StartDownload(peer, QString::fromLatin1(PtyPeer::kXmodemReceiver), PatternImage(size), false,
-                      PtyPeer::Line::Terminal);
+        PtyPair peer(PtyPair::kXmodemReceiver, PtyPair::Line::Terminal);
+        StartDownload(peer, PatternImage(size));
         if (IsSkipped() || HasFatalFailure())
             return;
         const QString total = QString::number(FirmwareBlockCount(size) + 1);
 
-        ASSERT_TRUE(WaitUntil([&] { return W().BitBtn6->isEnabled(); })) << Log(W());
-        EXPECT_EQ(W().Label20->text(), total);
-        EXPECT_EQ(W().Label19->text(), total);
-        EXPECT_EQ(W().ProgressBar1->value(), W().ProgressBar1->maximum());
+        ASSERT_TRUE(WaitUntil([&] { return CompleteButton(W())->isEnabled(); })) << Log(W());
+        EXPECT_EQ(PacketsAcked(W())->text(), total);
+        EXPECT_EQ(PacketsTotal(W())->text(), total);
+        EXPECT_EQ(DownloadProgress(W())->value(), DownloadProgress(W())->maximum());
         EXPECT_TRUE(QString::fromStdString(Log(W())).endsWith(
             QStringLiteral("The scanner closed the line after the last block (it restarts with the new firmware)\n"
                            "firmware transmit complete")))
             << Log(W());
         EXPECT_TRUE(Dialogs().messages.isEmpty()) << Dialogs().messages.join('|').toStdString();
-        EXPECT_FALSE(W().BitBtn4->isEnabled());
-        EXPECT_FALSE(W().ComPort1->IsOpen());
+        EXPECT_FALSE(DownloadButton(W())->isEnabled());
+        EXPECT_FALSE(FirmwarePort(W())->IsOpen());
         ASSERT_TRUE(peer.WaitForEnd(kTransferMilliseconds));
         EXPECT_EQ(peer.Received(), PaddedToBlocks(PatternImage(size)));
 
@@ -367,9 +335,9 @@ TEST_F(FirmwarePageTest, ALoaderThatRestartsAfterTheEotCompletesTheDownload)
         EXPECT_EQ(rows[0][6], total);
         EXPECT_EQ(rows[0][9], QStringLiteral("completed"));
 
-        W().BitBtn6->click();
-        EXPECT_TRUE(W().BitBtn4->isEnabled());
-        EXPECT_FALSE(W().BitBtn6->isEnabled());
+        CompleteButton(W())->click();
+        EXPECT_TRUE(DownloadButton(W())->isEnabled());
+        EXPECT_FALSE(CompleteButton(W())->isEnabled());
     }
 }
 
@@ -379,89 +347,15 @@ TEST_F(FirmwarePageTest, ALoaderAskingForCrcIsToldOnce)
 {
     for (const bool korean : {false, true}) {
         SCOPED_TRACE(korean ? "Korean" : "English");
-        PtyPeer peer;
-        StartDownload(peer,
-                      QStringLiteral("printf C; sleep 0.2; printf C; sleep 0.2; printf '\\025'; "
-                                     "head -c 132 >/dev/null; exec sleep 30"),
-                      PatternImage(300), korean);
+        PtyPair peer(QStringLiteral("printf C; sleep 0.2; printf C; sleep 0.2; printf '\\025'; "
+                                    "head -c 132 >/dev/null; exec sleep 30"));
+        StartDownload(peer, PatternImage(300), korean);
         if (IsSkipped() || HasFatalFailure())
             return;
         const Texts& t = context_->T();
-        ASSERT_TRUE(WaitUntil([&] { return W().Memo1->toPlainText().contains(t.transmitRequest); })) << Log(W());
-        EXPECT_EQ(W().Memo1->toPlainText(), t.firmwareLoaderAsksForCrc + QLatin1Char('\n') + t.transmitRequest);
-        EXPECT_FALSE(W().BitBtn4->isEnabled());
-    }
-}
-
-// Every download leaves one row, however it ends: here through the window's
-// page, the last one ended by closing the window while the loader is silent.
-TEST(FirmwarePageHistory, EveryDownloadLeavesItsRowInTheHistory)
-{
-    struct Download {
-        const char* name;
-        QString loader;
-        int imageSize;
-        int seconds;     // what the clock moves on during the download
-        bool closeWindow;
-        QStringList countersResultMessage;  // packets, resends, seconds, result, message
-    };
-    const Download downloads[] = {
-        {"completed", QString::fromLatin1(PtyPeer::kXmodemReceiver), 300, 5, false,
-         {"4", "0", "5.000", "completed", ""}},
-        {"completed with resends: block 1 asked for three times",
-         QStringLiteral("printf '\\025'; head -c 132 >/dev/null; printf '\\025'; head -c 132 >/dev/null; "
-                        "printf '\\025'; head -c 132 >/dev/null; printf '\\006'; head -c 1 >/dev/null; "
-                        "printf '\\006'"),
-         100, 2, false, {"2", "2", "2.000", "completed", ""}},
-        {"a loader that never answers, until the window closes", QStringLiteral("exec sleep 30"), 300, 61, true,
-         {"0", "0", "61.000", "stopped",
-          "The window was closed before the download ended: the scanner's firmware is incomplete, start the "
-          "download again"}},
-    };
-    QTemporaryDir images;
-    WindowHarness harness(false);
-    TFirmwarePage& page = harness.Firmware();
-    QDateTime started(QDate(2026, 12, 15), QTime(9, 0, 0));
-    std::vector<QStringList> expected;
-    std::vector<QDateTime> startTimes;
-    for (const Download& d : downloads) {
-        SCOPED_TRACE(d.name);
-        PtyPeer peer;
-        if (!peer.Start(d.loader))
-            GTEST_SKIP() << "no pseudo-terminal peer: " << peer.Problem().toStdString();
-        const QByteArray image = PatternImage(d.imageSize);
-        const QString imagePath = WriteImage(images, image, QStringLiteral("%1.bin").arg(d.imageSize));
-        if (HasFatalFailure())
-            return;
-
-        started = started.addSecs(600);
-        harness.clock.Set(started);
-        PressDownload(page, harness, imagePath, peer.Port());
-        ASSERT_FALSE(page.BitBtn4->isEnabled()) << harness.dialogs.messages.join('|').toStdString();
-        harness.clock.Advance(d.seconds);
-        if (d.closeWindow) {
-            ASSERT_TRUE(harness.Window().close());
-            EXPECT_TRUE(page.BitBtn4->isEnabled());
-            EXPECT_FALSE(page.ComPort1->IsOpen());
-        } else {
-            ASSERT_TRUE(WaitUntil([&] { return page.BitBtn6->isEnabled(); })) << Log(page);
-            page.BitBtn6->click();
-        }
-        startTimes.push_back(started);
-        expected.push_back(QStringList{QCoreApplication::applicationName(), peer.Port(), imagePath,
-                                       QString::number(d.imageSize), Sha256(image)} +
-                           d.countersResultMessage);
-    }
-    EXPECT_TRUE(harness.dialogs.messages.isEmpty()) << harness.dialogs.messages.join('|').toStdString();
-
-    const std::vector<QStringList> rows = HistoryRows(harness.DataFolder());
-    ASSERT_EQ(rows.size(), expected.size());
-    for (size_t i = 0; i < rows.size(); ++i) {
-        SCOPED_TRACE(downloads[i].name);
-        QStringList fields = rows[i];
-        ASSERT_EQ(fields.size(), 11) << fields.join('|').toStdString();
-        EXPECT_EQ(QDateTime::fromString(fields.takeFirst(), Qt::ISODate), startTimes[i]);
-        EXPECT_EQ(fields, expected[i]);
+        ASSERT_TRUE(WaitUntil([&] { return DownloadLog(W())->toPlainText().contains(t.transmitRequest); })) << Log(W());
+        EXPECT_EQ(DownloadLog(W())->toPlainText(), t.firmwareLoaderAsksForCrc + QLatin1Char('\n') + t.transmitRequest);
+        EXPECT_FALSE(DownloadButton(W())->isEnabled());
     }
 }
 
@@ -469,25 +363,25 @@ TEST(FirmwarePageHistory, EveryDownloadLeavesItsRowInTheHistory)
 // in the log.
 TEST_F(FirmwarePageTest, AHistoryThatCannotBeWrittenIsToldAndLeavesTheDownloadComplete)
 {
-    PtyPeer peer;
-    if (!peer.Start())
-        GTEST_SKIP() << "no pseudo-terminal peer: " << peer.Problem().toStdString();
+    PtyPair peer(PtyPair::kXmodemReceiver);
+    if (!peer.Ready())
+        GTEST_SKIP() << "no pseudo-terminal loader: " << peer.Problem().toStdString();
     Open(false);
     // A file where the data folder belongs.
     QFile blocker(context_->DataFolder());
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    PressDownload(W(), *context_, WriteImage(dir_, PatternImage(300)), peer.Port());
+    PressDownload(W(), *context_, WriteImage(dir_, PatternImage(300)), peer.ProgramEnd());
 
-    ASSERT_TRUE(WaitUntil([&] { return W().BitBtn6->isEnabled(); })) << Log(W());
-    const QStringList log = W().Memo1->toPlainText().split(QLatin1Char('\n'));
+    ASSERT_TRUE(WaitUntil([&] { return CompleteButton(W())->isEnabled(); })) << Log(W());
+    const QStringList log = DownloadLog(W())->toPlainText().split(QLatin1Char('\n'));
     EXPECT_TRUE(log.contains(QStringLiteral("firmware transmit complete"))) << Log(W());
     EXPECT_EQ(log.last(), QStringLiteral("Cannot add the download to the flash history \"%1/flash-history.csv\": "
                                          "the folder does not exist; choose another folder. The download itself is "
                                          "not affected; check that the "
                                          "folder is writable and has free space")
                               .arg(context_->DataFolder()));
-    EXPECT_EQ(W().Label20->text(), QStringLiteral("4"));
+    EXPECT_EQ(PacketsAcked(W())->text(), QStringLiteral("4"));
     EXPECT_TRUE(Dialogs().messages.isEmpty()) << Dialogs().messages.join('|').toStdString();
 }
 

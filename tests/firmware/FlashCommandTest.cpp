@@ -4,7 +4,7 @@
 #include "FlashCommand.h"
 #include "FirmwareTestSupport.h"
 #include "ProgramPath.h"
-#include "PtyPeer.h"
+#include "PtyPair.h"
 
 #include <gtest/gtest.h>
 
@@ -53,11 +53,10 @@ protected:
     }
     QString DataFolder() const { return dir_.filePath(QStringLiteral("data")); }
 
-    void StartPeer(PtyPeer& peer, const QString& command = QString::fromLatin1(PtyPeer::kXmodemReceiver),
-                   PtyPeer::Line line = PtyPeer::Line::Socket)
+    void RequireReady(const PtyPair& loader)
     {
-        if (!peer.Start(command, line))
-            GTEST_SKIP() << "no pseudo-terminal peer: " << peer.Problem().toStdString();
+        if (!loader.Ready())
+            GTEST_SKIP() << "no pseudo-terminal loader: " << loader.Problem().toStdString();
     }
 
     QTemporaryDir dir_;
@@ -65,7 +64,7 @@ protected:
 
 struct WholeDownload {
     int size;
-    PtyPeer::Line line;
+    PtyPair::Line line;
 };
 
 class FlashCommandWholeDownload : public FlashCommandTest, public testing::WithParamInterface<WholeDownload> {};
@@ -73,11 +72,11 @@ class FlashCommandWholeDownload : public FlashCommandTest, public testing::WithP
 TEST_P(FlashCommandWholeDownload, ReceiverGetsTheImagePaddedToWholeBlocks)
 {
     const QByteArray image = PatternImage(GetParam().size);
-    PtyPeer peer;
-    StartPeer(peer, QString::fromLatin1(PtyPeer::kXmodemReceiver), GetParam().line);
+    PtyPair peer(PtyPair::kXmodemReceiver, GetParam().line);
+    RequireReady(peer);
     if (HasFatalFailure() || IsSkipped())
         return;
-    const FlashRun run = Flash({WriteImage(dir_, image), QStringLiteral("--port"), peer.Port()});
+    const FlashRun run = Flash({WriteImage(dir_, image), QStringLiteral("--port"), peer.ProgramEnd()});
     EXPECT_EQ(run.status, 0) << run.err.toStdString();
     ASSERT_TRUE(peer.WaitForEnd(kReceiverEndMilliseconds)) << peer.Log().toStdString();
     EXPECT_EQ(peer.Received(), PaddedToBlocks(image)) << peer.Log().toStdString();
@@ -92,28 +91,28 @@ std::string SizeName(const testing::TestParamInfo<WholeDownload>& info)
 // 300: a padded last block; 256: none; 0: the EOT alone; 33000: past block
 // 255, where the block number wraps to 0.
 INSTANTIATE_TEST_SUITE_P(OverASocket, FlashCommandWholeDownload,
-                         testing::Values(WholeDownload{300, PtyPeer::Line::Socket},
-                                         WholeDownload{256, PtyPeer::Line::Socket},
-                                         WholeDownload{0, PtyPeer::Line::Socket},
-                                         WholeDownload{33000, PtyPeer::Line::Socket}),
+                         testing::Values(WholeDownload{300, PtyPair::Line::Socket},
+                                         WholeDownload{256, PtyPair::Line::Socket},
+                                         WholeDownload{0, PtyPair::Line::Socket},
+                                         WholeDownload{33000, PtyPair::Line::Socket}),
                          SizeName);
 
 // A loader that restarts into its new firmware once it has taken the EOT drops
 // the line at once, and its ACK of the EOT is then often lost: still a
 // success, with the image whole.
 INSTANTIATE_TEST_SUITE_P(ALoaderThatRestartsAfterTheEot, FlashCommandWholeDownload,
-                         testing::Values(WholeDownload{1, PtyPeer::Line::Terminal},
-                                         WholeDownload{128, PtyPeer::Line::Terminal},
-                                         WholeDownload{30000, PtyPeer::Line::Terminal}),
+                         testing::Values(WholeDownload{1, PtyPair::Line::Terminal},
+                                         WholeDownload{128, PtyPair::Line::Terminal},
+                                         WholeDownload{30000, PtyPair::Line::Terminal}),
                          SizeName);
 
 TEST_F(FlashCommandTest, LogsThePageLinesOnStandardError)
 {
-    PtyPeer peer;
-    StartPeer(peer);
+    PtyPair peer(PtyPair::kXmodemReceiver);
+    RequireReady(peer);
     if (IsSkipped())
         return;
-    const FlashRun run = Flash({WriteImage(dir_, PatternImage(300)), QStringLiteral("--port"), peer.Port(),
+    const FlashRun run = Flash({WriteImage(dir_, PatternImage(300)), QStringLiteral("--port"), peer.ProgramEnd(),
                                 QStringLiteral("--baud"), QStringLiteral("115200")},
                                KoreanTexts());
     EXPECT_EQ(run.status, 0);
@@ -130,8 +129,8 @@ TEST_F(FlashCommandTest, LogsThePageLinesOnStandardError)
 // On a terminal the lines scroll above a bar that ends full.
 TEST_F(FlashCommandTest, DrawsAProgressBarOnATerminal)
 {
-    PtyPeer peer;
-    StartPeer(peer);
+    PtyPair peer(PtyPair::kXmodemReceiver);
+    RequireReady(peer);
     if (IsSkipped())
         return;
     int master = -1;
@@ -143,7 +142,7 @@ TEST_F(FlashCommandTest, DrawsAProgressBarOnATerminal)
     QTextStream outStream(&out);
     QTextStream errStream(&terminal);
     CommandIo io{EnglishTexts(), outStream, errStream};
-    EXPECT_EQ(RunFlashCommand({WriteImage(dir_, PatternImage(300)), QStringLiteral("--port"), peer.Port(),
+    EXPECT_EQ(RunFlashCommand({WriteImage(dir_, PatternImage(300)), QStringLiteral("--port"), peer.ProgramEnd(),
                                QStringLiteral("--data-dir"), DataFolder()},
                               io),
               0);
@@ -177,11 +176,11 @@ TEST_F(FlashCommandTest, FailuresEndWithStatus1AndSayWhy)
                            QLatin1Char('\n'));
 
     // A loader that never answers.
-    PtyPeer silent;
-    StartPeer(silent, QStringLiteral("exec sleep 30"));
+    PtyPair silent(QStringLiteral("exec sleep 30"));
+    RequireReady(silent);
     if (IsSkipped())
         return;
-    run = Flash({image, QStringLiteral("--port"), silent.Port(), QStringLiteral("--timeout=0.3")});
+    run = Flash({image, QStringLiteral("--port"), silent.ProgramEnd(), QStringLiteral("--timeout=0.3")});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, QStringLiteral("No answer from the scanner for 0.3 seconds\n"));
 }
@@ -189,15 +188,15 @@ TEST_F(FlashCommandTest, FailuresEndWithStatus1AndSayWhy)
 // A loader that asks for the first block and then disappears with its port.
 TEST_F(FlashCommandTest, APortThatFailsMidwayEndsTheTransfer)
 {
-    PtyPeer vanishing;
-    StartPeer(vanishing, QStringLiteral("printf '\\025'; head -c 132 >/dev/null"));
+    PtyPair vanishing(QStringLiteral("printf '\\025'; head -c 132 >/dev/null"));
+    RequireReady(vanishing);
     if (IsSkipped())
         return;
-    const FlashRun run = Flash({WriteImage(dir_, PatternImage(300)), QStringLiteral("--port"), vanishing.Port(),
+    const FlashRun run = Flash({WriteImage(dir_, PatternImage(300)), QStringLiteral("--port"), vanishing.ProgramEnd(),
                                 QStringLiteral("--timeout"), QStringLiteral("20")});
     EXPECT_EQ(run.status, 1);
     EXPECT_TRUE(run.err.startsWith(QStringLiteral("transmit request\nScanner or Comport Check\n") +
-                                   EnglishTexts().portHungUp.arg(vanishing.Port())))
+                                   EnglishTexts().portHungUp.arg(vanishing.ProgramEnd())))
         << run.err.toStdString();
 }
 
@@ -206,11 +205,11 @@ TEST_F(FlashCommandTest, APortThatFailsMidwayEndsTheTransfer)
 // A hang-up before the last block is acknowledged stays a failure (above).
 TEST_F(FlashCommandTest, AHangUpOnceTheEotIsWrittenIsTold)
 {
-    PtyPeer peer;
-    StartPeer(peer, QStringLiteral("printf '\\025'; head -c 132 >/dev/null; printf '\\006'; head -c 1 >/dev/null"));
+    PtyPair peer(QStringLiteral("printf '\\025'; head -c 132 >/dev/null; printf '\\006'; head -c 1 >/dev/null"));
+    RequireReady(peer);
     if (IsSkipped())
         return;
-    const FlashRun run = Flash({WriteImage(dir_, PatternImage(100)), QStringLiteral("--port"), peer.Port()});
+    const FlashRun run = Flash({WriteImage(dir_, PatternImage(100)), QStringLiteral("--port"), peer.ProgramEnd()});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err.toStdString(),
               "transmit request\n"
@@ -223,11 +222,11 @@ TEST_F(FlashCommandTest, AHangUpOnceTheEotIsWrittenIsTold)
 // not count as answers.
 TEST_F(FlashCommandTest, ALoaderThatOnlyAsksForCrcIsNamedWhenTheTimeRunsOut)
 {
-    PtyPeer peer;
-    StartPeer(peer, QStringLiteral("while :; do printf C; sleep 0.2; done"));
+    PtyPair peer(QStringLiteral("while :; do printf C; sleep 0.2; done"));
+    RequireReady(peer);
     if (IsSkipped())
         return;
-    const FlashRun run = Flash({WriteImage(dir_, PatternImage(300)), QStringLiteral("--port"), peer.Port(),
+    const FlashRun run = Flash({WriteImage(dir_, PatternImage(300)), QStringLiteral("--port"), peer.ProgramEnd(),
                                 QStringLiteral("--timeout"), QStringLiteral("2")});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err.toStdString(),
@@ -250,7 +249,7 @@ struct HistoryCase {
 TEST_F(FlashCommandTest, EveryDownloadLeavesItsRowInTheHistory)
 {
     const HistoryCase cases[] = {
-        {"completed", QString::fromLatin1(PtyPeer::kXmodemReceiver), 300, {}, false, 0,
+        {"completed", PtyPair::kXmodemReceiver, 300, {}, false, 0,
          {"4", "0", "completed", ""}},
         {"completed with resends: block 1 asked for three times", 
          QStringLiteral("printf '\\025'; head -c 132 >/dev/null; printf '\\025'; head -c 132 >/dev/null; "
@@ -267,20 +266,20 @@ TEST_F(FlashCommandTest, EveryDownloadLeavesItsRowInTheHistory)
     QStringList expectedRows;
     for (const HistoryCase& c : cases) {
         SCOPED_TRACE(c.name);
-        PtyPeer peer;
-        StartPeer(peer, c.loader);
+        PtyPair peer(c.loader);
+        RequireReady(peer);
         if (HasFatalFailure() || IsSkipped())
             return;
         const QByteArray image = PatternImage(c.imageSize);
         const QString imagePath = WriteImage(dir_, image, c.name);
         if (c.stopByCtrlC)
             QTimer::singleShot(200, [] { std::raise(SIGINT); });
-        const FlashRun run = Flash(QStringList{imagePath, QStringLiteral("--port"), peer.Port()} + c.options);
+        const FlashRun run = Flash(QStringList{imagePath, QStringLiteral("--port"), peer.ProgramEnd()} + c.options);
         EXPECT_EQ(run.status, c.status) << run.err.toStdString();
         if (c.status != 0) {
             EXPECT_EQ(run.err, c.countersResultMessage.last() + QLatin1Char('\n'));
         }
-        expectedRows << (QStringList{QCoreApplication::applicationName(), peer.Port(), imagePath,
+        expectedRows << (QStringList{QCoreApplication::applicationName(), peer.ProgramEnd(), imagePath,
                                      QString::number(c.imageSize),
                                      Sha256(image)} +
                          c.countersResultMessage)
@@ -307,12 +306,12 @@ TEST_F(FlashCommandTest, EveryDownloadLeavesItsRowInTheHistory)
 // The download's own result stands; the operator is told about the history.
 TEST_F(FlashCommandTest, AHistoryThatCannotBeWrittenLeavesTheResultAlone)
 {
-    PtyPeer peer;
-    StartPeer(peer);
+    PtyPair peer(PtyPair::kXmodemReceiver);
+    RequireReady(peer);
     if (IsSkipped())
         return;
     const QString notAFolder = WriteImage(dir_, QByteArray("x"), "not-a-folder");
-    const FlashRun run = RunFlash({WriteImage(dir_, PatternImage(300)), QStringLiteral("--port"), peer.Port(),
+    const FlashRun run = RunFlash({WriteImage(dir_, PatternImage(300)), QStringLiteral("--port"), peer.ProgramEnd(),
                                    QStringLiteral("--data-dir"), notAFolder});
     EXPECT_EQ(run.status, 0);
     EXPECT_TRUE(run.err.endsWith(
@@ -362,13 +361,13 @@ TEST_F(FlashCommandTest, EnglishProgramFlashesOverAPseudoTerminal)
     const QString program = ProgramPath(QStringLiteral("hx7300setup_eng"));
     if (!QFile::exists(program))
         GTEST_SKIP() << program.toStdString() << " is not built";
-    PtyPeer peer;
-    StartPeer(peer);
+    PtyPair peer(PtyPair::kXmodemReceiver);
+    RequireReady(peer);
     if (IsSkipped())
         return;
     const QByteArray image = PatternImage(1000);
     QProcess flash;
-    flash.start(program, {QStringLiteral("flash"), WriteImage(dir_, image), QStringLiteral("--port"), peer.Port(),
+    flash.start(program, {QStringLiteral("flash"), WriteImage(dir_, image), QStringLiteral("--port"), peer.ProgramEnd(),
                           QStringLiteral("--data-dir"), DataFolder()});
     ASSERT_TRUE(flash.waitForFinished(kReceiverEndMilliseconds));
     EXPECT_EQ(flash.exitCode(), 0) << flash.readAllStandardError().toStdString();

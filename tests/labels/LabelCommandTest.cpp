@@ -1,7 +1,7 @@
-#include "LabelCommand.h"
 #include "FactorySettings.h"
+#include "ImageProbe.h"
+#include "LabelCommand.h"
 #include "LabelPrinting.h"
-#include "PdfTools.h"
 #include "SettingsStore.h"
 #include "ZbarDecode.h"
 

@@ -1,6 +1,6 @@
 #include "ErrorOf.h"
+#include "ImageProbe.h"
 #include "LabelPrinting.h"
-#include "PdfTools.h"
 #include "Texts.h"
 #include "ZbarDecode.h"
 

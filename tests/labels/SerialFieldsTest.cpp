@@ -1,9 +1,10 @@
 #include "ErrorOf.h"
 #include "FactorySettings.h"
+#include "ImageProbe.h"
+#include "PageRoles.h"
 #include "PrinterStrip.h"
 #include "ScannerPage.h"
 #include "TestContext.h"
-#include "ZbarDecode.h"
 
 #include <QComboBox>
 #include <QSpinBox>
@@ -64,20 +65,17 @@ public:
     // Enter in the counter field, as the operator presses it.
     void PressEnterIn(const QString& counter)
     {
-        window->Edit3->setText(counter);
-        QTest::keyClick(window->Edit3, Qt::Key_Return);
+        SerialCounterField(*window)->setText(counter);
+        QTest::keyClick(SerialCounterField(*window), Qt::Key_Return);
     }
 
-    bool Ticked() const { return window->CheckBox1->isChecked() && window->CheckBox2->isChecked(); }
-    bool Unticked() const { return !window->CheckBox1->isChecked() && !window->CheckBox2->isChecked(); }
+    bool Ticked() const { return ShipDateBox(*window)->isChecked() && SerialBox(*window)->isChecked(); }
+    bool Unticked() const { return !ShipDateBox(*window)->isChecked() && !SerialBox(*window)->isChecked(); }
 
     // Whether the sheet shows a symbol holding this text.
     bool SheetShows(const QString& text) const
     {
-        for (const auto& symbol : DecodeBarcodes(window->Image1->Picture()))
-            if (QString::fromLatin1(symbol.data).contains(text))
-                return true;
-        return false;
+        return !DecodedTexts(SheetPicture(*window)->Picture()).filter(text).isEmpty();
     }
 
     SlowDialogs dialogs;
@@ -94,24 +92,24 @@ public:
 
 TEST(SerialPrefixField, KoreanBuildProposesThePrefixOfTheStartDate)
 {
-    EXPECT_EQ(SerialWindow(true).window->Edit2->text(), QLatin1String("HX4K9PA"));
-    EXPECT_EQ(SerialWindow(true, QDateTime(QDate(2026, 1, 1), QTime(0, 0))).window->Edit2->text(),
+    EXPECT_EQ(SerialPrefixField(*SerialWindow(true).window)->text(), QLatin1String("HX4K9PA"));
+    EXPECT_EQ(SerialPrefixField(*SerialWindow(true, QDateTime(QDate(2026, 1, 1), QTime(0, 0))).window)->text(),
               QLatin1String("HX4K9Q1"));
-    EXPECT_TRUE(SerialWindow(false).window->Edit2->text().isEmpty());
+    EXPECT_TRUE(SerialPrefixField(*SerialWindow(false).window)->text().isEmpty());
 }
 
 TEST(SerialFields, CapitalsAndTypingLimits)
 {
     SerialWindow w(true);
-    w.window->Edit2->clear();
-    QTest::keyClicks(w.window->Edit2, QStringLiteral("hx4k9pcz9"));
-    EXPECT_EQ(w.window->Edit2->text(), QLatin1String("HX4K9PC"));
-    QTest::keyClicks(w.window->Edit3, QStringLiteral("12a45"));
-    EXPECT_EQ(w.window->Edit3->text(), QLatin1String("12A4"));
+    SerialPrefixField(*w.window)->clear();
+    QTest::keyClicks(SerialPrefixField(*w.window), QStringLiteral("hx4k9pcz9"));
+    EXPECT_EQ(SerialPrefixField(*w.window)->text(), QLatin1String("HX4K9PC"));
+    QTest::keyClicks(SerialCounterField(*w.window), QStringLiteral("12a45"));
+    EXPECT_EQ(SerialCounterField(*w.window)->text(), QLatin1String("12A4"));
     // Tab reaches the counter but passes the prefix by.
-    EXPECT_FALSE(w.window->Edit2->focusPolicy() & Qt::TabFocus);
-    EXPECT_TRUE(w.window->Edit3->focusPolicy() & Qt::TabFocus);
-    for (QLineEdit* field : {static_cast<QLineEdit*>(w.window->Edit2), static_cast<QLineEdit*>(w.window->Edit3)})
+    EXPECT_FALSE(SerialPrefixField(*w.window)->focusPolicy() & Qt::TabFocus);
+    EXPECT_TRUE(SerialCounterField(*w.window)->focusPolicy() & Qt::TabFocus);
+    for (QLineEdit* field : {static_cast<QLineEdit*>(SerialPrefixField(*w.window)), static_cast<QLineEdit*>(SerialCounterField(*w.window))})
         EXPECT_TRUE(field->inputMethodHints() & Qt::ImhLatinOnly);
 }
 
@@ -129,11 +127,11 @@ TEST(SerialCounterField, EnterCountsOnAndAsksForTheConfirmedNumbersLabel)
         {"AB", "0002", "HX4K9PA0001"},     {"-5", "-0004", "HX4K9PA-0005"},
     };
     SerialWindow w(true);
-    w.window->CheckBox5->setChecked(true);
+    PrintLabelBox(*w.window)->setChecked(true);
     QStringList expected;
     for (const auto& c : cases) {
         w.PressEnterIn(QString::fromLatin1(c.typed));
-        EXPECT_EQ(w.window->Edit3->text(), QLatin1String(c.shown)) << "typed " << c.typed;
+        EXPECT_EQ(SerialCounterField(*w.window)->text(), QLatin1String(c.shown)) << "typed " << c.typed;
         expected << QString::fromLatin1(c.label);
     }
     EXPECT_EQ(w.requestedLabels, expected);
@@ -143,17 +141,17 @@ TEST(SerialCounterField, EnterCountsOnAndAsksForTheConfirmedNumbersLabel)
 TEST(SerialCounterField, OnlyEnterCountsAndOnlyATickedLabelBoxPrints)
 {
     SerialWindow w(true);
-    w.window->Edit3->setText(QStringLiteral("00"));
-    QTest::keyClicks(w.window->Edit3, QStringLiteral("7a"));
-    EXPECT_EQ(w.window->Edit3->text(), QLatin1String("007A"));
-    QTest::keyClick(w.window->Edit3, Qt::Key_Enter);  // the keypad's Enter
-    EXPECT_EQ(w.window->Edit3->text(), QLatin1String("0002"));
+    SerialCounterField(*w.window)->setText(QStringLiteral("00"));
+    QTest::keyClicks(SerialCounterField(*w.window), QStringLiteral("7a"));
+    EXPECT_EQ(SerialCounterField(*w.window)->text(), QLatin1String("007A"));
+    QTest::keyClick(SerialCounterField(*w.window), Qt::Key_Enter);  // the keypad's Enter
+    EXPECT_EQ(SerialCounterField(*w.window)->text(), QLatin1String("0002"));
     EXPECT_TRUE(w.requestedLabels.isEmpty());
 
     SerialWindow english(false);
-    english.window->CheckBox5->setChecked(true);
+    PrintLabelBox(*english.window)->setChecked(true);
     english.PressEnterIn(QStringLiteral("0041"));
-    EXPECT_EQ(english.window->Edit3->text(), QLatin1String("0042"));
+    EXPECT_EQ(SerialCounterField(*english.window)->text(), QLatin1String("0042"));
     EXPECT_TRUE(english.requestedLabels.isEmpty());
 }
 
@@ -216,10 +214,10 @@ TEST(FactoryLock, OnlyTheDaysPasswordTicksBothBoxes)
     for (const auto& c : cases) {
         for (bool tickedBefore : {false, true}) {
             SerialWindow w(true);
-            w.window->CheckBox1->setChecked(tickedBefore);
-            w.window->CheckBox2->setChecked(tickedBefore);
+            ShipDateBox(*w.window)->setChecked(tickedBefore);
+            SerialBox(*w.window)->setChecked(tickedBefore);
             w.dialogs.passwordAnswers.push_back(c.answer);
-            QTest::mouseClick(w.window->CheckBox2, Qt::LeftButton);
+            QTest::mouseClick(SerialBox(*w.window), Qt::LeftButton);
             EXPECT_EQ(w.dialogs.passwordDialogs, 1) << c.name;
             EXPECT_EQ(c.unlocks ? w.Ticked() : w.Unticked(), true) << c.name << ", ticked before: " << tickedBefore;
             EXPECT_TRUE(w.dialogs.errors.isEmpty()) << c.name;
@@ -233,12 +231,12 @@ TEST(FactoryLock, EveryWayToTheBoxesRunsTheCheck)
     w.window->show();
     // Right button on the serial box, left on the ship-date box, Space on the serial box.
     w.dialogs.passwordAnswers = {QStringLiteral("nope"), QStringLiteral("fridayss"), std::nullopt};
-    QTest::mousePress(w.window->CheckBox2, Qt::RightButton);
+    QTest::mousePress(SerialBox(*w.window), Qt::RightButton);
     EXPECT_TRUE(w.Unticked());
-    QTest::mouseClick(w.window->CheckBox1, Qt::LeftButton);
+    QTest::mouseClick(ShipDateBox(*w.window), Qt::LeftButton);
     EXPECT_TRUE(w.Ticked());
-    w.window->CheckBox2->setFocus();
-    QTest::keyClick(w.window->CheckBox2, Qt::Key_Space);
+    SerialBox(*w.window)->setFocus();
+    QTest::keyClick(SerialBox(*w.window), Qt::Key_Space);
     EXPECT_TRUE(w.Unticked());
     EXPECT_EQ(w.dialogs.passwordDialogs, 3);
 }
@@ -247,23 +245,23 @@ TEST(FactoryLock, UnlockingRedrawsTheSheetAndLockingDoesNot)
 {
     SerialWindow w(true);
     w.window->show();
-    w.window->Edit3->setText(QStringLiteral("0041"));
+    SerialCounterField(*w.window)->setText(QStringLiteral("0041"));
     ASSERT_FALSE(w.SheetShows(QStringLiteral("HX4K9PA0041")));
 
     w.dialogs.passwordAnswers = {QStringLiteral("fridayss")};
-    QTest::mouseClick(w.window->CheckBox2, Qt::LeftButton);
+    QTest::mouseClick(SerialBox(*w.window), Qt::LeftButton);
     ASSERT_TRUE(w.Ticked());
     EXPECT_TRUE(w.SheetShows(QStringLiteral("HX4K9PA0041")));
 
     // While unlocked the serial symbol follows the fields.
     w.PressEnterIn(QStringLiteral("0041"));
     EXPECT_TRUE(w.SheetShows(QStringLiteral("HX4K9PA0042")));
-    w.window->Edit2->setText(QStringLiteral("HX4K9PB"));
+    SerialPrefixField(*w.window)->setText(QStringLiteral("HX4K9PB"));
     EXPECT_TRUE(w.SheetShows(QStringLiteral("HX4K9PB0042")));
 
     // Cancel on a ticked box locks again; the symbols stay until the next full redraw.
     w.dialogs.passwordAnswers = {std::nullopt};
-    QTest::mouseClick(w.window->CheckBox2, Qt::LeftButton);
+    QTest::mouseClick(SerialBox(*w.window), Qt::LeftButton);
     EXPECT_TRUE(w.Unticked());
     EXPECT_TRUE(w.SheetShows(QStringLiteral("HX4K9PB0042")));
 }
@@ -273,14 +271,14 @@ TEST(FactoryLock, TheDayIsTakenAtThePress)
     // Sunday 14 December 2025, one second before midnight.
     SerialWindow w(true, QDateTime(QDate(2025, 12, 14), QTime(23, 59, 59)));
     w.dialogs.passwordAnswers = {QStringLiteral("sundayss")};
-    QTest::mouseClick(w.window->CheckBox2, Qt::LeftButton);
+    QTest::mouseClick(SerialBox(*w.window), Qt::LeftButton);
     EXPECT_TRUE(w.Ticked());
 
     w.clock.Advance(1);
     w.dialogs.passwordAnswers = {QStringLiteral("sundayss"), QStringLiteral("mondayyyy")};
-    QTest::mouseClick(w.window->CheckBox2, Qt::LeftButton);
+    QTest::mouseClick(SerialBox(*w.window), Qt::LeftButton);
     EXPECT_TRUE(w.Unticked());
-    QTest::mouseClick(w.window->CheckBox2, Qt::LeftButton);
+    QTest::mouseClick(SerialBox(*w.window), Qt::LeftButton);
     EXPECT_TRUE(w.Ticked());
     EXPECT_EQ(w.factory.askedDays, (std::vector<int>{1, 2, 2}));
 }
@@ -290,7 +288,7 @@ TEST(FactoryLock, ADialogOpenAcrossMidnightKeepsTheDayOfThePress)
     SerialWindow w(true, QDateTime(QDate(2025, 12, 14), QTime(23, 59, 50)));
     w.dialogs.whileOpen = [&] { w.clock.Advance(20); };
     w.dialogs.passwordAnswers = {QStringLiteral("sundayss")};
-    QTest::mouseClick(w.window->CheckBox2, Qt::LeftButton);
+    QTest::mouseClick(SerialBox(*w.window), Qt::LeftButton);
     EXPECT_TRUE(w.Ticked());
     EXPECT_EQ(w.factory.askedDays, std::vector<int>{1});
 }
@@ -298,10 +296,10 @@ TEST(FactoryLock, ADialogOpenAcrossMidnightKeepsTheDayOfThePress)
 TEST(FactoryLock, ADamagedFactoryFileKeepsItShutAndSaysWhy)
 {
     SerialWindow w(true);
-    w.window->CheckBox1->setChecked(true);
-    w.window->CheckBox2->setChecked(true);
+    ShipDateBox(*w.window)->setChecked(true);
+    SerialBox(*w.window)->setChecked(true);
     w.factory.problem = {FactoryFileProblem::kNotJson, QStringLiteral("/etc/f.json"), QStringLiteral("garbage")};
-    QTest::mouseClick(w.window->CheckBox2, Qt::LeftButton);
+    QTest::mouseClick(SerialBox(*w.window), Qt::LeftButton);
     EXPECT_EQ(w.dialogs.passwordDialogs, 0);
     EXPECT_TRUE(w.Unticked());
     EXPECT_EQ(w.dialogs.errors, QStringList{DescribeFactoryProblem(w.factory.problem, KoreanTexts())});
@@ -310,9 +308,9 @@ TEST(FactoryLock, ADamagedFactoryFileKeepsItShutAndSaysWhy)
 TEST(FactoryLock, EnglishBuildTicksTheHiddenShipDateBoxToo)
 {
     SerialWindow w(false);
-    EXPECT_FALSE(w.window->CheckBox1->isVisibleTo(w.window));
+    EXPECT_FALSE(ShipDateBox(*w.window)->isVisibleTo(w.window));
     w.dialogs.passwordAnswers = {QStringLiteral("fridayss")};
-    QTest::mouseClick(w.window->CheckBox2, Qt::LeftButton);
+    QTest::mouseClick(SerialBox(*w.window), Qt::LeftButton);
     EXPECT_TRUE(w.Ticked());
 }
 

@@ -1,12 +1,11 @@
+#include "PageRoles.h"
 #include "ScannerPage.h"
-#include "SheetImage.h"
+#include "SheetSymbols.h"
 #include "TestContext.h"
 
 #include <QDateEdit>
 #include <QTimer>
 #include <gtest/gtest.h>
-
-using namespace sheet_test;
 
 namespace {
 
@@ -38,19 +37,19 @@ protected:
     {
         harness.clock.Set(QDateTime(QDate(2026, 12, 31), QTime(23, 59, 59)));
         page = &harness.page();
-        page->Timer1->stop();  // the test ticks the clock itself
+        ClockTimer(*page)->stop();  // the test ticks the clock itself
         page->show();
-        page->CheckBox1->setChecked(true);
-        page->CheckBox2->setChecked(true);
-        page->Edit3->setText(QStringLiteral("0012"));
-        page->Edit4->setText(QStringLiteral("FREE-1"));
+        ShipDateBox(*page)->setChecked(true);
+        SerialBox(*page)->setChecked(true);
+        SerialCounterField(*page)->setText(QStringLiteral("0012"));
+        FreeTextField(*page)->setText(QStringLiteral("FREE-1"));
         page->DrawSettingSheet();
         page->Timer1Timer();
-        ASSERT_NEAR(page->Image1->devicePixelRatioF(), kScale, 1e-3);
+        ASSERT_NEAR(SheetPicture(*page)->devicePixelRatioF(), kScale, 1e-3);
     }
 
-    double Ppi() const { return page->Image1->PixelsPerInch(); }
-    const QImage& Picture() const { return page->Image1->Picture(); }
+    double Ppi() const { return SheetPicture(*page)->PixelsPerInch(); }
+    const QImage& Picture() const { return SheetPicture(*page)->Picture(); }
     QString SerialText() const
     {
         return BuildSettingCommand(SettingCommandKind::SerialNumber, page->ReadSheetSettings(), {});
@@ -81,7 +80,7 @@ TEST_F(ScaledSheetPage, ShorterSerialLeavesNoStrayBars)
     const int module = ExpectedModule();
     const SheetPlace place = PlaceOf(SettingCommandKind::SerialNumber);
     const QRect longArea = SymbolArea(SerialText(), place, Ppi(), module);
-    page->Edit3->setText(QStringLiteral("1"));
+    SerialCounterField(*page)->setText(QStringLiteral("1"));
     const QString shortText = SerialText();
     const QRect shortArea = SymbolArea(shortText, place, Ppi(), module);
     ASSERT_LT(shortArea.right(), longArea.right());

@@ -1,13 +1,11 @@
 #include "SheetCommand.h"
-#include "SheetImage.h"
+#include "SheetSymbols.h"
 
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-
-using namespace sheet_test;
 
 namespace {
 
@@ -44,7 +42,7 @@ TEST_F(SheetCommand, PngAtTheDefaultResolutionHoldsTheStartValues)
     ASSERT_EQ(run.status, kExitDone) << run.err.toStdString();
     const QImage image(Path("out.png"));
     EXPECT_EQ(image.size(), QSize(857, 531));
-    EXPECT_EQ(DecodeAll(image), kDefaultSymbols);
+    EXPECT_EQ(DecodedTexts(image), kDefaultSymbols);
     EXPECT_TRUE(StandsAt(image, "#F05", PlaceOf(SettingCommandKind::LcdOff), 96));
 }
 
@@ -77,7 +75,7 @@ TEST_F(SheetCommand, PngAtAnotherResolutionWithEveryOption)
         texts << symbol.text;
     }
     texts.sort();
-    EXPECT_EQ(DecodeAll(image), texts);
+    EXPECT_EQ(DecodedTexts(image), texts);
     EXPECT_TRUE(texts.contains("^C025") && texts.contains("AB 12 "));
 }
 
@@ -136,7 +134,7 @@ TEST_F(SheetCommand, PdfIsTheSheetAtTrueSize)
         // 226.8 x 140.5 mm, to the whole point that PDF page sizes come in here.
         EXPECT_NEAR(page.width() * 25.4 / dpi, 226.8, 0.5) << dpi;
         EXPECT_NEAR(page.height() * 25.4 / dpi, 140.5, 0.5) << dpi;
-        EXPECT_EQ(DecodeAll(page), expected) << dpi << " dpi";
+        EXPECT_EQ(DecodedTexts(page), expected) << dpi << " dpi";
     }
     // Modules of 1/96 inch: 2 pixels at 192 dpi, on the 96-ppi sheet's grid
     // (the LCD off symbol at 57, 57 with 27 rows of bars).

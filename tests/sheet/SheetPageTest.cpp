@@ -1,7 +1,8 @@
+#include "ImageProbe.h"
+#include "PageRoles.h"
 #include "ScannerPage.h"
 #include "SheetPainter.h"
 #include "TestContext.h"
-#include "ZbarDecode.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -29,22 +30,15 @@ protected:
     {
         harness.clock.Set(QDateTime(QDate(2026, 12, 31), QTime(23, 59, 59)));
         page = &harness.page();
-        page->Timer1->stop();  // the test ticks the clock itself
+        ClockTimer(*page)->stop();  // the test ticks the clock itself
         page->show();
         page->DrawSettingSheet();
     }
 
-    QStringList Sheet() const
-    {
-        QStringList texts;
-        for (const DecodedSymbol& symbol : DecodeBarcodes(page->Image1->Picture()))
-            texts << QString::fromLatin1(symbol.data);
-        texts.sort();
-        return texts;
-    }
+    QStringList Sheet() const { return DecodedTexts(SheetPicture(*page)->Picture()); }
 
     // Serial texts are proposed from the date in the Korean build.
-    QString SerialCommand(const QString& counter) const { return "#S" + page->Edit2->text() + counter; }
+    QString SerialCommand(const QString& counter) const { return "#S" + SerialPrefixField(*page)->text() + counter; }
 
     PageHarness<TScannerPage> harness{GetParam()};
     FakeClock& clock = harness.clock;
@@ -55,7 +49,7 @@ protected:
 TEST_P(SheetWindow, FirstShowDrawsTheStartValuesAndTheTickAddsTheClock)
 {
     EXPECT_EQ(Sheet(), kDefaults);
-    EXPECT_EQ(page->Image1->Picture().size(), QSize(857, 531));
+    EXPECT_EQ(SheetPicture(*page)->Picture().size(), QSize(857, 531));
     EXPECT_EQ(page->MmToPixels(15), 57);
 
     page->Timer1Timer();
@@ -91,17 +85,17 @@ TEST_P(SheetWindow, ClockVanishesOnAFullRedrawAndReturns)
 // replaces the longer one whole; unticking leaves it until the next full redraw.
 TEST_P(SheetWindow, SerialSymbolOnlyWhileItsBoxIsTicked)
 {
-    page->Edit3->setText("0001");
+    SerialCounterField(*page)->setText("0001");
     EXPECT_EQ(Sheet(), kDefaults);
 
-    page->CheckBox2->setChecked(true);
-    page->Edit3->setText("0012");
+    SerialBox(*page)->setChecked(true);
+    SerialCounterField(*page)->setText("0012");
     EXPECT_EQ(Sheet(), With(kDefaults, {SerialCommand("0012")}));
-    page->Edit3->setText("1");
+    SerialCounterField(*page)->setText("1");
     EXPECT_EQ(Sheet(), With(kDefaults, {SerialCommand("1")}));
 
-    page->CheckBox2->setChecked(false);
-    page->Edit3->setText("2");
+    SerialBox(*page)->setChecked(false);
+    SerialCounterField(*page)->setText("2");
     EXPECT_EQ(Sheet(), With(kDefaults, {SerialCommand("1")}));
     page->RadioGroup1Click();
     EXPECT_EQ(Sheet(), kDefaults);
@@ -109,29 +103,29 @@ TEST_P(SheetWindow, SerialSymbolOnlyWhileItsBoxIsTicked)
 
 TEST_P(SheetWindow, ShipDateSymbolOnlyWhileItsBoxIsTicked)
 {
-    page->CheckBox1->setChecked(true);
-    page->DateTimePicker1->setDate(QDate(2027, 1, 5));
+    ShipDateBox(*page)->setChecked(true);
+    ShipDatePicker(*page)->setDate(QDate(2027, 1, 5));
     EXPECT_EQ(Sheet(), With(kDefaults, {"#M20270105"}));
 
-    page->CheckBox1->setChecked(false);
-    page->DateTimePicker1->setDate(QDate(2027, 1, 6));
+    ShipDateBox(*page)->setChecked(false);
+    ShipDatePicker(*page)->setDate(QDate(2027, 1, 6));
     EXPECT_EQ(Sheet(), kDefaults);
 }
 
 TEST_P(SheetWindow, FreeTextNeedsMoreThanBlanks)
 {
-    page->Edit4->setText("   ");
+    FreeTextField(*page)->setText("   ");
     EXPECT_EQ(Sheet(), kDefaults);
-    page->Edit4->setText("AB ");
+    FreeTextField(*page)->setText("AB ");
     EXPECT_EQ(Sheet(), With(kDefaults, {"AB "}));
-    page->Edit4->clear();
+    FreeTextField(*page)->clear();
     EXPECT_EQ(Sheet(), kDefaults);
 }
 
 TEST_P(SheetWindow, FramingBoxesRedrawTheirSymbolsInPlace)
 {
-    page->CheckBox3->click();
-    page->CheckBox4->click();
+    StxBox(*page)->click();
+    EtxBox(*page)->click();
     QStringList expected = kDefaults;
     expected.replace(expected.indexOf("#D0"), "#D1");
     expected.replace(expected.indexOf("#E1"), "#E0");

@@ -1,12 +1,10 @@
-#include "SheetImage.h"
+#include "SheetSymbols.h"
 #include "SheetPainter.h"
 
 #include <QPainter>
 #include <optional>
 #include <utility>
 #include <gtest/gtest.h>
-
-using namespace sheet_test;
 
 namespace {
 
@@ -181,7 +179,7 @@ TEST(WholeSheet, StartValuesGiveTheDefaultSymbolsOnly)
         QPainter painter(&image);
         EXPECT_TRUE(SheetPainter(painter, 96).DrawSettingSheet(StartSheetSettings(QDate(2026, 12, 15))).isEmpty());
     }
-    EXPECT_EQ(DecodeAll(image), QStringList({"#A1", "#B0", "#C250", "#D0", "#E1", "#F05", "#G0", "#I1", "#K1",
+    EXPECT_EQ(DecodedTexts(image), QStringList({"#A1", "#B0", "#C250", "#D0", "#E1", "#F05", "#G0", "#I1", "#K1",
                                              "#L1", "#P02"}));
 }
 
@@ -343,7 +341,7 @@ TEST_P(ClockTick, ReadableLineStandsUnderTheSymbol)
     int inked = 0;
     for (int y = line.top(); y <= line.bottom(); ++y)
         for (int x = line.left(); x <= line.right(); ++x)
-            inked += qGray(image.pixel(x, y)) < 128;
+            inked += Dark(image, x, y);
     EXPECT_GT(inked, 14 * 10) << "fourteen bold digits";
 }
 

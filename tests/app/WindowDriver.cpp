@@ -10,6 +10,7 @@
 // arguments, its settings, port list and journal where the environment says.
 #include "LineList.h"
 #include "LineStore.h"
+#include "PageRoles.h"
 #include "Program.h"
 #include "ReceivePage.h"
 #include "uHX7300.h"
@@ -39,10 +40,10 @@ void Listen(TReceivePage& page)
 {
     page.cmb_Port2->setCurrentIndex(page.cmb_Port2->findText(qEnvironmentVariable("HX7300_EXTRA_PORTS"),
                                                              Qt::MatchStartsWith));
-    QObject::connect(&page.Memo2->Store(), &LineStore::Changed, &page,
-                     [&page] { Print(QStringLiteral("lines %1").arg(page.Memo2->Store().Count())); });
-    page.BitBtn3->click();
-    Print(page.BitBtn3->isEnabled() ? QStringLiteral("failed") : QStringLiteral("open"));
+    QObject::connect(&ReceivedList(page)->Store(), &LineStore::Changed, &page,
+                     [&page] { Print(QStringLiteral("lines %1").arg(ReceivedList(page)->Store().Count())); });
+    OpenButton(page)->click();
+    Print(OpenButton(page)->isEnabled() ? QStringLiteral("failed") : QStringLiteral("open"));
 }
 
 // A message box shown meanwhile runs this from its own event loop.
@@ -54,7 +55,7 @@ void Show()
         QMetaObject::invokeMethod(qApp, &Show, Qt::QueuedConnection);
         return;
     }
-    for (const QString& line : FindReceivePage()->Memo2->Store().Texts())
+    for (const QString& line : ReceivedList(*FindReceivePage())->Store().Texts())
         Print(QStringLiteral("line ") + line);
     QCoreApplication::quit();
 }
