@@ -64,7 +64,9 @@ void Report(qint64 ms, long peakBefore)
 
 int DailyOurs(const QString& folder, int count)
 {
-    const QStringList lines = Records(count, count);
+    QList<QByteArray> lines;
+    for (const QString& record : Records(count, count))
+        lines.append(record.toUtf8());
     const long peak = PeakKib();
     long done = 0;
     QElapsedTimer timer;

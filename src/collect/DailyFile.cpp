@@ -5,7 +5,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QStringEncoder>
 
 #include <algorithm>
 #include <cstring>
@@ -122,36 +121,24 @@ QByteArray WithCrLfLineEnds(const QByteArray& content)
     return lines;
 }
 
-bool WriteDailyLines(QIODevice& out, const QStringList& lines, const LineDone& lineDone)
+bool WriteDailyLines(QIODevice& out, const QList<QByteArray>& lines, const LineDone& lineDone)
 {
-    // Lines are encoded straight into blocks of about 64 KiB, so that a day
-    // of short records costs neither an allocation nor a write call per record.
+    // Lines are gathered into blocks of about 64 KiB, so that a day of short
+    // records costs neither an allocation nor a write call per record.
     constexpr qsizetype kBlockSize = 64 * 1024;
-    QStringEncoder toUtf8(QStringConverter::Utf8);
-    QByteArray block(kBlockSize, Qt::Uninitialized);
-    char* at = block.data();
-    const auto flush = [&] {
-        const qsizetype size = at - block.constData();
-        at = block.data();
-        return out.write(block.constData(), size) == size;
-    };
-    for (const QString& line : lines) {
-        const qsizetype room = toUtf8.requiredSpace(line.size()) + 2;
-        if (at - block.constData() + room > block.size()) {
-            if (!flush())
+    QByteArray block;
+    block.reserve(kBlockSize);
+    for (const QByteArray& line : lines) {
+        if (block.size() + line.size() + 2 > kBlockSize && !block.isEmpty()) {
+            if (out.write(block) != block.size())
                 return false;
-            if (room > block.size()) {
-                block.resize(room);
-                at = block.data();
-            }
+            block.resize(0);
         }
-        at = toUtf8.appendToBuffer(at, line);
-        *at++ = '\r';
-        *at++ = '\n';
+        block.append(line).append("\r\n", 2);
         if (lineDone)
             lineDone();
     }
-    return flush();
+    return out.write(block) == block.size();
 }
 
 
@@ -175,8 +162,8 @@ bool WriteAll(QIODevice& out, const QByteArray& bytes)
 
 }  // namespace
 
-void WriteDailyFile(const QString& path, OldDailyLines& oldLines, const QStringList& lines, const Texts& texts,
-                    const LineDone& lineDone)
+void WriteDailyFile(const QString& path, OldDailyLines& oldLines, const QList<QByteArray>& lines,
+                    const Texts& texts, const LineDone& lineDone)
 {
     ReplaceDailyFile(path, texts,
                      [&](QIODevice& out) { return oldLines.CopyTo(out) && WriteDailyLines(out, lines, lineDone); });
@@ -190,7 +177,7 @@ void WriteEncodedDailyFile(const QString& path, OldDailyLines& oldLines, const Q
 }
 
 QString AppendToDailyFile(const QString& dataFolder, const QDate& date, DailyFileForm form,
-                          const QStringList& lines, const Texts& texts, const LineDone& lineDone,
+                          const QList<QByteArray>& lines, const Texts& texts, const LineDone& lineDone,
                           const LockWait& wait)
 {
     MakeDailyFolders(dataFolder, date);

@@ -8,12 +8,15 @@
 #include <QFile>
 #include <QIODevice>
 #include <QString>
-#include <QStringList>
+#include <QList>
 #include <functional>
 
 // The day's comma file or text file: SaveData/YYYY/MM/YYYY-MM-DD.csv|txt below
-// the data folder, UTF-8 without a byte-order mark, CR LF after every line.
-// Each save appends the lines by rewriting the whole file.
+// the data folder, without a byte-order mark, CR LF after every line. Each
+// line holds a record's bytes exactly as they came, whatever their encoding
+// (a scanner may send UTF-8, CP949 or Latin-1), so that nothing a scanner
+// sent is lost or altered on the way. Each save appends the lines by
+// rewriting the whole file.
 enum class DailyFileForm { Comma, Text };
 
 // The save button's separator chooses the form: "," the comma file, anything
@@ -60,23 +63,23 @@ private:
 // kept as they are.
 QByteArray WithCrLfLineEnds(const QByteArray& content);
 
-// Writes each line as UTF-8 followed by CR LF. False when a write fails.
-bool WriteDailyLines(QIODevice& out, const QStringList& lines, const LineDone& lineDone);
+// Writes each line's bytes followed by CR LF. False when a write fails.
+bool WriteDailyLines(QIODevice& out, const QList<QByteArray>& lines, const LineDone& lineDone);
 
 // Replaces the day's file with the old lines followed by the new ones, through
 // DurableFile: a failed write (a full disk) leaves the old file as it was.
 // Throws HxError naming the file and the reason.
-void WriteDailyFile(const QString& path, OldDailyLines& oldLines, const QStringList& lines, const Texts& texts,
-                    const LineDone& lineDone);
-// The same with the new lines already encoded as the file holds them, each as
-// UTF-8 followed by CR LF.
+void WriteDailyFile(const QString& path, OldDailyLines& oldLines, const QList<QByteArray>& lines,
+                    const Texts& texts, const LineDone& lineDone);
+// The same with the new lines already joined as the file holds them, each
+// followed by CR LF.
 void WriteEncodedDailyFile(const QString& path, OldDailyLines& oldLines, const QByteArray& encodedLines,
                            const Texts& texts);
 
 // The whole save: folders, lock, old lines, new lines. Returns the path
 // written.
 QString AppendToDailyFile(const QString& dataFolder, const QDate& date, DailyFileForm form,
-                          const QStringList& lines, const Texts& texts, const LineDone& lineDone = {},
+                          const QList<QByteArray>& lines, const Texts& texts, const LineDone& lineDone = {},
                           const LockWait& wait = {});
 QString AppendEncodedToDailyFile(const QString& dataFolder, const QDate& date, DailyFileForm form,
                                  const QByteArray& encodedLines, const Texts& texts, const LockWait& wait = {});

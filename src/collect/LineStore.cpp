@@ -13,7 +13,8 @@ constexpr char16_t kShownLineFeed = 0x2424;  // SYMBOL FOR NEWLINE
 
 }  // namespace
 
-LineStore::LineStore(QObject* parent) : QAbstractListModel(parent)
+LineStore::LineStore(QObject* parent)
+    : QAbstractListModel(parent), decoder_(*RecordDecoder::Make(LegacyEncoding(false)))
 {
     publish_.setSingleShot(true);
     publish_.setInterval(kPublishInterval);
@@ -34,7 +35,10 @@ QByteArrayView LineStore::Bytes(qsizetype row) const
     return QByteArrayView(block.bytes.get() + start, ends_[static_cast<size_t>(row)] - start);
 }
 
-QString LineStore::Text(qsizetype row) const { return DecodeReceived(Bytes(row)); }
+QString LineStore::Text(qsizetype row) const
+{
+    return Received(row) ? decoder_.Decode(Bytes(row)) : QString::fromUtf8(Bytes(row));
+}
 
 QStringList LineStore::Texts() const
 {
@@ -43,6 +47,26 @@ QStringList LineStore::Texts() const
     for (qsizetype row = 0; row < Count(); ++row)
         texts.append(Text(row));
     return texts;
+}
+
+QList<ListLine> LineStore::Lines() const
+{
+    QList<ListLine> lines;
+    lines.reserve(Count());
+    for (qsizetype row = 0; row < Count(); ++row) {
+        ListLine line{Text(row), std::nullopt};
+        if (Received(row))
+            line.received = Bytes(row).toByteArray();
+        lines.append(std::move(line));
+    }
+    return lines;
+}
+
+void LineStore::SetDecoder(const RecordDecoder& decoder)
+{
+    decoder_ = decoder;
+    if (shown_ > 0)
+        emit dataChanged(index(0), index(shown_ - 1));
 }
 
 bool LineStore::StartsWith(const QStringList& lines) const
@@ -57,7 +81,7 @@ bool LineStore::StartsWith(const QStringList& lines) const
 }
 
 // A line longer than a block gets a block of its own size.
-void LineStore::AppendBytes(QByteArrayView bytes)
+void LineStore::AppendBytes(QByteArrayView bytes, bool received)
 {
     if (blocks_.empty() || blocks_.back().capacity - blocks_.back().size < bytes.size()) {
         Block block;
@@ -71,6 +95,7 @@ void LineStore::AppendBytes(QByteArrayView bytes)
         std::memcpy(block.bytes.get() + block.size, bytes.data(), static_cast<size_t>(bytes.size()));
     block.size += bytes.size();
     ends_.push_back(static_cast<quint32>(block.size));
+    received_.push_back(received);
     if (bytes.size() > widestSize_) {
         widestSize_ = bytes.size();
         widestRow_ = Count() - 1;
@@ -82,7 +107,7 @@ void LineStore::AppendItems(const std::vector<FramedItem>& items, QByteArrayView
     if (items.empty())
         return;
     for (const FramedItem& item : items)
-        AppendBytes(item.separator ? separator : QByteArrayView(item.record));
+        AppendBytes(item.separator ? separator : QByteArrayView(item.record), !item.separator);
     Appended();
 }
 
@@ -91,7 +116,20 @@ void LineStore::AppendTexts(const QStringList& lines)
     if (lines.isEmpty())
         return;
     for (const QString& line : lines)
-        AppendBytes(line.toUtf8());
+        AppendBytes(line.toUtf8(), false);
+    Appended();
+}
+
+void LineStore::AppendLines(const QList<ListLine>& lines)
+{
+    if (lines.isEmpty())
+        return;
+    for (const ListLine& line : lines) {
+        if (line.received)
+            AppendBytes(*line.received, true);
+        else
+            AppendBytes(line.text.toUtf8(), false);
+    }
     Appended();
 }
 
@@ -116,8 +154,10 @@ void LineStore::Rebuild(qsizetype firstKept, qsizetype editedRow, const QByteArr
 {
     std::vector<Block> blocks = std::move(blocks_);
     std::deque<quint32> ends = std::move(ends_);
+    std::vector<bool> received = std::move(received_);
     blocks_.clear();
     ends_.clear();
+    received_.clear();
     widestRow_ = widestSize_ = -1;
     auto block = blocks.begin();
     for (qsizetype row = 0; row < static_cast<qsizetype>(ends.size()); ++row) {
@@ -126,8 +166,11 @@ void LineStore::Rebuild(qsizetype firstKept, qsizetype editedRow, const QByteArr
         if (row < firstKept)
             continue;
         const qsizetype start = row == block->firstRow ? 0 : ends[static_cast<size_t>(row - 1)];
-        AppendBytes(row == editedRow ? QByteArrayView(edited)
-                                     : QByteArrayView(block->bytes.get() + start, ends[static_cast<size_t>(row)] - start));
+        if (row == editedRow)
+            AppendBytes(edited, false);
+        else
+            AppendBytes(QByteArrayView(block->bytes.get() + start, ends[static_cast<size_t>(row)] - start),
+                        received[static_cast<size_t>(row)]);
     }
 }
 
@@ -153,6 +196,7 @@ void LineStore::Clear()
     beginResetModel();
     blocks_ = std::vector<Block>();
     ends_ = std::deque<quint32>();
+    received_ = std::vector<bool>();
     widestRow_ = widestSize_ = -1;
     shown_ = 0;
     endResetModel();

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "FramedItem.h"
+#include "ListLine.h"
+#include "RecordDecoder.h"
 
 #include <QAbstractListModel>
 #include <QByteArray>
@@ -9,6 +11,7 @@
 #include <QTimer>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <vector>
 
 // The list of received lines (Memo2's model): every line's bytes, as they
@@ -16,8 +19,10 @@
 // ends in its block. A million records of a dozen bytes then cost some 16
 // bytes each and no object per line; blocks are never moved or grown, so a
 // growing list never copies itself or leaves freed copies behind. A line's
-// text is made only when a view or a save asks. Lines that were typed or
-// edited by hand, and the upload separator, are held as their UTF-8.
+// text is made only when a view or a save asks, read with the page's
+// RecordDecoder. Lines that were typed or edited by hand, and the upload
+// separator, are held as their UTF-8 and marked so: they are saved as their
+// text, never as received bytes.
 //
 // Views learn of appended lines at most every kPublishInterval: a view lays
 // all its rows out again on every insertion, which at a million rows would
@@ -31,10 +36,18 @@ public:
     explicit LineStore(QObject* parent = nullptr);
 
     qsizetype Count() const { return static_cast<qsizetype>(ends_.size()); }
+    // A received line's bytes as they came, or a typed line's UTF-8.
     QByteArrayView Bytes(qsizetype row) const;
-    // The text shown and saved: the received bytes decoded.
+    bool Received(qsizetype row) const { return received_[static_cast<size_t>(row)]; }
+    // The text shown: received bytes decoded, typed lines as they were typed.
     QString Text(qsizetype row) const;
     QStringList Texts() const;
+    // Every line with the bytes of those that were received: what saves write.
+    QList<ListLine> Lines() const;
+
+    // How received lines are read; the views show every line again with it.
+    // Until one is set, a line that is not UTF-8 is read as Windows-1252.
+    void SetDecoder(const RecordDecoder& decoder);
     // The line of the most bytes (-1 when empty): the one a view sizes its
     // rows by, so that its horizontal scroll bar reaches every line's end.
     qsizetype WidestRow() const { return widestRow_; }
@@ -45,6 +58,9 @@ public:
     // journal), in one insertion.
     void AppendItems(const std::vector<FramedItem>& items, QByteArrayView separator);
     void AppendTexts(const QStringList& lines);
+    // Received lines keep their bytes (their text is read again from them);
+    // lines without bytes are typed.
+    void AppendLines(const QList<ListLine>& lines);
     // Removes the first lines when the list still starts with exactly these
     // lines, and reports whether it did.
     bool RemoveLeading(const QStringList& lines);
@@ -74,7 +90,7 @@ private:
         qsizetype firstRow = 0;
     };
     const Block& BlockOf(qsizetype row) const;
-    void AppendBytes(QByteArrayView bytes);
+    void AppendBytes(QByteArrayView bytes, bool received);
     void Appended();
     // Lines are only appended in place; a removal or an edit builds the
     // store again from the lines it keeps.
@@ -82,6 +98,8 @@ private:
 
     std::vector<Block> blocks_;
     std::deque<quint32> ends_;  // in the line's block
+    std::vector<bool> received_;  // or typed, held as UTF-8
+    RecordDecoder decoder_;
     qsizetype widestRow_ = -1;
     qsizetype widestSize_ = -1;
     int shown_ = 0;  // the rows the views know of

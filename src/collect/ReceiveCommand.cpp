@@ -3,10 +3,13 @@
 #include "CommandLine.h"
 #include "ComPort.h"
 #include "DailyFile.h"
+#include "FileError.h"
 #include "HxError.h"
 #include "Paths.h"
 #include "ReceiveJournal.h"
+#include "RecordDecoder.h"
 #include "RecordFramer.h"
+#include "SettingsStore.h"
 #include "StopSignals.h"
 #include "Workbook.h"
 
@@ -58,6 +61,10 @@ ReceiveOptions ParseReceiveOptions(const QStringList& args, const Texts& texts)
             options.workbookPath = reader.Value();
         } else if (arg == QLatin1String("--data-dir")) {
             options.dataFolder = reader.Value();
+        } else if (arg == QLatin1String("--encoding")) {
+            options.encoding = reader.Value();
+            if (!RecordDecoder::Make(LegacyEncoding(texts.korean), options.encoding))
+                throw UsageError{texts.receiveBadEncoding.arg(options.encoding)};
         } else {
             reader.Unknown();
         }
@@ -76,31 +83,26 @@ ReceiveOptions ParseReceiveOptions(const QStringList& args, const Texts& texts)
 namespace {
 
 // A line as the day's file holds it, before its CR LF: the upload's
-// separator, or the record as UTF-8. The record itself when it is UTF-8
-// already, as it usually is; otherwise its text, kept in `decoded`.
-QByteArrayView SavedLine(bool isSeparator, QByteArrayView record, QByteArrayView separator, QByteArray& decoded)
+// separator, or the record's bytes as they came.
+QByteArrayView SavedLine(bool isSeparator, QByteArrayView record, QByteArrayView separator)
 {
-    if (isSeparator)
-        return separator;
-    if (record.isValidUtf8())
-        return record;
-    decoded = ReceivedAsUtf8(record.toByteArray());
-    return decoded;
+    return isSeparator ? separator : record;
 }
 
 // One run of the command: frames every receive event of the port as the Data
 // receive page does, prints each record as it completes and keeps the lines
 // for the save at the end. The lines are kept as the day's file holds them
-// (UTF-8, CR LF after each), in one array that the save takes as it is: a run
-// of hundreds of thousands of records then keeps no object per record, and
-// the save needs no second copy. The array grows by doubling, which for
+// (the bytes as they came, CR LF after each), in one array that the save
+// takes as it is: a run of hundreds of thousands of records then keeps no
+// object per record, and the save needs no second copy. The array grows by doubling, which for
 // large arrays moves pages, not bytes. Each event's lines go to the journal
 // (when there is one) before they are printed, so that a run killed outright
 // has every line it printed on the disk for the next run to save.
 class Receiver {
 public:
-    Receiver(const ReceiveOptions& options, CommandIo& io, ComPort& port, QEventLoop& loop, ReceiveJournal* journal)
-        : options_(options), io_(io), port_(port), loop_(loop), journal_(journal)
+    Receiver(const ReceiveOptions& options, CommandIo& io, ComPort& port, QEventLoop& loop, ReceiveJournal* journal,
+             const RecordDecoder& decoder)
+        : options_(options), io_(io), port_(port), loop_(loop), journal_(journal), decoder_(decoder)
     {
     }
 
@@ -158,33 +160,34 @@ private:
 
     // Each line is copied once into the kept lines and once into what is
     // printed, both sized once per event: appending piece by piece, five
-    // calls into QByteArray a record, took most of the receiving time.
+    // calls into QByteArray a record, took most of the receiving time. What
+    // is printed is the records' text: the bytes themselves for UTF-8, as
+    // they usually are.
     void Take(const std::vector<FramedItem>& items)
     {
         if (items.empty())
             return;
-        qsizetype room = 0;  // a byte that is not UTF-8 becomes two
+        qsizetype room = 0;
         for (const FramedItem& item : items)
-            room += (item.separator ? separator_.size() : 2 * item.record.size()) + 2;
+            room += (item.separator ? separator_.size() : item.record.size()) + 2;
         const qsizetype keptBefore = lines_.size();
         lines_.resize(keptBefore + room);  // grows by doubling
-        printed_.resize(room);             // keeps its room from event to event
+        // Read as text, a byte becomes at most 3 bytes of UTF-8 (a Hangul
+        // syllable from 2 bytes of CP949, U+FFFD from one).
+        printed_.resize(3 * room);  // keeps its room from event to event
         char* kept = lines_.data() + keptBefore;
         char* shown = printed_.data();
-        QByteArray& decoded = decoded_;
         for (const FramedItem& item : items) {
             if (item.separator && item.unfinishedBytes > 0)
                 unfinishedAtEot_ = item.unfinishedBytes;
-            const QByteArrayView line = SavedLine(item.separator, item.record, separator_, decoded);
-            const size_t size = static_cast<size_t>(line.size());
-            if (size > 0) {
-                std::memcpy(kept, line.data(), size);
-                std::memcpy(shown, line.data(), size);
-            }
-            kept += size;
-            shown += size;
+            const QByteArrayView line = SavedLine(item.separator, item.record, separator_);
+            kept = CopyTo(kept, line);
             *kept++ = '\r';
             *kept++ = '\n';
+            if (item.separator || decoder_.ReadsAsItIs(item.record))
+                shown = CopyTo(shown, line);
+            else
+                shown = CopyTo(shown, decoder_.Decode(item.record).toUtf8());
             *shown++ = '\n';
         }
         lines_.truncate(kept - lines_.constData());
@@ -192,8 +195,15 @@ private:
         Print(printed_);
     }
 
+    static char* CopyTo(char* at, QByteArrayView bytes)
+    {
+        if (!bytes.isEmpty())
+            std::memcpy(at, bytes.data(), static_cast<size_t>(bytes.size()));
+        return at + bytes.size();
+    }
+
     // The records of one event complete together; one write shows them all.
-    // They are UTF-8 already, so they go to the stream's file as they are.
+    // They are UTF-8, so they go to the stream's file as they are.
     // Output that cannot be written (a pipe whose reader is gone, a closed
     // terminal) stops the printing, never the run: the records are still
     // kept for the save.
@@ -221,25 +231,26 @@ private:
     ComPort& port_;
     QEventLoop& loop_;
     ReceiveJournal* journal_;
+    const RecordDecoder& decoder_;
     const QByteArray separator_ = io_.texts.uploadSeparator.toUtf8();
     QByteArray pending_;
     std::vector<FramedItem> items_;  // those of the current receive event
     QByteArray lines_;
     QByteArray printed_;  // one event's lines as they are printed
-    QByteArray decoded_;  // a record that is not UTF-8, as UTF-8
     bool failed_ = false;
     qsizetype unfinishedAtEot_ = 0;  // the last EOT that cut a record short: its bytes
     bool printingStopped_ = false;
 };
 
-QStringList SplitLines(const QByteArray& linesCrLf)
+// The kept lines as the workbook's text.
+QStringList SplitLines(const QByteArray& linesCrLf, const RecordDecoder& decoder)
 {
     QStringList lines;
     qsizetype start = 0;
     // Records never hold a CR, so CR LF ends a line and nothing else does.
-    // DecodeReceived keeps a record's leading byte-order mark.
     for (qsizetype end = linesCrLf.indexOf("\r\n"); end >= 0; end = linesCrLf.indexOf("\r\n", start)) {
-        lines.append(DecodeReceived(QByteArrayView(linesCrLf.constData() + start, end - start)));
+        lines.append(decoder.Decode(QByteArrayView(linesCrLf.constData() + start, end - start),
+                                    RecordDecoder::Unmappable::ByteValue));
         start = end + 2;
     }
     return lines;
@@ -261,13 +272,17 @@ ReceiveSaveTarget SaveTargetOf(const ReceiveOptions& options)
 
 // The save of every run, and of every run completed for a killed one.
 // Returns the path written.
-QString SaveLines(const ReceiveSaveTarget& target, const QByteArray& linesCrLf, CommandIo& io)
+QString SaveLines(const ReceiveSaveTarget& target, const QByteArray& linesCrLf, const RecordDecoder& decoder,
+                  CommandIo& io)
 {
     const Texts& texts = io.texts;
     const QDate today = QDate::currentDate();
     if (target.form == ReceiveSaveTarget::Form::Workbook) {
-        WriteWorkbook(target.workbookPath, WorkbookSheetName(texts.sheetNamePrefix, today), SplitLines(linesCrLf),
-                      texts);
+        const std::vector<qint64> split = WriteWorkbook(target.workbookPath,
+                                                        WorkbookSheetName(texts.sheetNamePrefix, today),
+                                                        SplitLines(linesCrLf, decoder), texts);
+        if (!split.empty())
+            io.err << texts.collectRowsSplit.arg(split.size()).arg(RowNumbers(split)) << Qt::endl;
         return target.workbookPath;
     }
     const DailyFileForm form =
@@ -302,11 +317,27 @@ QString RecoveredWorkbookPath(const QString& path, const QDateTime& since, const
         });
 }
 
+// Where an orphan's lines go when their own save is refused for good: the
+// day's text file of its data folder, unless that is the save refused.
+std::optional<ReceiveSaveTarget> AsideTarget(const ReceiveSaveTarget& refused)
+{
+    if (refused.form == ReceiveSaveTarget::Form::Text)
+        return std::nullopt;
+    ReceiveSaveTarget aside = refused;
+    aside.form = ReceiveSaveTarget::Form::Text;
+    aside.workbookPath.clear();
+    return aside;
+}
+
 // Completes the save of a run that was killed (or lost its power) before its
 // own: its lines go where that run's save would have put them, through the
 // same locked, durable save. The journal is removed only once they are
-// written; when the save fails it stays for the next run.
-void RecoverOrphan(OrphanJournal& orphan, const ReceiveSaveTarget& own, CommandIo& io)
+// written. A save refused for a reason that passes (a full disk) leaves it
+// for the next run; one refused for good (a folder that is gone, a file that
+// cannot be written) puts the lines in the day's text file instead, so that
+// no journal holds up every later run.
+void RecoverOrphan(OrphanJournal& orphan, const ReceiveSaveTarget& own, const RecordDecoder& decoder,
+                   CommandIo& io)
 {
     const Texts& texts = io.texts;
     if (orphan.LineCount() == 0) {
@@ -315,10 +346,9 @@ void RecoverOrphan(OrphanJournal& orphan, const ReceiveSaveTarget& own, CommandI
     }
     const QByteArray separator = texts.uploadSeparator.toUtf8();
     QByteArray lines;
-    QByteArray decoded;
     qint64 records = 0;
     orphan.ForEachLine([&](bool isSeparator, QByteArrayView record) {
-        lines.append(SavedLine(isSeparator, record, separator, decoded)).append("\r\n", 2);
+        lines.append(SavedLine(isSeparator, record, separator)).append("\r\n", 2);
         records += isSeparator ? 0 : 1;
     });
     const QDateTime since = orphan.Header().since;
@@ -329,9 +359,23 @@ void RecoverOrphan(OrphanJournal& orphan, const ReceiveSaveTarget& own, CommandI
         target.workbookPath = RecoveredWorkbookPath(target.workbookPath, since, own);
     QString written;
     try {
-        written = SaveLines(target, lines, io);
+        written = SaveLines(target, lines, decoder, io);
     } catch (const HxError& error) {
-        io.err << texts.receiveRecoveryFailed.arg(records).arg(error.text(), orphan.Path()) << Qt::endl;
+        const std::optional<ReceiveSaveTarget> aside = AsideTarget(target);
+        if (PassesWithTime(error.systemError()) || !aside) {
+            io.err << texts.receiveRecoveryFailed.arg(records).arg(error.text(), orphan.Path()) << Qt::endl;
+            return;
+        }
+        try {
+            written = SaveLines(*aside, lines, decoder, io);
+        } catch (const HxError& asideError) {
+            io.err << texts.receiveRecoveryFailed.arg(records).arg(error.text() + QLatin1Char('\n') + asideError.text(),
+                                                                    orphan.Path())
+                   << Qt::endl;
+            return;
+        }
+        io.err << texts.receiveRecoveredAside.arg(records).arg(error.text(), written) << Qt::endl;
+        orphan.Remove(texts);
         return;
     }
     io.err << texts.receiveRecovered.arg(records)
@@ -340,14 +384,14 @@ void RecoverOrphan(OrphanJournal& orphan, const ReceiveSaveTarget& own, CommandI
     orphan.Remove(texts);
 }
 
-void RecoverOrphans(const ReceiveSaveTarget& own, CommandIo& io)
+void RecoverOrphans(const ReceiveSaveTarget& own, const RecordDecoder& decoder, CommandIo& io)
 {
     JournalScan scan = TakeOrphanJournals(DefaultJournalFolder(), ReceiverKind::Receive, io.texts);
     for (const DamagedJournal& damaged : scan.damaged)
         io.err << damaged.message << Qt::endl;
     for (OrphanJournal& orphan : scan.orphans) {
         try {
-            RecoverOrphan(orphan, own, io);
+            RecoverOrphan(orphan, own, decoder, io);
         } catch (const HxError& error) {
             // Saved, but still there: the next run saves its lines once more.
             io.err << error.text() << Qt::endl;
@@ -372,6 +416,22 @@ std::unique_ptr<ReceiveJournal> OpenJournal(const ReceiveSaveTarget& target, Com
     }
 }
 
+// --encoding, else the stored choice. The settings file is only read: a
+// run never writes it.
+RecordDecoder RunDecoder(const ReceiveOptions& options, CommandIo& io)
+{
+    QString encoding = options.encoding;
+    if (encoding.isEmpty()) {
+        try {
+            SettingsStore store(SettingsStore::DefaultPath(), io.texts);
+            encoding = StoredRecordEncoding(store);
+        } catch (const HxError& error) {
+            io.err << error.text() << Qt::endl;
+        }
+    }
+    return BuildRecordDecoder(io.texts, encoding, [&io](const QString& message) { io.err << message << Qt::endl; });
+}
+
 }  // namespace
 
 int RunReceiveCommand(const QStringList& args, CommandIo& io)
@@ -384,11 +444,12 @@ int RunReceiveCommand(const QStringList& args, CommandIo& io)
     if (!options)
         return usage;  // a wrong command line, or the usage asked for
     const ReceiveSaveTarget target = SaveTargetOf(*options);
+    const RecordDecoder decoder = RunDecoder(*options, io);
     // Installed before the port opens, so that an early Ctrl+C also ends the
     // run through the save rather than killing it.
     StopSignals stopSignals;
     // Killed runs first: their lines come before this run's in a shared day's file.
-    RecoverOrphans(target, io);
+    RecoverOrphans(target, decoder, io);
     std::unique_ptr<ReceiveJournal> journal = OpenJournal(target, io);
     ComPort port(kReceivePassSize, io.texts);
     try {
@@ -399,7 +460,7 @@ int RunReceiveCommand(const QStringList& args, CommandIo& io)
         return kExitFailed;
     }
     QEventLoop loop;
-    Receiver receiver(*options, io, port, loop, journal.get());
+    Receiver receiver(*options, io, port, loop, journal.get(), decoder);
     QObject::connect(&port, &ComPort::RxChar, &loop, [&receiver](int count) { receiver.OnRxChar(count); });
     QObject::connect(&port, &ComPort::DeviceError, &loop, [&receiver](const QString& reason) { receiver.Fail(reason); });
     QObject::connect(&stopSignals, &StopSignals::Raised, &loop, [&receiver] { receiver.OnStop(); });
@@ -417,7 +478,7 @@ int RunReceiveCommand(const QStringList& args, CommandIo& io)
     if (receiver.Empty())
         return status;  // the journal, holding no line, goes with it
     try {
-        const QString path = SaveLines(target, receiver.LinesCrLf(), io);
+        const QString path = SaveLines(target, receiver.LinesCrLf(), decoder, io);
         if (journal)
             journal->Discard();
         // Where the records went is worth telling even when printing stopped.

@@ -19,6 +19,7 @@ struct ReceiveOptions {
     Save save = Save::Text;
     QString workbookPath;
     QString dataFolder;  // empty: the program's data folder
+    QString encoding;    // how records are read as text; empty: the stored choice
 };
 
 // The options after the command's name; throws UsageError, its detail in the

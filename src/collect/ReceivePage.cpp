@@ -8,6 +8,7 @@
 #include "LineList.h"
 #include "LineStore.h"
 #include "ReceiveJournal.h"
+#include "RecordDecoder.h"
 #include "RecordFramer.h"
 #include "SettingsStore.h"
 #include "ShowProgress.h"
@@ -61,10 +62,12 @@ private:
 
 }  // namespace
 
-TReceivePage::TReceivePage(const WindowContext& context, QWidget* parent) : QWidget(parent), context_(context)
+TReceivePage::TReceivePage(const WindowContext& context, QWidget* parent)
+    : QWidget(parent), context_(context), decoder_(BuildRecordDecoder(T(), {}, {}))
 {
     setObjectName(QStringLiteral("TabSheet2"));
     Compose();
+    Memo2->Store().SetDecoder(decoder_);
     Wire();
 }
 
@@ -117,6 +120,7 @@ void TReceivePage::Compose()
 
 void TReceivePage::Wire()
 {
+    WatchPortKind(Lines(), T());
     connect(cmb_Port2, &QComboBox::activated, this, GuardedSlot(context_, this, &TReceivePage::cmb_Port2Change));
     connect(cmb_Port2, &TPortCombo::Entered, this, GuardedSlot(context_, this, &TReceivePage::cmb_Port2Enter));
     connect(cmb_Port2, &TPortCombo::DroppedDown, this, GuardedSlot(context_, this, &TReceivePage::cmb_Port2DropDown));
@@ -150,6 +154,9 @@ void TReceivePage::RestoreSettings(SettingsStore& store)
         line_ = *restored;
         ShowLineTexts(Lines(), line_);
     }
+    decoder_ = BuildRecordDecoder(T(), StoredRecordEncoding(store),
+                                  [this](const QString& message) { TellLater(message); });
+    Memo2->Store().SetDecoder(decoder_);
 }
 
 void TReceivePage::OpenJournal()
@@ -427,11 +434,13 @@ void TReceivePage::SaveAsTextFile(QChar separator)
 
     // Records that arrive while the progress window runs the message loop
     // come after these lines and are not part of this save.
-    const QStringList lines = Memo2->Store().Texts();
-    SavedLines read = SavedNow(lines, path);
+    // The received bytes are written, not the text shown for them.
+    const QList<ListLine> lines = Memo2->Store().Lines();
+    SavedLines read = SavedNow(TextsOf(lines), path);
     progress.SetMaxValue(lines.size());
     progress.show();
-    WriteDailyFile(path, oldLines, lines, T(), [&progress] { progress.SetCurValue(progress.CurValue() + 1); });
+    WriteDailyFile(path, oldLines, DailyFileBytes(lines), T(),
+                   [&progress] { progress.SetCurValue(progress.CurValue() + 1); });
     saved_ = std::move(read);
 }
 
@@ -452,16 +461,21 @@ void TReceivePage::SaveAsExcel()
         context_.dialogs->Message(T().excelCannotStart);
         return;
     }
-    const QStringList lines = Memo2->Store().Texts();
-    SavedLines read = SavedNow(lines, path);
+    const QList<ListLine> lines = Memo2->Store().Lines();
+    SavedLines read = SavedNow(TextsOf(lines), path);
     TShowProgressForm progress(T(), *context_.clock);
     progress.SetTitle(T().excelSavingTitle);
     progress.SetMaxValue(lines.size());
     progress.show();
-    for (const QString& line : lines) {
-        workbook.AddRow(line);
+    for (const ListLine& line : lines) {
+        workbook.AddRow(WorkbookText(line, decoder_));
         progress.SetCurValue(progress.CurValue() + 1);
     }
     workbook.Save();
     saved_ = std::move(read);
+    if (!workbook.SplitRows().empty()) {
+        progress.hide();
+        context_.dialogs->Message(
+            T().collectRowsSplit.arg(workbook.SplitRows().size()).arg(RowNumbers(workbook.SplitRows())));
+    }
 }

@@ -2,6 +2,7 @@
 
 #include "LineControls.h"
 #include "Controls.h"
+#include "RecordDecoder.h"
 #include "WindowContext.h"
 
 #include <QByteArray>
@@ -102,6 +103,9 @@ private:
     WindowContext context_;
     // The upload's end as the list shows it, in the bytes the list keeps.
     const QByteArray separator_ = context_.texts->uploadSeparator.toUtf8();
+    // How received records are shown and put in a workbook (the stored
+    // choice, read with the line settings).
+    RecordDecoder decoder_;
     // The line settings of the last open, as stored and applied.
     LineTexts line_;
     // From a successful open until the port is closed: a port failure is

@@ -4,7 +4,6 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
-#include <QString>
 #include <functional>
 #include <vector>
 
@@ -62,10 +61,3 @@ using PassReader = std::function<QByteArray(qint64 maxCount)>;
 // True when an EOT ended the event.
 bool FrameReceiveEvent(QByteArray& pending, char terminator, qint64 count, const PassReader& read,
                        std::vector<FramedItem>& items);
-
-// Received bytes as text: UTF-8 where the bytes form valid UTF-8, and every
-// byte that is not part of a valid sequence as the Latin-1 character of the
-// same value, so that no received byte turns into a replacement character.
-QString DecodeReceived(QByteArrayView bytes);
-// The same text as UTF-8: the bytes themselves when they are valid UTF-8.
-QByteArray ReceivedAsUtf8(const QByteArray& bytes);

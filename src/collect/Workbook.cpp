@@ -20,13 +20,14 @@ namespace {
 
 // XML 1.0 carries tab and line feed among the control characters, and no
 // unpaired surrogate, U+FFFE or U+FFFF. A carriage return it carries, but its
-// readers turn it into a line feed. The library escapes some of these itself,
-// but a NUL cannot pass its C-string interface, it writes U+FFFE as it is (a
-// file no XML reader opens), and it leaves text that looks like an escape
-// alone; so every escape is made here, and the library sees none of these.
-bool UnfitForXml(char16_t c)
+// readers turn it into a line feed. The library escapes U+0001 to U+001F but
+// tab and line feed itself, once it has checked the cell's length; a NUL
+// cannot pass its C-string interface, it writes U+FFFE as it is (a file no
+// XML reader opens), and it leaves text that looks like an escape alone: those
+// are escaped here.
+bool EscapedHere(char16_t c)
 {
-    return (c < 0x20 && c != u'\t' && c != u'\n') || QChar::isSurrogate(c) || c == 0xFFFE || c == 0xFFFF;
+    return c == 0 || QChar::isSurrogate(c) || c == 0xFFFE || c == 0xFFFF;
 }
 
 bool IsHexDigit(QChar c)
@@ -34,32 +35,29 @@ bool IsHexDigit(QChar c)
     return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
 }
 
-// "_xHHHH_" starts at `at`: 7 characters, the lower-case x as the format has it.
-bool LooksLikeEscape(const QString& line, qsizetype at)
+// An underscore that a reader could take for the start of _xHHHH_: one before
+// "x" and four hex digits, whatever follows them, since the next character
+// may be written as an escape that begins with "_". Readers differ on the
+// case of the x, so both count.
+bool CouldStartEscape(const QString& text, qsizetype at)
 {
-    if (at + 7 > line.size() || line[at] != u'_' || line[at + 1] != u'x' || line[at + 6] != u'_')
+    if (at + 6 > text.size() || text[at] != u'_' || (text[at + 1] != u'x' && text[at + 1] != u'X'))
         return false;
-    return IsHexDigit(line[at + 2]) && IsHexDigit(line[at + 3]) && IsHexDigit(line[at + 4]) &&
-           IsHexDigit(line[at + 5]);
+    return IsHexDigit(text[at + 2]) && IsHexDigit(text[at + 3]) && IsHexDigit(text[at + 4]) &&
+           IsHexDigit(text[at + 5]);
 }
 
-bool IsSurrogatePairAt(const QString& line, qsizetype at)
+bool IsSurrogatePairAt(const QString& text, qsizetype at)
 {
-    return line[at].isHighSurrogate() && at + 1 < line.size() && line[at + 1].isLowSurrogate();
+    return text[at].isHighSurrogate() && at + 1 < text.size() && text[at + 1].isLowSurrogate();
 }
 
-// The position of the first character that needs an escape, or -1.
-qsizetype FirstToEscape(const QString& line)
+bool NeedsEscapeAt(const QString& text, qsizetype at)
 {
-    for (qsizetype i = 0; i < line.size(); ++i) {
-        const char16_t c = line[i].unicode();
-        if (IsSurrogatePairAt(line, i))
-            ++i;
-        else if (UnfitForXml(c) || (c == u'_' && LooksLikeEscape(line, i)))
-            return i;
-    }
-    return -1;
+    return EscapedHere(text[at].unicode()) || CouldStartEscape(text, at);
 }
+
+constexpr int kEscapeLength = 7;  // _xHHHH_
 
 void AppendEscape(QString& cell, char16_t c)
 {
@@ -69,25 +67,53 @@ void AppendEscape(QString& cell, char16_t c)
 
 }  // namespace
 
-QString EscapedForCell(const QString& line)
+QStringList CellPieces(const QString& line)
 {
-    const qsizetype first = FirstToEscape(line);
-    if (first < 0)
-        return line;
-    QString cell = line.left(first);
-    cell.reserve(line.size() + 16);
-    for (qsizetype i = first; i < line.size(); ++i) {
-        const char16_t c = line[i].unicode();
-        if (IsSurrogatePairAt(line, i)) {
-            cell += line[i];
-            cell += line[++i];
-        } else if (UnfitForXml(c) || (c == u'_' && LooksLikeEscape(line, i))) {
-            AppendEscape(cell, c);
+    QStringList pieces;
+    qsizetype pieceStart = 0;
+    int measured = 0;  // the piece's length as the library and readers count it, whichever is more
+    for (qsizetype i = 0; i < line.size();) {
+        const bool pair = IsSurrogatePairAt(line, i);
+        // Spreadsheet programs count UTF-16 units: a pair is two.
+        const int cost = pair ? 2 : NeedsEscapeAt(line, i) ? kEscapeLength : 1;
+        if (measured + cost > kCellCharacters) {
+            pieces.append(line.mid(pieceStart, i - pieceStart));
+            pieceStart = i;
+            measured = 0;
+        }
+        measured += cost;
+        i += pair ? 2 : 1;
+    }
+    pieces.append(line.mid(pieceStart));
+    return pieces;
+}
+
+QString EscapedForCell(const QString& piece)
+{
+    QString cell;
+    cell.reserve(piece.size() + 16);
+    for (qsizetype i = 0; i < piece.size(); ++i) {
+        if (IsSurrogatePairAt(piece, i)) {
+            cell += piece[i];
+            cell += piece[++i];
+        } else if (NeedsEscapeAt(piece, i)) {
+            AppendEscape(cell, piece[i].unicode());
         } else {
-            cell += line[i];
+            cell += piece[i];
         }
     }
     return cell;
+}
+
+QString RowNumbers(const std::vector<qint64>& rows)
+{
+    constexpr size_t kNamed = 10;
+    QStringList named;
+    for (size_t i = 0; i < rows.size() && i < kNamed; ++i)
+        named.append(QString::number(rows[i]));
+    if (rows.size() > kNamed)
+        named.append(QStringLiteral("..."));
+    return named.join(QStringLiteral(", "));
 }
 
 WorkbookWriter::WorkbookWriter(const Texts& texts) : texts_(texts) {}
@@ -113,6 +139,7 @@ bool WorkbookWriter::Create(const QString& path, const QString& sheetName)
     path_ = path;
     sheetName_ = sheetName;
     written_ = 0;
+    splitRows_.clear();
     // The library writes the file by its name: it gets the temporary one, and
     // the durable replace puts it in place once the library has closed it.
     file_ = std::make_unique<DurableFile>(path, texts_.collectWorkbookUnwritable, texts_);
@@ -156,17 +183,29 @@ void WorkbookWriter::AddRow(const QString& line)
     if (row_ == kSheetRows && !AddSheet())
         throw HxError(texts_.collectWorkbookUnwritable.arg(path_, texts_.excelCannotStart));
     lxw_worksheet* sheet = sheets_.back();
+    const QStringList pieces = CellPieces(line);
+    if (pieces.size() > kSheetColumns)
+        throw HxError(texts_.collectLineTooLongForCell.arg(written_ + 1).arg(line.size()));
+    for (int column = 0; column < pieces.size(); ++column)
+        WriteCell(sheet, column, pieces[column], line);
+    if (pieces.size() > 1)
+        splitRows_.push_back(written_ + 1);
+    CheckRowFile(sheet);
+    ++row_;
+    ++written_;
+}
+
+void WorkbookWriter::WriteCell(lxw_worksheet* sheet, int column, const QString& piece, const QString& line)
+{
     errno = 0;
-    const lxw_error result = worksheet_write_string(sheet, row_, 0, EscapedForCell(line).toUtf8().constData(), textFormat_);
+    const lxw_error result = worksheet_write_string(sheet, row_, lxw_col_t(column),
+                                                    EscapedForCell(piece).toUtf8().constData(), textFormat_);
     if (result == LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED)
         throw HxError(texts_.collectLineTooLongForCell.arg(written_ + 1).arg(line.size()));
     // The library skips a cell it cannot place and still closes the file
     // successfully, so every result counts.
     if (result != LXW_NO_ERROR)
         throw HxError(texts_.collectWorkbookUnwritable.arg(path_, QString::fromUtf8(lxw_strerror(result))));
-    CheckRowFile(sheet);
-    ++row_;
-    ++written_;
 }
 
 // The library keeps the rows of each sheet in a temporary file of its own (in
@@ -178,7 +217,9 @@ void WorkbookWriter::CheckRowFile(lxw_worksheet* sheet)
     if (sheet->optimize_tmpfile && std::ferror(sheet->optimize_tmpfile)) {
         const int systemError = errno;
         throw HxError(texts_.collectWorkbookUnwritable.arg(
-            path_, systemError != 0 ? FileErrorReason(systemError, texts_) : texts_.collectWorkbookIncomplete));
+                          path_, systemError != 0 ? FileErrorReason(systemError, texts_)
+                                                  : texts_.collectWorkbookIncomplete),
+                      systemError);
     }
 }
 
@@ -226,16 +267,18 @@ void WorkbookWriter::Save()
         // The library's own text names zip internals; the system's reason
         // (a full disk) says what to do.
         const int systemError = errno;
-        file_->Fail(systemError != 0 ? FileErrorReason(systemError, texts_)
-                                     : QString::fromUtf8(lxw_strerror(result)));
+        if (systemError == 0 || file_->WriteFailed())
+            file_->Fail(QString::fromUtf8(lxw_strerror(result)));
+        file_->Discard();
+        throw HxError(texts_.collectWorkbookUnwritable.arg(path_, FileErrorReason(systemError, texts_)), systemError);
     }
     VerifyWrittenSheets(rowBytes);
     file_->Commit();
     file_.reset();
 }
 
-void WriteWorkbook(const QString& path, const QString& sheetName, const QStringList& lines,
-                   const Texts& texts, const RowDone& rowDone)
+std::vector<qint64> WriteWorkbook(const QString& path, const QString& sheetName, const QStringList& lines,
+                                  const Texts& texts, const RowDone& rowDone)
 {
     WorkbookWriter writer(texts);
     if (!writer.Create(path, sheetName))
@@ -246,4 +289,5 @@ void WriteWorkbook(const QString& path, const QString& sheetName, const QStringL
             rowDone();
     }
     writer.Save();
+    return writer.SplitRows();
 }

@@ -21,9 +21,12 @@ quint16 U16(const QByteArray& b, qint64 at) { return qFromLittleEndian<quint16>(
 quint32 U32(const QByteArray& b, qint64 at) { return qFromLittleEndian<quint32>(b.constData() + at); }
 quint64 U64(const QByteArray& b, qint64 at) { return qFromLittleEndian<quint64>(b.constData() + at); }
 
+// Offsets and sizes come from the file itself: compared so that no sum of two
+// of them can overflow.
 std::optional<QByteArray> ReadAt(QFile& file, qint64 offset, qint64 size)
 {
-    if (offset < 0 || size < 0 || offset + size > file.size() || !file.seek(offset))
+    const qint64 fileSize = file.size();
+    if (offset < 0 || size < 0 || offset > fileSize || size > fileSize - offset || !file.seek(offset))
         return std::nullopt;
     QByteArray bytes = file.read(size);
     if (bytes.size() != size)

@@ -150,7 +150,7 @@ void DurableFile::Discard()
 void DurableFile::FailWithSystemError(int systemError)
 {
     Discard();
-    throw HxError(failureText_.arg(path_, FileErrorReason(systemError, texts_)));
+    throw HxError(failureText_.arg(path_, FileErrorReason(systemError, texts_)), systemError);
 }
 
 void DurableFile::Fail(const QString& reason)

@@ -30,3 +30,8 @@ QString FileErrorReason(int systemError, const Texts& texts)
         return texts.fileReasonSystem.arg(QString::fromLocal8Bit(std::strerror(systemError))).arg(systemError);
     }
 }
+
+bool PassesWithTime(int systemError)
+{
+    return systemError == ENOSPC || systemError == EDQUOT;
+}

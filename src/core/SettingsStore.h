@@ -16,6 +16,8 @@ inline const QString kDataComport = QStringLiteral("\\software\\Tarnwell\\QV7300
 inline const QString kSnPrinter = QStringLiteral("\\software\\Tarnwell\\QV7300\\Firmware\\SNPrinter");
 inline const QString kBoxPrinter = QStringLiteral("\\software\\Tarnwell\\QV7300\\Firmware\\BOXPrinter");
 inline const QString kSettingType = QStringLiteral("\\software\\Tarnwell\\QV7300\\Firmware\\Gb");
+// How received records are read as text: ENCODING, "auto" when missing.
+inline const QString kDataRecords = QStringLiteral("\\software\\Tarnwell\\QV7300\\Data\\Records");
 }  // namespace SettingsKeys
 
 // Value names inside those keys.
@@ -29,6 +31,7 @@ inline const QString kPrinter = QStringLiteral("PRINTER");
 inline const QString kXPos = QStringLiteral("XPOS");
 inline const QString kYPos = QStringLiteral("YPOS");
 inline const QString kSettingType = QStringLiteral("SetGB");
+inline const QString kEncoding = QStringLiteral("ENCODING");
 }  // namespace SettingsValues
 
 // The report of a settings file that cannot be parsed; after it the file reads

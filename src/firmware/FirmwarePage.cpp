@@ -89,6 +89,7 @@ void TFirmwarePage::Compose()
 
 void TFirmwarePage::Wire()
 {
+    WatchPortKind(Lines(), T());
     connect(BitBtn2, &QPushButton::clicked, this, GuardedSlot(context_, this, &TFirmwarePage::BitBtn2Click));
     connect(BitBtn4, &QPushButton::clicked, this, GuardedSlot(context_, this, &TFirmwarePage::BitBtn4Click));
     connect(BitBtn6, &QPushButton::clicked, this, GuardedSlot(context_, this, &TFirmwarePage::BitBtn6Click));

@@ -59,6 +59,15 @@ struct Texts {
     QString portWriteTimedOut;      // %2 milliseconds
     QString portNotOpen;
     QString portOtherReason;        // %2 the system's reason
+    // Why a Bluetooth scanner cannot be connected ("%1" is "ALIAS (ADDRESS)")
+    QString btServiceMissing;
+    QString btNoAdapter;
+    QString btAdapterOff;
+    QString btNotPaired;       // %2 the address
+    QString btProfileInUse;
+    QString btConnectFailed;
+    QString btConnectTimedOut; // %2 seconds
+    QString btLineSettingsUnused;  // the line boxes' tip while a Bluetooth scanner is chosen
     // The `ports` command ("%1" is filled in)
     QString portsUsage;
     QString portsExtraArgument;  // %1 the argument
@@ -129,6 +138,9 @@ struct Texts {
     QString collectWorkbookUnwritable;   // %1 file, %2 reason
     QString collectWorkbookIncomplete;   // the reason: rows lost in the library's temporary files
     QString collectLineTooLongForCell;   // %1 line number, %2 its length
+    QString collectRowsSplit;            // %1 rows whose record took several cells, %2 their numbers
+    QString receiveBadEncoding;          // %1 the encoding given to --encoding
+    QString storedEncodingUnknown;       // %1 the stored encoding, %2 the build's older code page
     QString receiveUsage;
     QString receiveMissingPort;
     QString receiveBadChoice;            // %1 the option, %2 the value given, %3 the values offered
@@ -141,6 +153,7 @@ struct Texts {
     QString receivePrintingStopped;      // standard output cannot be written any more
     QString receiveRecovered;            // %1 records, %2 when their run began receiving, %3 file written
     QString receiveRecoveryFailed;       // %1 records, %2 the save's error, %3 the journal kept
+    QString receiveRecoveredAside;       // %1 records, %2 why their own save is refused, %3 file written
     QString receiveKeptInJournal;        // %1 the journal that keeps the records of a failed save
     // The receive journal ("%1" etc. are filled in)
     QString journalCannotCreate;         // %1 file or folder, %2 reason

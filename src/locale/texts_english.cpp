@@ -46,7 +46,7 @@ Texts MakeEnglishTexts()
     t.portFailed = QStringLiteral("%1\n%2");
     t.portNoneChosen = QStringLiteral(
         "No port is chosen. Pick the scanner's port in the list; when it is not there, plug the scanner in "
-        "(or bind a Bluetooth scanner to an RFCOMM device) and open the list again.");
+        "(or pair a Bluetooth scanner with the system's Bluetooth settings) and open the list again.");
     t.portNotFound = QStringLiteral(
         "%1 does not exist: the scanner or its USB cable is not plugged in, or a Bluetooth scanner is not bound "
         "to an RFCOMM device (sudo rfcomm bind 0 <scanner's address>). Plug it in or bind it, then choose the "
@@ -75,6 +75,28 @@ Texts MakeEnglishTexts()
         "then try again.");
     t.portNotOpen = QStringLiteral("%1 is not open. Open the port, then try again.");
     t.portOtherReason = QStringLiteral("%1 cannot be used: %2");
+    t.btServiceMissing = QStringLiteral(
+        "%1 cannot be reached: the Bluetooth service (bluetoothd) is not running. Start it (sudo systemctl start "
+        "bluetooth), then try again.");
+    t.btNoAdapter = QStringLiteral(
+        "%1 cannot be reached: this computer has no Bluetooth adapter. Plug one in, then try again.");
+    t.btAdapterOff = QStringLiteral(
+        "%1 cannot be reached: Bluetooth is switched off. Turn it on in the system's Bluetooth settings (or "
+        "bluetoothctl power on), then try again.");
+    t.btNotPaired = QStringLiteral(
+        "%1 is not paired with this computer (or was removed). Pair it in the system's Bluetooth settings or with "
+        "bluetoothctl (pair %2, then trust %2), then choose it again.");
+    t.btProfileInUse = QStringLiteral(
+        "%1 cannot be connected: another program holds the Bluetooth serial connection (another copy of this "
+        "one, or a serial tool). Close that program, then try again.");
+    t.btConnectFailed = QStringLiteral(
+        "%1 could not be connected: the scanner is switched off or out of range. Switch it on, bring it near, "
+        "then try again.");
+    t.btConnectTimedOut = QStringLiteral(
+        "%1 did not answer within %2 seconds: the scanner is switched off or out of range. Switch it on, bring "
+        "it near, then try again.");
+    t.btLineSettingsUnused = QStringLiteral(
+        "A Bluetooth scanner needs no line settings: these stay stored for serial ports.");
     t.portsUsage = QStringLiteral("usage: ports");
     t.portsExtraArgument = QStringLiteral("ports takes no arguments: %1");
     t.settingNotText = QStringLiteral("The setting \"%1\" in %2 is not stored as a text.");
@@ -164,10 +186,18 @@ Texts MakeEnglishTexts()
         "the workbook came out incomplete, as its temporary files could not be written whole (most often the disk "
         "of the temporary folder is full); free some space and try again");
     t.collectLineTooLongForCell = QStringLiteral(
-        "Line %1 has %2 characters, more than a workbook cell holds (32767). Nothing was saved.");
+        "Line %1 has %2 characters, more than a workbook row holds (16384 cells of 32767). Nothing was saved.");
+    t.collectRowsSplit = QStringLiteral(
+        "%1 records were longer than a workbook cell holds (32767 characters); each goes on in the next cells of "
+        "its row (B, C, ...). Rows: %2");
+    t.receiveBadEncoding = QStringLiteral(
+        "--encoding takes auto or the name of an encoding this system knows (see iconv -l), not \"%1\"");
+    t.storedEncodingUnknown = QStringLiteral(
+        "The stored encoding \"%1\" is not known on this system. Records are read as UTF-8 where they are valid "
+        "and as %2 otherwise; store another name (see iconv -l) or auto.");
     t.receiveUsage = QStringLiteral(
         "usage: receive --port PORT [--baud B] [--data-bits D] [--parity P] [--stop-bits S] [--end cr|etx] "
-        "[--until-eot] [--save text|csv|xlsx] [--xlsx FILE] [--data-dir DIR]");
+        "[--until-eot] [--save text|csv|xlsx] [--xlsx FILE] [--data-dir DIR] [--encoding auto|NAME]");
     t.receiveMissingPort = QStringLiteral("--port PORT is required");
     t.receiveBadChoice = QStringLiteral("%1 takes %3, not \"%2\"");
     t.receiveXlsxNeedsFile = QStringLiteral("--save xlsx needs --xlsx FILE");
@@ -190,6 +220,9 @@ Texts MakeEnglishTexts()
     t.receiveRecoveryFailed = QStringLiteral(
         "Can not save the %1 records that an earlier receive run ended without saving: %2\nThey stay in the "
         "receive journal %3, and the next receive run tries again.");
+    t.receiveRecoveredAside = QStringLiteral(
+        "Can not save the %1 records that an earlier receive run ended without saving where that run would have: "
+        "%2\nThey are saved as received to %3 instead, and the receive journal is removed.");
     t.receiveKeptInJournal = QStringLiteral(
         "The received records stay in the receive journal %1: once the cause is fixed, the next receive run "
         "saves them first.");

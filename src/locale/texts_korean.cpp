@@ -51,7 +51,7 @@ Texts MakeKoreanTexts()
     t.portFailed = QStringLiteral("%1\n%2");
     t.portNoneChosen = QString::fromUtf8(
         "통신포트가 선택되지 않았습니다. 목록에서 스캐너의 포트를 선택하세요. 목록에 없으면 스캐너를 "
-        "연결하거나 블루투스 스캐너를 RFCOMM 장치에 연결(바인딩)한 뒤 목록을 다시 여세요.");
+        "연결하거나 블루투스 스캐너를 시스템의 블루투스 설정에서 페어링한 뒤 목록을 다시 여세요.");
     t.portNotFound = QString::fromUtf8(
         "%1 장치가 없습니다. 스캐너나 USB 케이블이 연결되어 있지 않거나, 블루투스 스캐너가 RFCOMM 장치에 "
         "바인딩되어 있지 않습니다(sudo rfcomm bind 0 <스캐너 주소>). 연결하거나 바인딩한 뒤 포트를 다시 "
@@ -82,6 +82,29 @@ Texts MakeKoreanTexts()
         "확인한 뒤 다시 시도하세요.");
     t.portNotOpen = QString::fromUtf8("%1 포트가 열려 있지 않습니다. 포트를 연 뒤 다시 시도하세요.");
     t.portOtherReason = QString::fromUtf8("%1 포트를 사용할 수 없습니다: %2");
+    t.btServiceMissing = QString::fromUtf8(
+        "%1 스캐너에 연결할 수 없습니다. 블루투스 서비스(bluetoothd)가 실행 중이 아닙니다. 서비스를 "
+        "시작한 뒤(sudo systemctl start bluetooth) 다시 시도하세요.");
+    t.btNoAdapter = QString::fromUtf8(
+        "%1 스캐너에 연결할 수 없습니다. 이 컴퓨터에 블루투스 어댑터가 없습니다. 어댑터를 연결한 뒤 다시 "
+        "시도하세요.");
+    t.btAdapterOff = QString::fromUtf8(
+        "%1 스캐너에 연결할 수 없습니다. 블루투스가 꺼져 있습니다. 시스템의 블루투스 설정에서(또는 "
+        "bluetoothctl power on으로) 블루투스를 켠 뒤 다시 시도하세요.");
+    t.btNotPaired = QString::fromUtf8(
+        "%1 스캐너가 이 컴퓨터와 페어링되어 있지 않습니다(또는 삭제되었습니다). 시스템의 블루투스 설정이나 "
+        "bluetoothctl(pair %2, trust %2)로 페어링한 뒤 다시 선택하세요.");
+    t.btProfileInUse = QString::fromUtf8(
+        "%1 스캐너에 연결할 수 없습니다. 다른 프로그램(이 프로그램의 다른 실행본이나 시리얼 도구)이 블루투스 "
+        "시리얼 연결을 사용하고 있습니다. 그 프로그램을 닫은 뒤 다시 시도하세요.");
+    t.btConnectFailed = QString::fromUtf8(
+        "%1 스캐너에 연결하지 못했습니다. 스캐너가 꺼져 있거나 통신 범위 밖에 있습니다. 스캐너를 켜서 가까이 "
+        "둔 뒤 다시 시도하세요.");
+    t.btConnectTimedOut = QString::fromUtf8(
+        "%1 스캐너가 %2초 안에 응답하지 않았습니다. 스캐너가 꺼져 있거나 통신 범위 밖에 있습니다. 스캐너를 "
+        "켜서 가까이 둔 뒤 다시 시도하세요.");
+    t.btLineSettingsUnused = QString::fromUtf8(
+        "블루투스 스캐너에는 통신 설정이 필요 없습니다. 이 설정은 시리얼 포트를 위해 저장됩니다.");
     t.portsUsage = QString::fromUtf8("사용법: ports");
     t.portsExtraArgument = QString::fromUtf8("ports 명령은 인수를 받지 않습니다: %1");
     t.settingNotText = QString::fromUtf8("%2의 설정 \"%1\"이(가) 문자열로 저장되어 있지 않습니다.");
@@ -171,10 +194,20 @@ Texts MakeKoreanTexts()
         "임시 파일을 끝까지 쓰지 못해 엑셀 파일이 온전하게 만들어지지 않았습니다(대개 임시 폴더가 있는 디스크가 "
         "가득 찬 경우입니다). 공간을 확보한 뒤 다시 시도하세요");
     t.collectLineTooLongForCell = QString::fromUtf8(
-        "%1번째 줄이 %2자로, 엑셀 셀 하나에 들어가는 최대 길이(32767자)를 넘습니다. 저장되지 않았습니다.");
+        "%1번째 줄이 %2자로, 엑셀 행 하나에 들어가는 최대 길이(셀 16384개 × 32767자)를 넘습니다. 저장되지 "
+        "않았습니다.");
+    t.collectRowsSplit = QString::fromUtf8(
+        "레코드 %1건이 엑셀 셀 하나에 들어가는 길이(32767자)보다 길어, 같은 행의 다음 셀(B, C, ...)에 이어서 "
+        "저장했습니다. 행: %2");
+    t.receiveBadEncoding = QString::fromUtf8(
+        "--encoding에는 auto 또는 이 시스템이 아는 인코딩 이름(iconv -l 참고)을 써야 합니다 (입력: \"%1\")");
+    t.storedEncodingUnknown = QString::fromUtf8(
+        "저장된 인코딩 \"%1\"을(를) 이 시스템에서 알 수 없습니다. 레코드는 올바른 UTF-8이면 UTF-8로, 아니면 %2(으)로 "
+        "읽습니다. 다른 이름(iconv -l 참고)이나 auto를 저장하세요.");
     t.receiveUsage = QString::fromUtf8(
         "사용법: receive --port 포트 [--baud 속도] [--data-bits 비트] [--parity 패리티] [--stop-bits 정지비트] "
-        "[--end cr|etx] [--until-eot] [--save text|csv|xlsx] [--xlsx 파일] [--data-dir 폴더]");
+        "[--end cr|etx] [--until-eot] [--save text|csv|xlsx] [--xlsx 파일] [--data-dir 폴더] "
+        "[--encoding auto|인코딩]");
     t.receiveMissingPort = QString::fromUtf8("--port 포트를 지정해야 합니다");
     t.receiveBadChoice = QString::fromUtf8("%1에는 %3 중 하나를 써야 합니다 (입력: \"%2\")");
     t.receiveXlsxNeedsFile = QString::fromUtf8("--save xlsx에는 --xlsx 파일이 필요합니다");
@@ -195,6 +228,9 @@ Texts MakeKoreanTexts()
     t.receiveRecoveryFailed = QString::fromUtf8(
         "이전 receive 실행이 저장하지 못하고 끝난 레코드 %1건을 저장할 수 없습니다: %2\n레코드는 수신 기록 "
         "파일 %3에 남아 있으며, 다음 receive 실행이 다시 저장을 시도합니다.");
+    t.receiveRecoveredAside = QString::fromUtf8(
+        "이전 receive 실행이 저장하지 못하고 끝난 레코드 %1건을 원래 저장할 곳에 저장할 수 없습니다: %2\n대신 "
+        "받은 그대로 %3에 저장했고, 수신 기록 파일은 지웠습니다.");
     t.receiveKeptInJournal = QString::fromUtf8(
         "수신된 레코드는 수신 기록 파일 %1에 남아 있습니다. 원인을 해결한 뒤 receive를 실행하면 이 레코드를 "
         "먼저 저장합니다.");

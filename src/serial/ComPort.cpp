@@ -1,5 +1,7 @@
 #include "ComPort.h"
 
+#include "BluetoothLink.h"
+#include "BluetoothPorts.h"
 #include "HxError.h"
 #include "PortDrain.h"
 
@@ -58,10 +60,17 @@ void ComPort::SetSettings(const PortSettings& settings)
 
 void ComPort::Open()
 {
-    if (port_.isOpen())
+    if (IsOpen())
         return;
+    // Only a Bluetooth connect lets events in while it opens.
+    if (opening_)
+        Throw(DiagnoseFailureWhileOpen(DeviceName(), QSerialPort::NotOpenError, 0));
     if (settings_.portName.isEmpty()) {
         Throw(DiagnoseOpenFailure(QString(), QSerialPort::NoError, 0));
+    }
+    if (IsBluetoothAddress(settings_.portName)) {
+        OpenBluetooth();
+        return;
     }
     FlagScope opening(opening_);
     // Set while closed, these are applied by open(), which fails and leaves
@@ -80,6 +89,30 @@ void ComPort::Open()
     port_.clearError();
     deviceErrorReported_ = false;
     notificationPending_ = false;
+}
+
+void ComPort::OpenBluetooth()
+{
+    std::unique_ptr<BluetoothLink> link;
+    PortFailure failure;
+    {
+        FlagScope opening(opening_);
+        link = BluetoothLink::Connect(settings_.portName.toUpper(), kBluetoothConnectMs, inputQueueSize_, failure);
+    }
+    if (!link)
+        Throw(failure);
+    link_ = std::move(link);
+    connect(link_.get(), &BluetoothLink::ReadyRead, this, &ComPort::OnReadyRead);
+    connect(link_.get(), &BluetoothLink::Lost, this, &ComPort::OnLinkLost);
+    deviceErrorReported_ = false;
+    notificationPending_ = false;
+}
+
+QString ComPort::DeviceName() const
+{
+    if (link_)
+        return link_->Name();
+    return IsBluetoothAddress(settings_.portName) ? settings_.portName : PortDevicePath(settings_.portName);
 }
 
 // The system raises DTR and RTS when it opens a port; the scanner expects
@@ -125,38 +158,70 @@ QString ComPort::Describe(const PortFailure& failure) const
 void ComPort::Close()
 {
     notificationPending_ = false;
+    if (opening_ && !port_.isOpen())
+        BluetoothLink::CancelConnect();
+    link_.reset();
     if (port_.isOpen())
         port_.close();
 }
 
 bool ComPort::IsOpen() const
 {
-    return port_.isOpen();
+    return port_.isOpen() || link_;
 }
 
 qint64 ComPort::Waiting() const
 {
+    if (link_)
+        return link_->Waiting();
     return port_.isOpen() ? port_.bytesAvailable() : 0;
 }
 
 QByteArray ComPort::Read(qint64 maxCount)
 {
-    if (!port_.isOpen() || maxCount <= 0)
+    if (!IsOpen() || maxCount <= 0)
         return QByteArray();
-    return port_.read(maxCount);
+    return link_ ? link_->Read(maxCount) : port_.read(maxCount);
 }
 
 void ComPort::Write(const QByteArray& data)
 {
-    if (!port_.isOpen())
-        Throw(DiagnoseFailureWhileOpen(PortDevicePath(settings_.portName), QSerialPort::NotOpenError, 0));
+    if (!IsOpen())
+        Throw(DiagnoseFailureWhileOpen(DeviceName(), QSerialPort::NotOpenError, 0));
     if (data.isEmpty())
         return;
     {
         FlagScope writing(writing_);
-        WaitUntilWritten(data);
+        if (link_)
+            WriteBluetooth(data);
+        else
+            WaitUntilWritten(data);
     }
     PostPendingNotification();
+}
+
+// A socket has no line to drain: what it has taken is on its way.
+void ComPort::WriteBluetooth(const QByteArray& data)
+{
+    const milliseconds timeout = kWriteTimeoutPerByte * data.size() + kWriteTimeoutBase;
+    const int systemError = link_->Write(data, timeout.count());
+    if (systemError == 0)
+        return;
+    PortFailure failure = DiagnoseFailureWhileOpen(
+        DeviceName(), systemError == ETIMEDOUT ? QSerialPort::TimeoutError : QSerialPort::WriteError, systemError);
+    failure.milliseconds = timeout.count();
+    // The throw tells a lost link; its own report would tell it twice.
+    if (systemError != ETIMEDOUT)
+        deviceErrorReported_ = true;
+    Throw(failure);
+}
+
+void ComPort::OnLinkLost(int systemError)
+{
+    if (deviceErrorReported_)
+        return;
+    deviceErrorReported_ = true;
+    emit DeviceError(Describe(DiagnoseFailureWhileOpen(DeviceName(), QSerialPort::ResourceError, systemError)));
 }
 
 void ComPort::WaitUntilWritten(const QByteArray& data)
@@ -201,6 +266,11 @@ void ComPort::WaitUntilWritten(const QByteArray& data)
 
 void ComPort::ClearBuffer(bool input, bool output)
 {
+    if (link_) {
+        if (input)
+            link_->ClearInput();
+        return;
+    }
     if (!port_.isOpen())
         return;
     QSerialPort::Directions directions;
@@ -223,13 +293,13 @@ void ComPort::OnReadyRead()
 
 void ComPort::NotifyWaiting()
 {
-    if (!port_.isOpen())
+    if (!IsOpen())
         return;
     if (Busy()) {
         notificationPending_ = true;
         return;
     }
-    const qint64 waiting = port_.bytesAvailable();
+    const qint64 waiting = Waiting();
     if (waiting <= 0)
         return;
     {
@@ -243,7 +313,7 @@ void ComPort::NotifyWaiting()
 // Write or the handler that just returned is not re-entered.
 void ComPort::PostPendingNotification()
 {
-    if (!notificationPending_ || Busy() || !port_.isOpen())
+    if (!notificationPending_ || Busy() || !IsOpen())
         return;
     notificationPending_ = false;
     QMetaObject::invokeMethod(this, &ComPort::NotifyWaiting, Qt::QueuedConnection);

@@ -7,6 +7,9 @@
 #include <QByteArray>
 #include <QObject>
 #include <QSerialPort>
+#include <memory>
+
+class BluetoothLink;
 
 // A Write whose bytes reached the system but whose wait for them to leave the
 // port failed (the line hung up meanwhile): unlike any other failed Write, the
@@ -20,6 +23,8 @@ public:
 // and RTS held inactive, reads that return what has arrived, and writes that
 // block until the bytes have left the port. Errors are thrown as PortError,
 // whose text gives the reason and the remedy in the language of `texts`.
+// A port name that is a Bluetooth address opens the paired scanner's serial
+// port profile through BlueZ instead; the line settings do not apply to it.
 class ComPort : public QObject {
     Q_OBJECT
 public:
@@ -30,7 +35,11 @@ public:
     void SetSettings(const PortSettings& settings);
     const PortSettings& Settings() const { return settings_; }
 
-    void Open();   // throws when the port cannot be opened or a setting is refused
+    // Throws when the port cannot be opened or a setting is refused. A
+    // Bluetooth scanner is connected with the event loop running, for at most
+    // kBluetoothConnectMs; Close meanwhile ends the attempt.
+    void Open();
+    static constexpr int kBluetoothConnectMs = 10000;
     void Close();  // harmless when closed
     bool IsOpen() const;
 
@@ -47,6 +56,10 @@ signals:
     void DeviceError(const QString& reason);
 
 private:
+    void OpenBluetooth();
+    void WriteBluetooth(const QByteArray& data);
+    void OnLinkLost(int systemError);
+    QString DeviceName() const;  // for messages
     void OnReadyRead();
     void OnErrorOccurred(QSerialPort::SerialPortError error);
     void NotifyWaiting();
@@ -61,6 +74,7 @@ private:
     QString Describe(const PortFailure& failure) const;
 
     QSerialPort port_;
+    std::unique_ptr<BluetoothLink> link_;  // while a Bluetooth scanner is open
     const Texts& texts_;
     PortSettings settings_;
     qint64 inputQueueSize_;

@@ -1,10 +1,13 @@
 #include "LineControls.h"
 
+#include "BluetoothPorts.h"
+#include "Controls.h"
 #include "Designer.h"
 #include "Texts.h"
 
 #include <QComboBox>
 #include <QGroupBox>
+#include <QPointer>
 #include <QSignalBlocker>
 
 namespace {
@@ -22,6 +25,43 @@ void SelectIndex(QComboBox* list, int index)
 {
     const QSignalBlocker quiet(list);
     list->setCurrentIndex(index);
+}
+
+const char* const kWatcherName = "hx-port-kind";
+
+// Lives beside the port list as its child; finds no other use.
+class PortKindWatcher : public QObject {
+public:
+    PortKindWatcher(const LineControls& controls, const QString& tip) : QObject(controls.port), tip_(tip)
+    {
+        setObjectName(QLatin1String(kWatcherName));
+        for (QComboBox* box : {controls.baudRate, controls.dataBits, controls.parity, controls.stopBits})
+            boxes_.append(box);
+        list_ = controls.port;
+    }
+
+    void Update()
+    {
+        const bool bluetooth =
+            list_->currentIndex() >= 0 && !BluetoothAddressOf(list_->currentText()).isEmpty();
+        for (const QPointer<QComboBox>& box : boxes_) {
+            if (!box)
+                continue;
+            box->setEnabled(!bluetooth);
+            box->setToolTip(bluetooth ? tip_ : QString());
+        }
+    }
+
+private:
+    QComboBox* list_ = nullptr;
+    QList<QPointer<QComboBox>> boxes_;
+    QString tip_;
+};
+
+void UpdatePortKind(QComboBox* list)
+{
+    if (auto* watcher = list->findChild<QObject*>(QLatin1String(kWatcherName), Qt::FindDirectChildrenOnly))
+        static_cast<PortKindWatcher*>(watcher)->Update();
 }
 
 }  // namespace
@@ -63,6 +103,7 @@ void ShowLineTexts(const LineControls& controls, const LineTexts& texts)
             index = i;
     }
     SelectIndex(list, index);
+    UpdatePortKind(list);
     controls.baudRate->setCurrentText(texts.baudRate);
     controls.dataBits->setCurrentText(texts.dataBits);
     controls.parity->setCurrentText(texts.parity);
@@ -72,4 +113,12 @@ void ShowLineTexts(const LineControls& controls, const LineTexts& texts)
 void FillPortList(TPortCombo* list, const std::function<QStringList()>& entries)
 {
     list->Refill(entries ? entries() : QStringList());
+    UpdatePortKind(list);
+}
+
+void WatchPortKind(const LineControls& controls, const Texts& texts)
+{
+    auto* watcher = new PortKindWatcher(controls, texts.btLineSettingsUnused);
+    QObject::connect(controls.port, &QComboBox::currentIndexChanged, watcher, [watcher] { watcher->Update(); });
+    watcher->Update();
 }

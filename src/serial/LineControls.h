@@ -37,6 +37,12 @@ LineTexts ReadLineTexts(const LineControls& controls);
 // No change event is raised.
 void ShowLineTexts(const LineControls& controls, const LineTexts& texts);
 
+// Greys the four boxes out, with a tip that says why, while a Bluetooth
+// scanner is chosen: its line settings do not apply, though they stay stored.
+// Follows every later change of the choice (ShowLineTexts, FillPortList and
+// the operator's).
+void WatchPortKind(const LineControls& controls, const Texts& texts);
+
 // Refills a port list with the current entries, keeping the chosen entry
 // while it is offered (TPortCombo::Refill); raises no change event.
 void FillPortList(TPortCombo* list, const std::function<QStringList()>& entries);

@@ -1,5 +1,6 @@
 #include "LineSettings.h"
 
+#include "BluetoothPorts.h"
 #include "CommandLine.h"
 
 #include <array>
@@ -104,6 +105,11 @@ QSerialPort::StopBits StopBitsFromText(const QString& text)
 
 QString PortNameFromEntry(const QString& entry)
 {
+    // A Bluetooth scanner's alias may hold colons too; its entry is told by
+    // the address in brackets at its end.
+    const QString address = BluetoothAddressOf(entry);
+    if (!address.isEmpty())
+        return address;
     // The entry is "name : device"; the name ends two characters before the
     // colon. A device name may hold colons, a port name never does.
     const int colon = entry.indexOf(QLatin1Char(':'));
@@ -137,6 +143,9 @@ bool TakeLineOption(OptionReader& reader, const QString& option, LineTexts& text
     for (const auto& [name, field] : options) {
         if (option == QLatin1String(name)) {
             texts.*field = reader.Value();
+            // A Bluetooth scanner may be named by its whole list entry.
+            if (field == &LineTexts::portName && !BluetoothAddressOf(texts.portName).isEmpty())
+                texts.portName = BluetoothAddressOf(texts.portName);
             return true;
         }
     }

@@ -20,7 +20,8 @@ class OptionReader;
 
 // The line options of `flash` and `receive` (--port, --baud, --data-bits,
 // --parity, --stop-bits), taking the texts of the pages' boxes: when `option`
-// is one of them its value goes into `texts` and the answer is true.
+// is one of them its value goes into `texts` and the answer is true. --port
+// takes a Bluetooth scanner's address or its whole list entry.
 bool TakeLineOption(OptionReader& reader, const QString& option, LineTexts& texts);
 
 // What a closed port is set to before it is opened.
@@ -40,7 +41,8 @@ struct PortSettings {
 
 // The port name of a port list entry: everything before the blank that
 // precedes the first colon ("COM3 : Serial0" gives "COM3"); empty when there is
-// no colon or it stands first or second.
+// no colon or it stands first or second. A Bluetooth scanner's entry gives its
+// address ("Scanner (00:11:22:AA:BB:CC)" gives "00:11:22:AA:BB:CC").
 QString PortNameFromEntry(const QString& entry);
 
 // Turns the texts into port settings with the fixed fallbacks for texts that

@@ -140,6 +140,20 @@ QString DescribePortFailure(const PortFailure& failure, const Texts& texts)
         return texts.portWriteTimedOut.arg(device, QString::number(failure.milliseconds));
     case PortProblem::NotOpen:
         return texts.portNotOpen.arg(device);
+    case PortProblem::BluetoothServiceMissing:
+        return texts.btServiceMissing.arg(device);
+    case PortProblem::BluetoothNoAdapter:
+        return texts.btNoAdapter.arg(device);
+    case PortProblem::BluetoothOff:
+        return texts.btAdapterOff.arg(device);
+    case PortProblem::NotPaired:
+        return texts.btNotPaired.arg(device, failure.address);
+    case PortProblem::ProfileInUse:
+        return texts.btProfileInUse.arg(device);
+    case PortProblem::ConnectFailed:
+        return texts.btConnectFailed.arg(device);
+    case PortProblem::ConnectTimedOut:
+        return texts.btConnectTimedOut.arg(device, QString::number(failure.milliseconds / 1000));
     case PortProblem::Other:
         break;
     }

@@ -17,6 +17,14 @@ enum class PortProblem {
     HungUp,        // failed while open: switched off, out of range, cable pulled
     WriteTimedOut, // written bytes did not leave in time
     NotOpen,       // used while closed
+    // A Bluetooth scanner (the device is "ALIAS (ADDRESS)", or the address):
+    BluetoothServiceMissing,  // no system bus, or BlueZ not running
+    BluetoothNoAdapter,       // the computer has no Bluetooth adapter
+    BluetoothOff,             // the adapter is switched off
+    NotPaired,                // not paired, or removed from the paired devices
+    ProfileInUse,             // another program holds the serial port profile or the connection
+    ConnectFailed,            // switched off or out of range
+    ConnectTimedOut,          // no answer within the connect time
     Other,         // none of these: the system's own reason
 };
 
@@ -25,7 +33,8 @@ struct PortFailure {
     QString device;          // the device path, such as /dev/ttyUSB0
     QString group;           // Permission: the device's group as the system names it
     QString holder;          // InUse: the program holding the port, empty when the system does not tell
-    qint64 milliseconds = 0; // WriteTimedOut: the time the bytes had
+    qint64 milliseconds = 0; // WriteTimedOut: the time the bytes had; ConnectTimedOut: the time the connect had
+    QString address;         // NotPaired: the Bluetooth address
     int systemError = 0;     // the errno behind the failure, 0 when unknown
     QString systemReason;    // the port layer's own words, shown only for a failure of no known kind
 };

@@ -1,5 +1,7 @@
 #include "PortMap.h"
 
+#include "BluetoothPorts.h"
+
 #include <QCollator>
 #include <QSerialPortInfo>
 #include <algorithm>
@@ -74,4 +76,4 @@ QStringList PortListEntries(const QList<PortMapEntry>& map)
     return entries;
 }
 
-QStringList SystemPortEntries() { return PortListEntries(ReadPortMap()); }
+QStringList SystemPortEntries() { return PortListEntries(ReadPortMap()) + BluetoothPortEntries(); }

@@ -21,6 +21,7 @@ QList<PortMapEntry> ReadPortMap();
 
 // "port name : device name" for each entry, in list order.
 QStringList PortListEntries(const QList<PortMapEntry>& map);
+// The entries of ReadPortMap, then those of the paired Bluetooth scanners.
 QStringList SystemPortEntries();
 
 // The parts ReadPortMap is made of.

@@ -30,7 +30,7 @@ TEST(DailyFile, AppendsLinesAfterTheOldOnesWithCrLf)
     struct Case {
         const char* name;
         std::optional<QByteArray> old;  // nothing: no file yet
-        QStringList lines;
+        QList<QByteArray> lines;
         QByteArray expected;
     };
     const Case cases[] = {
@@ -47,12 +47,13 @@ TEST(DailyFile, AppendsLinesAfterTheOldOnesWithCrLf)
          QByteArray(1024 * 1024 - 1, 'a') + "\r\nB\r\nC\r\nD\r\n"},
         {"a large file with LF only", QByteArray("x\n").repeated(600000), {"D"},
          QByteArray("x\r\n").repeated(600000) + "D\r\n"},
-        {"old bytes that are not UTF-8 are kept", QByteArray("\xB5\xFF\n"), {"A"}, "\xB5\xFF\r\nA\r\n"},
-        {"new lines unchanged, UTF-8 without a mark", std::nullopt,
-         {"a,b", QString::fromUtf8("스캔"), QStringLiteral("\u00B5"), ""},
-         "a,b\r\n\xEC\x8A\xA4\xEC\xBA\x94\r\n\xC2\xB5\r\n\r\n"},
+        {"old bytes that are not UTF-8 are kept", QByteArray("\xB5\xFF\n\xC7\xD1\xB1\xDB\r"), {"A"},
+         "\xB5\xFF\r\n\xC7\xD1\xB1\xDB\r\nA\r\n"},
+        {"new lines as their bytes, whatever the encoding, without a mark", std::nullopt,
+         {"a,b", "\xEC\x8A\xA4\xEC\xBA\x94", "\xC7\xD1\xB1\xDB", "Gr\xFC\xDF" "e", QByteArray("\0\xFF", 2), ""},
+         QByteArray("a,b\r\n\xEC\x8A\xA4\xEC\xBA\x94\r\n\xC7\xD1\xB1\xDB\r\nGr\xFC\xDF" "e\r\n\0\xFF\r\n\r\n", 32)},
         {"a record with a line feed stays one write", std::nullopt, {"A\nB"}, "A\nB\r\n"},
-        {"a line longer than a write block", std::nullopt, {"x", QString(70000, QLatin1Char('y')), "z"},
+        {"a line longer than a write block", std::nullopt, {"x", QByteArray(70000, 'y'), "z"},
          "x\r\n" + QByteArray(70000, 'y') + "\r\nz\r\n"},
     };
     for (const Case& c : cases) {
@@ -126,7 +127,7 @@ TEST(DailyFile, AWriteThatFailsHalfWayLeavesTheOldFileIntact)
     const QString path = DailyFilePath(dir.path(), kDay, DailyFileForm::Text);
     const QByteArray old = QByteArray("older record\n").repeated(1000);
     WriteBytes(path, old);
-    const QStringList lines(20000, QStringLiteral("0123456789ABCDEF"));  // about 360 KB
+    const QList<QByteArray> lines(20000, "0123456789ABCDEF");  // about 360 KB
     const QString error = ErrorOf([&] {
         const FileSizeLimit limit(100 * 1024);
         AppendToDailyFile(dir.path(), kDay, DailyFileForm::Text, lines, texts);
@@ -171,7 +172,7 @@ TEST(DailyFile, LineWriterStopsAtTheFirstFailedWrite)
 {
     QBuffer closed;  // not open: every write fails
     int linesDone = 0;
-    EXPECT_FALSE(WriteDailyLines(closed, QStringList(100000, "A"), [&] { ++linesDone; }));
+    EXPECT_FALSE(WriteDailyLines(closed, QList<QByteArray>(100000, "A"), [&] { ++linesDone; }));
     EXPECT_LT(linesDone, 100000);
 }
 

@@ -65,6 +65,83 @@ TEST(LineStore, RemovesAndEditsWithoutDisturbingTheOtherLines)
     EXPECT_TRUE(store.Texts().isEmpty());
 }
 
+// Each received line keeps its bytes whatever its text reads as: after the
+// lines before it were typed, saved and removed, or a paragraph separator or
+// a line feed came in a record; a line the operator changed, and the upload
+// separator, keep none and are saved as their text.
+TEST(LineStore, ReceivedLinesKeepTheirBytesUntilChanged)
+{
+    LineStore store;
+    store.AppendTexts({"typed"});
+    QList<ListLine> received(6);
+    received[0].text = "A";
+    received[0].received = "A";
+    received[1].text = QString::fromUtf8("ÇÑ±Û");
+    received[1].received = "\xC7\xD1\xB1\xDB";
+    received[2].text = QStringLiteral("P\u2029Q");
+    received[2].received = "P\xE2\x80\xA9Q";
+    received[3].text = "=================";  // made here: no bytes
+    received[4].text = "L\nF";
+    received[4].received = "L\nF";
+    received[5].text = "changed";
+    received[5].received = "\xFF";
+    store.AppendLines(received);
+    store.Publish();
+    EXPECT_TRUE(store.setData(store.index(6), "rechanged", Qt::EditRole));
+    EXPECT_TRUE(store.setData(store.index(1), "A", Qt::EditRole)) << "committed unchanged: still received";
+    const QList<ListLine> lines = store.Lines();
+    ASSERT_EQ(lines.size(), 7);
+    EXPECT_EQ(lines[0], (ListLine{"typed", std::nullopt}));
+    for (int i = 1; i < 6; ++i)
+        EXPECT_EQ(lines[i], received[i - 1]) << i;
+    EXPECT_EQ(lines[6], (ListLine{"rechanged", std::nullopt}));
+    EXPECT_EQ(DailyFileBytes(lines),
+              (QList<QByteArray>{"typed", "A", "\xC7\xD1\xB1\xDB", "P\xE2\x80\xA9Q", "=================", "L\nF",
+                                 "rechanged"}));
+
+    ASSERT_TRUE(store.RemoveLeading({"typed", "A"}));
+    const QList<ListLine> left = store.Lines();
+    ASSERT_EQ(left.size(), 5);
+    EXPECT_EQ(left[0], received[1]);
+    store.AppendItems({Record("\xFF"), UploadEnd()}, "=");
+    EXPECT_TRUE(store.Received(5));
+    EXPECT_FALSE(store.Received(6)) << "the separator is saved as its text";
+}
+
+// Received lines are read with the page's decoder, and read again when it
+// changes; typed lines are their UTF-8 whatever it is.
+TEST(LineStore, ReadsReceivedLinesWithTheChosenDecoder)
+{
+    struct Case {
+        const char* name;
+        QByteArray legacy;
+        QString fixed;
+        QStringList texts;
+    };
+    const Case cases[] = {
+        {"UTF-8 where valid, else Windows-1252", LegacyEncoding(false), {},
+         {QString::fromUtf8("ÇÑ±Û"), QString::fromUtf8("한"), QString::fromUtf8("한")}},
+        {"UTF-8 where valid, else CP949", LegacyEncoding(true), {},
+         {QString::fromUtf8("한글"), QString::fromUtf8("한"), QString::fromUtf8("한")}},
+        {"one encoding fixed for every record", LegacyEncoding(true), "WINDOWS-1252",
+         {QString::fromUtf8("ÇÑ±Û"), QString::fromUtf8("í•œ"), QString::fromUtf8("한")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LineStore store;
+        store.AppendItems({Record("\xC7\xD1\xB1\xDB"), Record("\xED\x95\x9C")}, "=");
+        store.AppendTexts({QString::fromUtf8("한")});
+        store.Publish();
+        QSignalSpy changed(&store, &QAbstractItemModel::dataChanged);
+        const std::optional<RecordDecoder> decoder = RecordDecoder::Make(c.legacy, c.fixed);
+        ASSERT_TRUE(decoder);
+        store.SetDecoder(*decoder);
+        EXPECT_EQ(store.Texts(), c.texts);
+        EXPECT_EQ(changed.size(), 1) << "the views show every line again";
+        EXPECT_EQ(store.Bytes(0).toByteArray(), "\xC7\xD1\xB1\xDB");
+    }
+}
+
 // Counting and saving see every line at once; views get the rows in one
 // insertion when they are published.
 TEST(LineStore, ViewsLearnOfAppendedLinesWhenTheyArePublished)

@@ -114,7 +114,51 @@ TEST(ReceiveCommand, PrintsRecordsAsTheyCompleteAndSavesTheDayAtEot)
     const QString path = DailyFilePath(data.path(), QDate::currentDate(), DailyFileForm::Comma);
     EXPECT_EQ(output, (QStringList{"\x02" "0012", "12345678901234567890", "", QString::fromUtf8("split\u00B5"),
                                    "=================", path}));
-    EXPECT_EQ(ReadBytes(path), "\x02" "0012\r\n12345678901234567890\r\n\r\nsplit\xC2\xB5\r\n=================\r\n");
+    EXPECT_EQ(ReadBytes(path), "\x02" "0012\r\n12345678901234567890\r\n\r\nsplit\xB5\r\n=================\r\n");
+}
+
+// The day's file holds each record's bytes as they came, whatever their
+// encoding: every byte value but the framing ones (ETX, EOT, and CR, which is
+// removed); records in UTF-8, CP949 and Latin-1. The printed records are
+// text, read in the build's older code page where they are not UTF-8, or in
+// the encoding given.
+TEST(ReceiveCommand, TheDayFileHoldsTheBytesAsTheyCame)
+{
+    QByteArray everyByte;
+    for (int byte = 0; byte < 256; ++byte) {
+        if (byte != 0x03 && byte != 0x04)
+            everyByte.append(char(byte));
+    }
+    const QByteArray words = "\xEC\x8A\xA4\xEC\xBA\x94\x03\xC7\xD1\xB1\xDB\x03Gr\xFC\xDF" "e\x03";
+    struct Case {
+        const char* program;
+        QStringList options;
+        QStringList printed;  // the three words
+    };
+    const Case cases[] = {
+        {"hx7300setup_eng", {}, {QString::fromUtf8("스캔"), QString::fromUtf8("ÇÑ±Û"), QString::fromUtf8("Grüße")}},
+        {"hx7300setup", {}, {QString::fromUtf8("스캔"), QString::fromUtf8("한글"), QString::fromUtf8("Gr廻e")}},
+        {"hx7300setup", {"--encoding", "windows-1252"},
+         {QString::fromUtf8("ìŠ¤ìº”"), QString::fromUtf8("ÇÑ±Û"), QString::fromUtf8("Grüße")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.program);
+        PtyPair pty;
+        ASSERT_TRUE(pty.Ready()) << "socat is needed for this test";
+        QTemporaryDir data;
+        ReceiveRun run(pty, QStringList{"--until-eot", "--data-dir", data.path()} + c.options, {}, c.program);
+        ASSERT_TRUE(run.PortOpen());
+        run.Send(everyByte.left(0x20) + "\x03" + words);
+        EXPECT_EQ(run.WaitForLines(5).mid(2), c.printed) << "the record with a line feed prints as two lines";
+        run.Send(everyByte + "\x03\x04");
+        run.Finish();
+        EXPECT_EQ(run.Process().exitCode(), 0) << run.StandardError().toStdString();
+        QByteArray withoutCr = everyByte;
+        withoutCr.remove(withoutCr.indexOf('\r'), 1);
+        const QString path = DailyFilePath(data.path(), QDate::currentDate(), DailyFileForm::Text);
+        EXPECT_EQ(ReadBytes(path), withoutCr.left(0x20 - 1) + "\r\n\xEC\x8A\xA4\xEC\xBA\x94\r\n\xC7\xD1\xB1\xDB\r\n"
+                                   "Gr\xFC\xDF" "e\r\n" + withoutCr + "\r\n=================\r\n");
+    }
 }
 
 // Ctrl+C, SIGTERM and the hang-up of a closed terminal or SSH session end the
@@ -206,29 +250,44 @@ TEST(ReceiveCommand, TwoRunsSavingAtOnceKeepBothSets)
 }
 
 // A record with a NUL byte or a leading byte-order mark reaches the workbook
-// whole, as it reaches the day's files.
+// whole, as it reaches the day's files; records in CP949 or Latin-1 show
+// their words, and a byte the encoding has no character for shows its value.
 TEST(ReceiveCommand, WorkbookCellsHoldWholeRecords)
 {
     if (OpenpyxlMissing())
         GTEST_SKIP() << "python3-openpyxl is not installed: the workbook cannot be read back";
-    PtyPair pty;
-    ASSERT_TRUE(pty.Ready()) << "socat is needed for this test";
-    QTemporaryDir dir;
-    const QString workbook = dir.filePath("scans.xlsx");
-    ReceiveRun run(pty, {"--until-eot", "--xlsx", workbook});
-    ASSERT_TRUE(run.PortOpen());
-    static const char upload[] = "nul\0inside\x03\xEF\xBB\xBFmark first\x03_x0041_\x03\x04";
-    run.Send(QByteArray(upload, sizeof upload - 1));
-    run.Finish();
-    ASSERT_EQ(run.Process().exitCode(), 0) << run.StandardError().toStdString();
+    static const char upload[] = "nul\0inside\x03\xEF\xBB\xBFmark first\x03_x0041_\x03\xC7\xD1\xB1\xDB\x03"
+                                 "Gr\xFC\xDF" "e \x81\x03\x04";
+    const QString common[] = {QStringLiteral("nul") + QChar(0) + QStringLiteral("inside"),
+                              QChar(0xFEFF) + QStringLiteral("mark first"), "_x0041_"};
+    struct Case {
+        const char* program;
+        QStringList options;
+        QString cp949, latin1;
+    };
+    const Case cases[] = {
+        {"hx7300setup_eng", {}, QString::fromUtf8("ÇÑ±Û"), QString::fromUtf8("Grüße \\x81")},
+        {"hx7300setup", {}, QString::fromUtf8("한글"), QString::fromUtf8("Gr廻e \\x81")},
+        {"hx7300setup_eng", {"--encoding", "UTF-8"}, QString::fromUtf8("\\xC7ѱ\\xDB"),
+         QStringLiteral("Gr\\xFC\\xDF" "e \\x81")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.program);
+        PtyPair pty;
+        ASSERT_TRUE(pty.Ready()) << "socat is needed for this test";
+        QTemporaryDir dir;
+        const QString workbook = dir.filePath("scans.xlsx");
+        ReceiveRun run(pty, QStringList{"--until-eot", "--xlsx", workbook} + c.options, {}, c.program);
+        ASSERT_TRUE(run.PortOpen());
+        run.Send(QByteArray(upload, sizeof upload - 1));
+        run.Finish();
+        ASSERT_EQ(run.Process().exitCode(), 0) << run.StandardError().toStdString();
 
-    const std::optional<QJsonObject> book = ReadBack(workbook);
-    ASSERT_TRUE(book);
-    QStringList cells;
-    for (const QJsonValue& cell : book->value("cells").toArray())
-        cells << Unescaped(cell.toObject().value("value").toString());
-    EXPECT_EQ(cells, (QStringList{QStringLiteral("nul") + QChar(0) + QStringLiteral("inside"),
-                                  QChar(0xFEFF) + QStringLiteral("mark first"), "_x0041_", "================="}));
+        const std::optional<QJsonObject> book = ReadBack(workbook);
+        ASSERT_TRUE(book);
+        EXPECT_EQ(RowTexts(*book),
+                  (QStringList{common[0], common[1], common[2], c.cp949, c.latin1, "================="}));
+    }
 }
 
 TEST(ReceiveCommand, NothingReceivedWritesNothing)
@@ -440,6 +499,39 @@ TEST_F(ReceiveJournalRuns, ARecoveredWorkbookReplacesNoOtherFile)
         }
         EXPECT_EQ(JournalFolderFiles(), QStringList());
     }
+}
+
+// A journal whose own save is refused for good (its workbook's folder is
+// gone) holds up no later run: its records go, as they came, to the day's
+// text file of its data folder, the run says where, and the journal is
+// removed.
+TEST_F(ReceiveJournalRuns, AJournalWhoseSaveIsRefusedForGoodGoesToTheDayTextFile)
+{
+    QDir().mkpath(JournalFolder());
+    JournalHeader header;
+    header.kind = ReceiverKind::Receive;
+    header.pid = 4242;
+    header.since = QDateTime(QDate(2024, 5, 1), QTime(14, 2, 3), QTimeZone::systemTimeZone());
+    header.save = ReceiveSaveTarget{ReceiveSaveTarget::Form::Workbook, Data("data"), Data("gone/scans.xlsx"), 1};
+    QByteArray journal = EncodeJournalHeader(header);
+    EncodeJournalLines({FramedItem{false, "\xC7\xD1\xB1\xDB"}, FramedItem{false, "Gr\xFC\xDF" "e"}, FramedItem{true, {}}},
+                       journal);
+    QFile orphan(QDir(JournalFolder()).filePath("receive-20240501-140203-4242.journal"));
+    ASSERT_TRUE(orphan.open(QIODevice::WriteOnly));
+    orphan.write(journal);
+    orphan.close();
+
+    const QString error = QString::fromUtf8(RecoveryRun({"--data-dir", Data("other")}));
+    const QString path = DailyFilePath(Data("data"), QDate::currentDate(), DailyFileForm::Text);
+    EXPECT_TRUE(error.startsWith("Can not save the 2 records that an earlier receive run ended without saving where "
+                                 "that run would have: Can not write the workbook " + Data("gone/scans.xlsx")))
+        << error.toStdString();
+    EXPECT_TRUE(error.contains("They are saved as received to " + path + " instead, and the receive journal is "
+                               "removed."))
+        << error.toStdString();
+    EXPECT_EQ(ReadBytes(path), "\xC7\xD1\xB1\xDB\r\nGr\xFC\xDF" "e\r\n=================\r\n");
+    EXPECT_EQ(JournalFolderFiles(), QStringList());
+    EXPECT_EQ(RecoveryRun({"--data-dir", Data("other")}), QByteArray());
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "RecordFramer.h"
 #include "ShowProgress.h"
 #include "TestContext.h"
+#include "WorkbookReadBack.h"
 #include "ZipEntry.h"
 
 #include <QApplication>
@@ -28,6 +29,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
+
+using namespace workbook_test;
 
 namespace {
 
@@ -136,7 +139,7 @@ protected:
         const JournalReading reading = ReadJournal(bytes);
         QStringList lines;
         ForEachJournalLine(bytes, reading, [&](bool separator, QByteArrayView record) {
-            lines.append(separator ? QString("=") : DecodeReceived(record));
+            lines.append(separator ? QString("=") : QString::fromLatin1(record.data(), record.size()));
         });
         return lines;
     }
@@ -343,6 +346,57 @@ TEST_F(ReceivePage, SavesTheDaysFilesAndAsksBeforeEmptyingTheList)
         EXPECT_EQ(Lines(), c.linesAfter);
         EXPECT_EQ(Count(), count) << "the count stays until the next record";
         EXPECT_TRUE(SaveButton(*window)->isEnabled());
+    }
+}
+
+// The list shows records in words, read in the build's older code page where
+// they are not UTF-8; the day's file gets the bytes that came, and a line the
+// operator changed is saved as its text; the workbook shows the words, a byte
+// the code page has no character for by its value.
+TEST_F(ReceivePage, SavesTheBytesThatCameNotTheTextShown)
+{
+    if (OpenpyxlMissing())
+        GTEST_SKIP() << "python3-openpyxl is not installed: the workbook cannot be read back";
+    struct Case {
+        bool korean;
+        QStringList shown;
+        QStringList workbook;
+    };
+    const QString replacement(QChar(0xFFFD));
+    const Case cases[] = {
+        {false, {QString::fromUtf8("ÇÑ±Û"), QString::fromUtf8("Grüße"), "A" + replacement, "UTF-8 \u00B5", "typed"},
+         {QString::fromUtf8("ÇÑ±Û"), QString::fromUtf8("Grüße"), "A\\x81", "UTF-8 \u00B5", "edited \u00FC"}},
+        {true, {QString::fromUtf8("한글"), QString::fromUtf8("Gr廻e"), "A" + replacement, "UTF-8 \u00B5", "typed"},
+         {QString::fromUtf8("한글"), QString::fromUtf8("Gr廻e"), "A\\x81", "UTF-8 \u00B5", "edited \u00FC"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.korean ? "Korean" : "English");
+        Start(PageOptions().Korean(c.korean).Port(&Pty()));
+        Click(&TReceivePage::BitBtn3Click);
+        Send("\xC7\xD1\xB1\xDB\x03Gr\xFC\xDF" "e\x03" "A\x81\x03UTF-8 \xC2\xB5\x03typed\x03");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Lines().size() == 5; }, 10000));
+        Click(&TReceivePage::BitBtn7Click);
+        EXPECT_EQ(Lines(), c.shown);
+
+        LineStore& store = ReceivedList(*window)->Store();
+        store.Publish();
+        store.setData(store.index(4), QStringLiteral("edited \u00FC"), Qt::EditRole);  // the editor's commit
+        window->RadioGroup3->SetItemIndex(2);
+        context->dialogs.okNoAnswers = {false};
+        Click(&TReceivePage::BitBtn5Click);
+        EXPECT_TRUE(context->dialogs.errors.isEmpty()) << context->dialogs.errors.join('|').toStdString();
+        EXPECT_EQ(DayFile(QDate(2026, 12, 15), DailyFileForm::Text),
+                  "\xC7\xD1\xB1\xDB\r\nGr\xFC\xDF" "e\r\nA\x81\r\nUTF-8 \xC2\xB5\r\nedited \xC3\xBC\r\n");
+
+        const QString workbook = context->FolderPath("scans.xlsx");
+        context->dialogs.saveAnswers = {workbook};
+        context->dialogs.okNoAnswers = {false};
+        window->RadioGroup3->SetItemIndex(0);
+        Click(&TReceivePage::BitBtn5Click);
+        EXPECT_TRUE(context->dialogs.errors.isEmpty()) << context->dialogs.errors.join('|').toStdString();
+        const std::optional<QJsonObject> book = ReadBack(workbook);
+        ASSERT_TRUE(book);
+        EXPECT_EQ(RowTexts(*book), c.workbook);
     }
 }
 

@@ -1,3 +1,4 @@
+#include "RecordDecoder.h"
 #include "RecordFramer.h"
 
 #include <gtest/gtest.h>
@@ -156,31 +157,49 @@ TEST(RecordFramer, TerminatorFollowsTheRadioGroupItem)
     EXPECT_EQ(RecordTerminator(1), kEtx);
 }
 
-TEST(DecodeReceived, KeepsEveryByteAsACharacter)
+// Records are read as UTF-8 when they are valid UTF-8, otherwise in the
+// build's older code page; a fixed encoding reads every record. No byte
+// disappears: one the encoding cannot map shows as U+FFFD in the list and by
+// its value in the workbook.
+TEST(RecordDecoder, ReadsEachRecordInTheRightCodePage)
 {
     struct Case {
         const char* name;
+        bool korean;
+        QString fixed;
         QByteArray bytes;
-        QString expected;
+        QString shown;     // Unmappable::Replacement
+        QString workbook;  // Unmappable::ByteValue; null: as shown
     };
+    const QString replacement(QChar(0xFFFD));
     const Case cases[] = {
-        {"ASCII", "A1-b", QStringLiteral("A1-b")},
-        {"valid UTF-8", "\xEC\x8A\xA4\xEC\xBA\x94 \xE2\x82\xAC", QString::fromUtf8("스캔 €")},
-        {"a lone high byte", "A\xB5" "B", QStringLiteral("A\u00B5B")},
-        {"a sequence cut short", "A\xC3", QStringLiteral("A\u00C3")},
-        {"an overlong form", "\xC0\xAF", QStringLiteral("\u00C0\u00AF")},
-        {"an encoded surrogate", "\xED\xA0\x80", QStringLiteral("\u00ED\u00A0\u0080")},
-        {"valid and invalid mixed", "\xE2\x82\xAC\xFF", QStringLiteral("\u20AC\u00FF")},
-        {"past U+10FFFF", "\xF4\x90\x80\x80", QStringLiteral("\u00F4\u0090\u0080\u0080")},
-        {"a four-byte character", "\xF0\x9F\x98\x80", QString::fromUtf8("\xF0\x9F\x98\x80")},
-        {"a byte-order mark is kept", "\xEF\xBB\xBF" "A", QStringLiteral("\uFEFFA")},
-        {"NUL and control bytes", QByteArray("\x00\x01\x1F", 3), QString(QChar(0)) + QChar(1) + QChar(0x1F)},
+        {"ASCII", false, {}, "A1-b", "A1-b", {}},
+        {"UTF-8 in either build", true, {}, "\xEC\x8A\xA4\xEC\xBA\x94 \xE2\x82\xAC", QString::fromUtf8("스캔 €"), {}},
+        {"CP949 in the Korean build", true, {}, "\xC7\xD1\xB1\xDB", QString::fromUtf8("한글"), {}},
+        {"CP949 read as Windows-1252 in the English build", false, {}, "\xC7\xD1\xB1\xDB",
+         QString::fromUtf8("ÇÑ±Û"), {}},
+        {"Latin-1 in the English build", false, {}, "Gr\xFC\xDF" "e", QString::fromUtf8("Grüße"), {}},
+        {"Windows-1252's own characters", false, {}, "\x80\x93", QString::fromUtf8("€“"), {}},
+        {"a byte Windows-1252 has no character for", false, {}, "A\x81" "B", "A" + replacement + "B", "A\\x81B"},
+        {"a CP949 character cut off at the end", true, {}, "A\xC7", "A" + replacement, "A\\xC7"},
+        {"a CP949 lead byte before ASCII", true, {}, "\xC7" "A", replacement + "A", "\\xC7A"},
+        {"a byte-order mark is kept", false, {}, "\xEF\xBB\xBF" "A", QStringLiteral("\uFEFFA"), {}},
+        {"NUL and control bytes", false, {}, QByteArray("\x00\x01\x1F", 3), QString(QChar(0)) + QChar(1) + QChar(0x1F),
+         {}},
+        {"a fixed Latin-1 reads valid UTF-8 too", true, "ISO-8859-1", "\xC3\xBF", QString::fromUtf8("Ã¿"), {}},
+        {"a fixed UTF-8 replaces what is not", true, "UTF-8", "A\xFF", "A" + replacement, "A\\xFF"},
+        {"auto is the default", true, "AUTO", "\xC7\xD1", QString::fromUtf8("한"), {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(DecodeReceived(c.bytes), c.expected);
-        EXPECT_EQ(ReceivedAsUtf8(c.bytes), c.expected.toUtf8());
+        const std::optional<RecordDecoder> decoder = RecordDecoder::Make(LegacyEncoding(c.korean), c.fixed);
+        ASSERT_TRUE(decoder);
+        EXPECT_EQ(decoder->Decode(c.bytes), c.shown);
+        EXPECT_EQ(decoder->Decode(c.bytes, RecordDecoder::Unmappable::ByteValue),
+                  c.workbook.isNull() ? c.shown : c.workbook);
     }
+    for (const QString& unknown : {QStringLiteral("no-such-encoding"), QString::fromUtf8("한글")})
+        EXPECT_FALSE(RecordDecoder::Make(LegacyEncoding(true), unknown)) << unknown.toStdString();
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
-#include <QRegularExpression>
+#include <QStringList>
 #include <QString>
 #include <gtest/gtest.h>
 #include <optional>
@@ -35,20 +35,19 @@ inline std::optional<QJsonObject> ReadBack(const QString& path)
     return QJsonDocument::fromJson(python.readAllStandardOutput()).object();
 }
 
-// A cell's text as spreadsheet programs show it: openpyxl gives the stored
-// form, in which _xHHHH_ stands for the UTF-16 unit HHHH.
-inline QString Unescaped(const QString& stored)
+// The text of each row as a spreadsheet program reads it (openpyxl's own
+// unescape), its cells joined in column order; an empty row is empty.
+inline QStringList RowTexts(const QJsonObject& book)
 {
-    static const QRegularExpression escape(QStringLiteral("_x([0-9A-Fa-f]{4})_"));
-    QString text;
-    qsizetype at = 0;
-    for (auto it = escape.globalMatch(stored); it.hasNext();) {
-        const QRegularExpressionMatch match = it.next();
-        text += stored.mid(at, match.capturedStart() - at);
-        text += QChar(char16_t(match.captured(1).toUShort(nullptr, 16)));
-        at = match.capturedEnd();
+    QStringList rows;
+    for (const QJsonValue& value : book.value("cells").toArray()) {
+        const QJsonObject cell = value.toObject();
+        const int row = cell.value("row").toInt();
+        while (rows.size() < row)
+            rows.append(QString());
+        rows[row - 1] += cell.value("text").toString();
     }
-    return text + stored.mid(at);
+    return rows;
 }
 
 }  // namespace workbook_test

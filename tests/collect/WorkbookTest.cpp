@@ -13,6 +13,8 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <map>
+#include <random>
 
 using namespace workbook_test;
 
@@ -27,9 +29,10 @@ TEST(Workbook, SheetNameCarriesTheDate)
     EXPECT_EQ(WorkbookSheetName(KoreanTexts().sheetNamePrefix, QDate(2010, 7, 23)), QString::fromUtf8("스캔내역 (2010-07-23)"));
 }
 
-// Every cell holds its whole line: what XML cannot carry is stored in the
-// format's escape form, which spreadsheet programs turn back into the
-// character (openpyxl shows the stored form, so the test undoes it).
+// Every cell holds its whole line as a spreadsheet program reads it back:
+// what XML cannot carry is stored in the format's escape form, and text that
+// a reader could take for an escape has its underscore escaped, also where
+// the next character's own escape would complete it.
 TEST(Workbook, OneTextCellPerLineInColumnA)
 {
     if (OpenpyxlMissing())
@@ -48,7 +51,11 @@ TEST(Workbook, OneTextCellPerLineInColumnA)
         {QString::fromUtf8("스캔 \u00B5 \U0001F600"), {}},
         {"=1+1", {}},
         {"_x0041_", "_x005F_x0041_"},
-        {"_X0041_ _x004_ _xZZZZ_", {}},
+        {"_X0041_ _x004_ _xZZZZ_", "_x005F_X0041_ _x004_ _xZZZZ_"},
+        {"_x0041" + QString(QChar(1)), "_x005F_x0041_x0001_"},
+        {"_x005F_", "_x005F_x005F_"},
+        {QString(QChar(1)) + "x0041_", "_x0001_x0041_"},
+        {"__x00410", "__x005F_x00410"},
         {QString("\x02" "ABC"), "_x0002_ABC"},
         {"nul" + QString(nul) + "inside" + QString(nul), "nul_x0000_inside_x0000_"},
         {QString(QChar(0xFEFF)) + "mark first", {}},
@@ -61,7 +68,7 @@ TEST(Workbook, OneTextCellPerLineInColumnA)
     QTemporaryDir dir;
     const QString path = dir.filePath("scans.xlsx");
     int rowsDone = 0;
-    WriteWorkbook(path, kSheet, lines, texts, [&] { ++rowsDone; });
+    EXPECT_TRUE(WriteWorkbook(path, kSheet, lines, texts, [&] { ++rowsDone; }).empty());
     EXPECT_EQ(rowsDone, lines.size());
 
     const std::optional<QJsonObject> book = ReadBack(path);
@@ -81,12 +88,82 @@ TEST(Workbook, OneTextCellPerLineInColumnA)
             EXPECT_TRUE(cell.value("value").isNull());
             continue;
         }
-        const QString stored = cell.value("value").toString();
-        EXPECT_EQ(stored, c.stored.isNull() ? c.line : c.stored);
-        EXPECT_EQ(Unescaped(stored), c.line);
+        EXPECT_EQ(cell.value("value").toString(), c.stored.isNull() ? c.line : c.stored);
+        EXPECT_EQ(cell.value("text").toString(), c.line);
         EXPECT_EQ(cell.value("type").toString(), "s");
     }
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"scans.xlsx"});
+}
+
+// Random lines made of what escapes are made of read back as written.
+TEST(Workbook, RandomLinesReadBackAsWritten)
+{
+    if (OpenpyxlMissing())
+        GTEST_SKIP() << "python3-openpyxl is not installed: the workbook cannot be read back";
+    const QString alphabet = QStringLiteral("_xX0Ff9a_\u0001\u001f\t\n\r\uFFFE\uD55C") + QChar(0);
+    std::mt19937 random(20240501);
+    QStringList lines;
+    for (int i = 0; i < 2000; ++i) {
+        QString line;
+        const int length = std::uniform_int_distribution<int>(1, 24)(random);
+        for (int k = 0; k < length; ++k)
+            line += alphabet[std::uniform_int_distribution<int>(0, int(alphabet.size()) - 1)(random)];
+        lines << line;
+    }
+    QTemporaryDir dir;
+    const QString path = dir.filePath("random.xlsx");
+    WriteWorkbook(path, kSheet, lines, texts);
+    const std::optional<QJsonObject> book = ReadBack(path);
+    ASSERT_TRUE(book);
+    const QStringList read = RowTexts(*book);
+    ASSERT_EQ(read.size(), lines.size());
+    for (int i = 0; i < lines.size(); ++i)
+        ASSERT_EQ(read[i], lines[i]) << "row " << i + 1;
+}
+
+// A cell holds 32767 characters as read back, escaped or not; a longer line
+// goes on in the next cells of its row, and the rows are named.
+TEST(Workbook, ALineLongerThanACellGoesOnInTheNextCells)
+{
+    if (OpenpyxlMissing())
+        GTEST_SKIP() << "python3-openpyxl is not installed: the workbook cannot be read back";
+    struct Case {
+        const char* name;
+        QString line;
+        int cells;
+    };
+    const Case cases[] = {
+        {"4682 control characters", QString(4682, QChar(1)), 1},
+        {"A and a control character, 10000 times", QStringLiteral("A\u0001").repeated(10000), 1},
+        {"as long as a cell holds", QString(kCellCharacters, QLatin1Char('9')), 1},
+        {"one character more", QString(kCellCharacters + 1, QLatin1Char('9')), 2},
+        {"NULs, each written as an escape", QString(5000, QChar(0)), 2},
+        {"surrogate pairs, two characters each", QString::fromUtf8("\U0001F600").repeated(70000), 5},
+    };
+    QStringList lines;
+    std::vector<qint64> expectedSplit;
+    for (const Case& c : cases) {
+        lines << c.line;
+        if (c.cells > 1)
+            expectedSplit.push_back(lines.size());
+    }
+    QTemporaryDir dir;
+    const QString path = dir.filePath("long.xlsx");
+    EXPECT_EQ(WriteWorkbook(path, kSheet, lines, texts), expectedSplit);
+    const std::optional<QJsonObject> book = ReadBack(path);
+    ASSERT_TRUE(book);
+    const QStringList read = RowTexts(*book);
+    ASSERT_EQ(read.size(), lines.size());
+    std::map<int, int> cellsInRow;
+    for (const QJsonValue& cell : book->value("cells").toArray())
+        ++cellsInRow[cell.toObject().value("row").toInt()];
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        EXPECT_TRUE(read[int(i)] == cases[i].line) << read[int(i)].size();
+        EXPECT_EQ(cellsInRow[int(i) + 1], cases[i].cells);
+    }
+    EXPECT_EQ(RowNumbers({3, 4}), "3, 4");
+    EXPECT_EQ(RowNumbers({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}), "1, 2, 3, 4, 5, 6, 7, 8, 9, 10, ...");
 }
 
 TEST(Workbook, ReplacesAnExistingFile)
@@ -128,8 +205,6 @@ TEST(Workbook, RefusalsLeaveNoFileAndKeepTheOldOne)
         QString expectedError;
     };
     const Case cases[] = {
-        {"a line longer than a cell holds", "scans.xlsx", {"short", QString(32768, QLatin1Char('9'))},
-         "Line 2 has 32768 characters, more than a workbook cell holds (32767). Nothing was saved."},
         {"a folder that does not exist", "missing/scans.xlsx", {"A"}, "Can not write the workbook "},
     };
     for (const Case& c : cases) {

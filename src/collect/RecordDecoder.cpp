@@ -1,0 +1,123 @@
+#include "RecordDecoder.h"
+
+#include "SettingsStore.h"
+#include "Texts.h"
+
+#include <QStringDecoder>
+
+#include <cerrno>
+#include <iconv.h>
+
+struct RecordDecoder::Converter {
+    explicit Converter(iconv_t handle) : handle(handle) {}
+    ~Converter() { iconv_close(handle); }
+    Converter(const Converter&) = delete;
+    Converter& operator=(const Converter&) = delete;
+    iconv_t handle;
+};
+
+QByteArray LegacyEncoding(bool koreanBuild)
+{
+    return koreanBuild ? QByteArrayLiteral("CP949") : QByteArrayLiteral("WINDOWS-1252");
+}
+
+std::optional<RecordDecoder> RecordDecoder::Make(const QByteArray& legacyEncoding, const QString& fixed)
+{
+    const bool chooseEach = fixed.isEmpty() || fixed.compare(QLatin1String(kAuto), Qt::CaseInsensitive) == 0;
+    const QByteArray from = chooseEach ? legacyEncoding : fixed.toLatin1();
+    if (!chooseEach && (from.isEmpty() || fixed != QString::fromLatin1(from)))
+        return std::nullopt;  // not a name iconv could know
+    const iconv_t handle = iconv_open("UTF-8", from.constData());
+    if (handle == iconv_t(-1))
+        return std::nullopt;
+    return RecordDecoder(std::make_shared<Converter>(handle), chooseEach ? QByteArray() : from);
+}
+
+RecordDecoder::RecordDecoder(std::shared_ptr<Converter> converter, QByteArray fixed)
+    : converter_(std::move(converter)), fixed_(std::move(fixed))
+{
+}
+
+namespace {
+
+bool IsUtf8Name(const QByteArray& name)
+{
+    return name.compare("UTF-8", Qt::CaseInsensitive) == 0 || name.compare("UTF8", Qt::CaseInsensitive) == 0;
+}
+
+void AppendUnmappable(QByteArray& utf8, uchar byte, RecordDecoder::Unmappable unmappable)
+{
+    if (unmappable == RecordDecoder::Unmappable::Replacement) {
+        utf8.append("\xEF\xBF\xBD");
+        return;
+    }
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    const char escaped[] = {'\\', 'x', kHex[byte >> 4], kHex[byte & 0xF]};
+    utf8.append(escaped, sizeof escaped);
+}
+
+}  // namespace
+
+bool RecordDecoder::ReadsAsItIs(QByteArrayView record) const
+{
+    return (fixed_.isEmpty() || IsUtf8Name(fixed_)) && record.isValidUtf8();
+}
+
+// A leading byte-order mark is part of the record: it stays a character.
+QString RecordDecoder::Decode(QByteArrayView record, Unmappable unmappable) const
+{
+    if (ReadsAsItIs(record)) {
+        if (!record.startsWith("\xEF\xBB\xBF"))
+            return QString::fromUtf8(record);
+        QStringDecoder keepingMark(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+        return keepingMark(record);
+    }
+    iconv_t handle = converter_->handle;
+    iconv(handle, nullptr, nullptr, nullptr, nullptr);
+    // A byte of any of these encodings becomes at most 4 bytes of UTF-8, and
+    // an unmappable byte at most 4 characters.
+    QByteArray utf8(record.size() * 4 + 4, Qt::Uninitialized);
+    char* in = const_cast<char*>(record.data());
+    size_t inLeft = size_t(record.size());
+    char* out = utf8.data();
+    size_t outLeft = size_t(utf8.size());
+    QByteArray text;
+    text.reserve(utf8.size());
+    while (inLeft > 0) {
+        const size_t converted = iconv(handle, &in, &inLeft, &out, &outLeft);
+        text.append(utf8.constData(), out - utf8.constData());
+        out = utf8.data();
+        outLeft = size_t(utf8.size());
+        if (converted != size_t(-1))
+            break;
+        if (errno == E2BIG)
+            continue;
+        // EILSEQ (no such character) or EINVAL (a sequence cut off at the
+        // end): the byte stays visible, and reading goes on after it.
+        AppendUnmappable(text, uchar(*in), unmappable);
+        ++in;
+        --inLeft;
+        iconv(handle, nullptr, nullptr, nullptr, nullptr);
+    }
+    return QString::fromUtf8(text);
+}
+
+QString StoredRecordEncoding(SettingsStore& store)
+{
+    if (!store.OpenKey(SettingsKeys::kDataRecords))
+        return {};
+    const QString encoding = store.ReadString(SettingsValues::kEncoding);
+    store.CloseKey();
+    return encoding;
+}
+
+RecordDecoder BuildRecordDecoder(const Texts& texts, const QString& encoding,
+                                 const std::function<void(const QString& message)>& tell)
+{
+    const QByteArray legacy = LegacyEncoding(texts.korean);
+    if (std::optional<RecordDecoder> decoder = RecordDecoder::Make(legacy, encoding))
+        return std::move(*decoder);
+    if (tell)
+        tell(texts.storedEncodingUnknown.arg(encoding, QString::fromLatin1(legacy)));
+    return std::move(*RecordDecoder::Make(legacy));
+}
