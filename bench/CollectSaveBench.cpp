@@ -2,7 +2,7 @@
 //  (b) appending N lines to a day's file that holds N lines, against
 //      `cat old new > tmp && mv tmp old` (goal: at most 2 times as long);
 //  (c) a workbook of N rows, against a bare libxlsxwriter program writing the
-//      same strings (goal: at most 1.5 times as long), with the memory each
+//      same strings (goal: at most 1.25 times as long), with the memory each
 //      writer takes on top of the lines it is given.
 // Every measurement runs in a child process of its own, so that its peak
 // memory is its own; the median of a few runs is reported.
@@ -196,7 +196,7 @@ void CompareWorkbook(const QString& scratch, int count)
         bareKib.push_back(bare.kib);
     }
     const qint64 o = Median(oursMs), b = Median(bareMs);
-    std::printf("(c) workbook of %d rows: ours %lld ms, bare libxlsxwriter %lld ms, ratio %.2f (goal <= 1.5)\n", count,
+    std::printf("(c) workbook of %d rows: ours %lld ms, bare libxlsxwriter %lld ms, ratio %.2f (goal <= 1.25)\n", count,
                 static_cast<long long>(o), static_cast<long long>(b), double(o) / double(b));
     std::printf("    peak memory added by the writer: ours %ld KiB, bare %ld KiB; file sizes %lld / %lld bytes\n",
                 Median(oursKib), Median(bareKib), static_cast<long long>(QFile(scratch + "/ours.xlsx").size()),

@@ -5,7 +5,7 @@
 # once the whole stream is in) reading the same stream through a pair of its
 # own. The two alternate, run by run, so that both meet the same load of a
 # shared machine. Prints every pair, the median time of each and the ratio of
-# the medians (goal: at most 2). The receive journal goes to a state folder of
+# the medians (goal: at most 1.5). The receive journal goes to a state folder of
 # its own, which must be empty again after every run. BASELINE, when set, is
 # another build of the program (say, of the main branch) timed in the same
 # rotation, for a before-and-after figure from one sitting.
@@ -102,7 +102,7 @@ done
 ours=$(median < "$work/ours.ms")
 plain=$(median < "$work/cat.ms")
 awk -v r="$records" -v o="$ours" -v c="$plain" 'BEGIN {
-    printf "(a) %d records through a pty: receive --until-eot %d ms, cat %d ms, ratio %.2f (goal <= 2)\n", r, o, c, o / c }'
+    printf "(a) %d records through a pty: receive --until-eot %d ms, cat %d ms, ratio %.2f (goal <= 1.5)\n", r, o, c, o / c }'
 if [ -n "$baseline" ]; then
     base=$(median < "$work/base.ms")
     awk -v b="$base" -v c="$plain" 'BEGIN { printf "    baseline %d ms, ratio %.2f\n", b, b / c }'

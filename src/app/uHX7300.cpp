@@ -190,8 +190,11 @@ void TfHX7300::FormCreate()
     }
     SetActivePage(kDataPage);
     scanner_->ShowToday();
-    firmware_->FillPortList();
-    receive_->FillPortList();
+    // One reading serves both lists: a reading walks every terminal device
+    // the system has, and took a good part of the window's start.
+    const QStringList ports = context_.portEntries ? context_.portEntries() : QStringList();
+    firmware_->FillPortList(ports);
+    receive_->FillPortList(ports);
     RestoreSettings();
 }
 

@@ -202,9 +202,9 @@ private:
         lines_.resize(keptBefore + room);  // grows by doubling
         // Read as text, a byte becomes at most 3 bytes of UTF-8 (a Hangul
         // syllable from 2 bytes of CP949, U+FFFD from one).
-        QByteArray printed(3 * room, Qt::Uninitialized);
+        printed_.resize(3 * room);  // keeps its room from event to event
         char* kept = lines_.data() + keptBefore;
-        char* shown = printed.data();
+        char* shown = printed_.data();
         QByteArray escaped;
         for (const FramedItem& item : items) {
             if (item.cut) {
@@ -230,8 +230,8 @@ private:
         }
         lines_.truncate(kept - lines_.constData());
         lineCount_ += qint64(items.size());
-        printed.truncate(shown - printed.constData());
-        Print(terminal_ ? escaped : printed);
+        printed_.truncate(shown - printed_.constData());
+        Print(terminal_ ? escaped : printed_);
     }
 
     static char* CopyTo(char* at, QByteArrayView bytes)
@@ -281,6 +281,7 @@ private:
     qint64 lineCount_ = 0;
     const QString dataFolder_ = SaveTargetOf(options_).dataFolder;
     std::vector<QByteArray> cuts_;  // cut records, saved apart from the lines
+    QByteArray printed_;  // one event's lines as they are printed
     bool failed_ = false;
     qsizetype unfinishedAtEot_ = 0;  // the last EOT that cut a record short: its bytes
     bool unfinishedHasBareCr_ = false;

@@ -5,7 +5,8 @@
 #include "Designer.h"
 #include "HxError.h"
 #include "LineSettingsStore.h"
-#include "MemoLines.h"
+#include "LineList.h"
+#include "LineStore.h"
 #include "ReceiveJournal.h"
 #include "RecordDecoder.h"
 #include "RecordFramer.h"
@@ -18,7 +19,6 @@
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QPushButton>
 
 namespace {
@@ -61,24 +61,6 @@ private:
     bool wasEnabled_;
 };
 
-// The list's lines for framed items: a record's text with its bytes, an
-// upload's end as the separator line; a cut record is no line of the list.
-QList<ListLine> ListLines(const std::vector<FramedItem>& items, const QString& separator,
-                          const RecordDecoder& decoder)
-{
-    QList<ListLine> lines;
-    lines.reserve(static_cast<qsizetype>(items.size()));
-    for (const FramedItem& item : items) {
-        if (item.cut)
-            continue;
-        if (item.separator)
-            lines.append(ListLine{separator, std::nullopt});
-        else
-            lines.append(ListLine{decoder.Decode(item.record), item.record});
-    }
-    return lines;
-}
-
 }  // namespace
 
 TReceivePage::TReceivePage(const WindowContext& context, QWidget* parent)
@@ -86,6 +68,7 @@ TReceivePage::TReceivePage(const WindowContext& context, QWidget* parent)
 {
     setObjectName(QStringLiteral("TabSheet2"));
     Compose();
+    Memo2->Store().SetDecoder(decoder_);
     Wire();
 }
 
@@ -109,10 +92,7 @@ void TReceivePage::Compose()
     BitBtn3 = d.Button(this, "BitBtn3", T().receiveOpenButton, QStyle::SP_MediaPlay, 562, 319, 136, 42);
     cmb_Port2 = d.Place(new TPortCombo(this), "cmb_Port2", 631, 18, 198, 23);
 
-    Memo2 = d.Place(new QPlainTextEdit(this), "Memo2", 24, 16, 512, 473);
-    Memo2->setLineWrapMode(QPlainTextEdit::NoWrap);
-    Memo2->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Memo2->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Memo2 = d.Place(new TLineList(this), "Memo2", 24, 16, 512, 473);
 
     BitBtn5 = d.Button(this, "BitBtn5", T().saveDataButton, QStyle::SP_DialogSaveButton, 682, 471, 136, 42);
     RadioGroup3 = d.RadioGroup(this, "RadioGroup3", T().fileTypeCaption,
@@ -167,6 +147,8 @@ LineControls TReceivePage::Lines() const
 
 void TReceivePage::FillPortList() { ::FillPortList(cmb_Port2, context_.portEntries); }
 
+void TReceivePage::FillPortList(const QStringList& entries) { cmb_Port2->Refill(entries); }
+
 void TReceivePage::RestoreSettings(SettingsStore& store)
 {
     if (const auto restored = RestoreLineSettings(store, SettingsKeys::kDataComport)) {
@@ -175,6 +157,7 @@ void TReceivePage::RestoreSettings(SettingsStore& store)
     }
     decoder_ = BuildRecordDecoder(T(), StoredRecordEncoding(store),
                                   [this](const QString& message) { TellLater(message); });
+    Memo2->Store().SetDecoder(decoder_);
 }
 
 void TReceivePage::OpenJournal()
@@ -209,13 +192,12 @@ void TReceivePage::OpenJournal()
 // restored once more at a later start.
 void TReceivePage::RestoreOrphans(std::vector<OrphanJournal>& orphans)
 {
-    QList<ListLine> lines;
     qint64 restored = 0;
     for (OrphanJournal& orphan : orphans) {
         const std::vector<FramedItem>& items = orphan.Items();
         if (journal_)
             journal_->Adopt(orphan);
-        lines += ListLines(items, T().uploadSeparator, decoder_);
+        Memo2->Store().AppendItems(items, separator_);
         for (const FramedItem& item : items) {
             if (item.cut)
                 cutRecords_.push_back(item.record);
@@ -228,8 +210,7 @@ void TReceivePage::RestoreOrphans(std::vector<OrphanJournal>& orphans)
     // The orphans come oldest first, and a header is only read with a valid
     // "since": the first one's is the earliest.
     const QDateTime since = orphans.front().Header().since;
-    AppendReceivedLines(*Memo2, lines);
-    ShowCount(MemoLineCount(*Memo2));
+    ShowCount(Memo2->Store().Count());
     TellLater(T().journalRestored.arg(ProgressCount(restored), since.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))));
 }
 
@@ -299,7 +280,7 @@ void TReceivePage::ComPort2RxChar(int count)
     if (journal_)
         journal_->Append(items);
     // Everything framed before a failure is kept.
-    const int linesBefore = MemoLineCount(*Memo2);
+    const int linesBefore = static_cast<int>(Memo2->Store().Count());
     // An event holds at most one upload's end: the framer stops at the first EOT.
     const FramedItem* uploadEnd = nullptr;
     int countAfterLastRecord = -1;
@@ -314,7 +295,7 @@ void TReceivePage::ComPort2RxChar(int count)
     // One edit and one count per event: the list and the count are right once
     // the event has been handled, and a burst of records costs one repaint
     // per event instead of one per record.
-    AppendReceivedLines(*Memo2, ListLines(items, T().uploadSeparator, decoder_));
+    Memo2->Store().AppendItems(items, separator_);
     if (countAfterLastRecord >= 0)
         ShowCount(countAfterLastRecord);
     // An upload holds one EOT, so this tells each upload once.
@@ -378,7 +359,7 @@ void TReceivePage::cmb_Port2Change()
 // Cut records are no lines of the list: clearing it keeps them.
 void TReceivePage::BitBtn8Click()
 {
-    Memo2->clear();
+    Memo2->Store().Clear();
     ShowCount(0);
     ++journalClears_;
     if (!journal_)
@@ -394,7 +375,7 @@ void TReceivePage::BitBtn5Click()
 {
     if (saving_)
         return;
-    if (MemoLineCount(*Memo2) == 0) {
+    if (Memo2->Store().Count() == 0) {
         context_.dialogs->Message(T().noSaveData);
         return;
     }
@@ -462,13 +443,13 @@ void TReceivePage::OfferToRemoveSaved()
     const SavedLines& saved = *saved_;
     const QString written =
         T().savedLinesTo.arg(ProgressCount(saved.lines.size()), QDir::toNativeSeparators(saved.path));
-    if (!MemoStartsWith(*Memo2, saved.lines)) {
+    if (!Memo2->Store().StartsWith(saved.lines)) {
         context_.dialogs->Message(T().listChangedDuringSave.arg(written));
         return;
     }
     if (!context_.dialogs->AskOkNo(T().savedAskDelete.arg(written, T().deleteAllQuestion)))
         return;
-    if (!RemoveLeadingMemoLines(*Memo2, saved.lines))
+    if (!Memo2->Store().RemoveLeading(saved.lines))
         context_.dialogs->Message(T().listChangedDuringSave.arg(written));
 }
 
@@ -503,7 +484,7 @@ void TReceivePage::SaveAsTextFile(QChar separator)
     // come after these lines and are not part of this save.
     // The received bytes are written, not the text shown for them.
     WriteCutRecords(date);
-    const QList<ListLine> lines = MemoListLines(*Memo2);
+    const QList<ListLine> lines = Memo2->Store().Lines();
     SavedLines read = SavedNow(TextsOf(lines), path);
     progress.SetMaxValue(lines.size());
     progress.show();
@@ -531,7 +512,7 @@ void TReceivePage::SaveAsExcel()
         return;
     }
     WriteCutRecords(context_.clock->Now().date());
-    const QList<ListLine> lines = MemoListLines(*Memo2);
+    const QList<ListLine> lines = Memo2->Store().Lines();
     SavedLines read = SavedNow(TextsOf(lines), path);
     TShowProgressForm progress(T(), *context_.clock);
     progress.SetTitle(T().excelSavingTitle);

@@ -18,9 +18,9 @@ class ReceiveJournal;
 class QDate;
 class QGroupBox;
 class QLabel;
-class QPlainTextEdit;
 class QPushButton;
 class SettingsStore;
+class TLineList;
 
 // The Data receive page: the data port, the list of received records (Memo2,
 // their only store until they are saved) and saving them.
@@ -38,6 +38,7 @@ public:
     // Start steps: the port list, and the line settings stored under the Data
     // key.
     void FillPortList();
+    void FillPortList(const QStringList& entries);
     void RestoreSettings(SettingsStore& store);
 
     // The receive journal, which keeps every received line that is not saved
@@ -75,7 +76,7 @@ public:
     QComboBox* cmb_StopBit2 = nullptr;
     QPushButton* BitBtn3 = nullptr;  // Open
     TPortCombo* cmb_Port2 = nullptr;  // the data port
-    QPlainTextEdit* Memo2 = nullptr;  // the received records
+    TLineList* Memo2 = nullptr;  // the received records
     QPushButton* BitBtn5 = nullptr;  // Save
     TRadioGroup* RadioGroup3 = nullptr;  // saved as: workbook, CSV or text
     QPushButton* BitBtn7 = nullptr;  // Close
@@ -102,6 +103,8 @@ private:
     void WriteCutRecords(const QDate& date);
 
     WindowContext context_;
+    // The upload's end as the list shows it, in the bytes the list keeps.
+    const QByteArray separator_ = context_.texts->uploadSeparator.toUtf8();
     // How received records are shown and put in a workbook (the stored
     // choice, read with the line settings).
     RecordDecoder decoder_;

@@ -49,7 +49,8 @@ bool ReceiveEventFramer::Feed(QByteArrayView bytes)
 void ReceiveEventFramer::CompleteRecord(QByteArrayView lastBytes)
 {
     QByteArray record;
-    const qsizetype cut = pending_.indexOf(terminator_);
+    // Most records come whole within one pass: nothing pending to search.
+    const qsizetype cut = pending_.isEmpty() ? -1 : pending_.indexOf(terminator_);
     if (cut >= 0) {
         record = pending_.left(cut);
     } else if (pending_.isEmpty() && chunk_.isEmpty()) {
@@ -61,7 +62,8 @@ void ReceiveEventFramer::CompleteRecord(QByteArrayView lastBytes)
     if (record.contains(UploadBytes::kCr))
         record.erase(std::remove(record.begin(), record.end(), UploadBytes::kCr), record.end());
     items_.push_back(FramedItem{false, std::move(record)});
-    pending_.clear();
+    if (!pending_.isEmpty())
+        pending_.clear();
     chunk_.resize(0);  // keeps its room for the next record
 }
 

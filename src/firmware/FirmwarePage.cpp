@@ -133,6 +133,8 @@ LineControls TFirmwarePage::Lines() const
 
 void TFirmwarePage::FillPortList() { ::FillPortList(cmb_Port1, context_.portEntries); }
 
+void TFirmwarePage::FillPortList(const QStringList& entries) { cmb_Port1->Refill(entries); }
+
 void TFirmwarePage::RestoreSettings(SettingsStore& store)
 {
     if (const auto restored = RestoreLineSettings(store, SettingsKeys::kFirmwareComport)) {

@@ -44,6 +44,7 @@ public:
     // Start steps: the port list, and the line settings stored under the
     // Firmware key.
     void FillPortList();
+    void FillPortList(const QStringList& entries);
     void RestoreSettings(SettingsStore& store);
 
     // Handlers.

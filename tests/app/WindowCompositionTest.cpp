@@ -9,6 +9,7 @@
 #include <QGroupBox>
 #include <QLayout>
 #include <QLabel>
+#include <QListView>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -69,6 +70,11 @@ QString KindOf(const QWidget* w)
                    .arg(bothBars ? "both bars" : "vertical bar", wraps ? "" : ", no wrap");
         if (memo->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOn)
             kind += ", no vertical bar";
+    } else if (auto* list = qobject_cast<const QListView*>(w)) {
+        // A list of lines, shown as the memo it stands for.
+        const bool bothBars = list->horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOn &&
+                              list->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn;
+        kind = QString("memo, %1%2").arg(bothBars ? "both bars" : "one bar", list->wordWrap() ? "" : ", no wrap");
     } else if (qobject_cast<const QProgressBar*>(w)) {
         kind = "progress bar";
     } else if (auto* label = qobject_cast<const QLabel*>(w)) {
@@ -130,6 +136,12 @@ QString StartOf(const QWidget* w)
         return QString::number(spin->value());
     if (auto* memo = qobject_cast<const QPlainTextEdit*>(w))
         return memo->toPlainText();
+    if (auto* list = qobject_cast<const QListView*>(w)) {
+        QStringList rows;
+        for (int row = 0; row < list->model()->rowCount(); ++row)
+            rows.append(list->model()->index(row, 0).data().toString());
+        return rows.join('\n');
+    }
     if (auto* bar = qobject_cast<const QProgressBar*>(w))
         return QString::number(bar->value());
     return QString();

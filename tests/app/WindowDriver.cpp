@@ -8,7 +8,8 @@
 //           Data receive list ("line ..."), and ends.
 // The program itself runs as it does for an operator: RunProgram with no
 // arguments, its settings, port list and journal where the environment says.
-#include "MemoLines.h"
+#include "LineList.h"
+#include "LineStore.h"
 #include "PageRoles.h"
 #include "Program.h"
 #include "ReceivePage.h"
@@ -16,7 +17,6 @@
 
 #include <QApplication>
 #include <QMessageBox>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextStream>
 
@@ -40,8 +40,8 @@ void Listen(TReceivePage& page)
 {
     page.cmb_Port2->setCurrentIndex(page.cmb_Port2->findText(qEnvironmentVariable("HX7300_EXTRA_PORTS"),
                                                              Qt::MatchStartsWith));
-    QObject::connect(ReceivedList(page), &QPlainTextEdit::textChanged, &page,
-                     [&page] { Print(QStringLiteral("lines %1").arg(MemoLineCount(*ReceivedList(page)))); });
+    QObject::connect(&ReceivedList(page)->Store(), &LineStore::Changed, &page,
+                     [&page] { Print(QStringLiteral("lines %1").arg(ReceivedList(page)->Store().Count())); });
     OpenButton(page)->click();
     Print(OpenButton(page)->isEnabled() ? QStringLiteral("failed") : QStringLiteral("open"));
 }
@@ -55,7 +55,7 @@ void Show()
         QMetaObject::invokeMethod(qApp, &Show, Qt::QueuedConnection);
         return;
     }
-    for (const QString& line : MemoLines(*ReceivedList(*FindReceivePage())))
+    for (const QString& line : ReceivedList(*FindReceivePage())->Store().Texts())
         Print(QStringLiteral("line ") + line);
     QCoreApplication::quit();
 }

@@ -3,7 +3,8 @@
 
 #include "BluetoothPorts.h"
 #include "BluetoothTestSupport.h"
-#include "MemoLines.h"
+#include "LineList.h"
+#include "LineStore.h"
 #include "PortMap.h"
 #include "ReceivePage.h"
 #include "SettingsStore.h"
@@ -11,7 +12,6 @@
 
 #include <QComboBox>
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -35,8 +35,8 @@ TEST(BluetoothReceivePage, ListsOpensAndReceivesFromAPairedScanner)
     Guarded(context.Context(), [&] { page.BitBtn3Click(); });
     ASSERT_TRUE(context.dialogs.messages.isEmpty()) << context.dialogs.messages.join('|').toStdString();
     EXPECT_FALSE(page.BitBtn3->isEnabled());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return MemoLines(*page.Memo2).size() == 3; }, 10000));
-    EXPECT_EQ(MemoLines(*page.Memo2), (QStringList{"ABC", "DEF", "================="}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page.Memo2->Store().Count() == 3; }, 10000));
+    EXPECT_EQ(page.Memo2->Store().Texts(), (QStringList{"ABC", "DEF", "================="}));
     Guarded(context.Context(), [&] { page.BitBtn7Click(); });
 
     // The choice is stored by address and chosen again at the next start.

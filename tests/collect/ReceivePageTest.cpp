@@ -3,7 +3,8 @@
 #include "FileBytes.h"
 #include "FileLock.h"
 #include "FileSizeLimit.h"
-#include "MemoLines.h"
+#include "LineList.h"
+#include "LineStore.h"
 #include "PageRoles.h"
 #include "PtyPair.h"
 #include "ReceiveJournal.h"
@@ -19,13 +20,9 @@
 #include <QFileInfo>
 #include <QFile>
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTextBlock>
-#include <QTextCursor>
-#include <QTextDocument>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -115,12 +112,12 @@ protected:
         window->cmb_Port2->setCurrentIndex(0);
     }
 
-    QStringList Lines() const { return MemoLines(*ReceivedList(*window)); }
+    QStringList Lines() const { return ReceivedList(*window)->Store().Texts(); }
     QString Count() const { return ReceivedCount(*window)->text(); }
     void SetLines(const QStringList& lines)
     {
-        ReceivedList(*window)->clear();
-        AppendMemoLines(*ReceivedList(*window), lines);
+        ReceivedList(*window)->Store().Clear();
+        ReceivedList(*window)->Store().AppendTexts(lines);
     }
     void Send(const QByteArray& bytes) { Pty().Send(bytes); }
     bool WaitForCount(const QString& count)
@@ -485,9 +482,9 @@ TEST_F(ReceivePage, SavesTheBytesThatCameNotTheTextShown)
         Click(&TReceivePage::BitBtn7Click);
         EXPECT_EQ(Lines(), c.shown);
 
-        QTextCursor cursor(window->Memo2->document()->findBlockByNumber(4));
-        cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
-        cursor.insertText(QStringLiteral("edited \u00FC"));  // as an operator types over the line
+        LineStore& store = ReceivedList(*window)->Store();
+        store.Publish();
+        store.setData(store.index(4), QStringLiteral("edited \u00FC"), Qt::EditRole);  // the editor's commit
         window->RadioGroup3->SetItemIndex(2);
         context->dialogs.okNoAnswers = {false};
         Click(&TReceivePage::BitBtn5Click);
@@ -527,14 +524,14 @@ TEST_F(ReceivePage, OffersToDeleteOnlyWhatTheSaveWrote)
         QStringList linesAfter;  // OK is the answer when asked
         const char* failure = "";
     };
-    const auto late = [](TReceivePage& page) { AppendMemoLines(*ReceivedList(page), {"late"}); };
+    const auto late = [](TReceivePage& page) { ReceivedList(page)->Store().AppendTexts({"late"}); };
     const auto clearThenReceive = [](TReceivePage& page) {
         page.BitBtn8Click();
-        AppendMemoLines(*ReceivedList(page), {"new"});
+        ReceivedList(page)->Store().AppendTexts({"new"});
     };
     const auto edit = [](TReceivePage& page) {
-        ReceivedList(page)->setPlainText("saved 1\nedited\n");
-        AppendMemoLines(*ReceivedList(page), {"late"});
+        ReceivedList(page)->Store().SetText(1, "edited");
+        ReceivedList(page)->Store().AppendTexts({"late"});
     };
     const Case cases[] = {
         {"saved whole: OK removes the saved lines, a late record stays", 2, "", 0, late, Outcome::Asked, {"late"}},
@@ -636,7 +633,7 @@ TEST_F(ReceivePage, ASaveWaitsForAnotherProgramSavingIntoTheDaysFile)
             ASSERT_NE(progress, nullptr);
             shown = progress->isVisible() && progress->btn_GiveUp->isVisible();
             waitingText = progress->lbl_Waiting->text();
-            AppendMemoLines(*ReceivedList(*window), {"late"});  // received meanwhile
+            ReceivedList(*window)->Store().AppendTexts({"late"});  // received meanwhile
             if (c.giveUp)
                 progress->btn_GiveUp->click();
             else
