@@ -62,8 +62,8 @@ time_receive() {  # $1: the program
     end_pair
     local lines
     lines=$(wc -l < "$work/ours.out")
-    # every record, the separator and the path written
-    [ "$lines" -eq $(( records + 2 )) ] || echo "receive printed $lines lines, not $(( records + 2 ))" >&2
+    # every record and the separator (the path written goes to standard error)
+    [ "$lines" -eq $(( records + 1 )) ] || echo "receive printed $lines lines, not $(( records + 1 ))" >&2
     local left
     left=$(find "$work/state" -type f 2>/dev/null | wc -l)
     [ "$left" -eq 0 ] || echo "receive left $left files in its journal folder" >&2

@@ -118,3 +118,5 @@ HX_BUILD_PACKAGES=(cmake g++ make pkg-config qt6-base-dev qt6-serialport-dev lib
                    libxlsxwriter-dev zlib1g-dev fonts-nanum fonts-liberation2 qt6-qpa-plugins)
 HX_TEST_PACKAGES=(libgtest-dev libbenchmark-dev libzbar-dev zbar-tools socat lrzsz dbus-daemon python3-dbus python3-gi
                   python3-openpyxl xvfb xauth poppler-utils ghostscript)
+# ./package: the icons' bitmaps, and the checks of `ctest -L package`.
+HX_PACKAGE_PACKAGES=(dpkg-dev fakeroot file librsvg2-bin desktop-file-utils appstream man-db lintian)

@@ -65,6 +65,9 @@ ReceiveOptions ParseReceiveOptions(const QStringList& args, const Texts& texts)
             options.workbookPath = reader.Value();
         } else if (arg == QLatin1String("--data-dir")) {
             options.dataFolder = reader.Value();
+        } else if (arg == QLatin1String("--quiet")) {
+            reader.NoValue();
+            options.quiet = true;
         } else if (arg == QLatin1String("--encoding")) {
             options.encoding = reader.Value();
             if (!RecordDecoder::Make(LegacyEncoding(texts.korean), options.encoding))
@@ -290,9 +293,9 @@ ReceiveSaveTarget SaveTargetOf(const ReceiveOptions& options)
 }
 
 // The save of every run, and of every run completed for a killed one.
-// Returns the path written.
+// Returns the path written. quiet: no notice that it waits for another save.
 QString SaveLines(const ReceiveSaveTarget& target, const QByteArray& linesCrLf, const RecordDecoder& decoder,
-                  CommandIo& io)
+                  CommandIo& io, bool quiet)
 {
     const Texts& texts = io.texts;
     const QDate today = QDate::currentDate();
@@ -308,7 +311,8 @@ QString SaveLines(const ReceiveSaveTarget& target, const QByteArray& linesCrLf, 
         target.form == ReceiveSaveTarget::Form::Comma ? DailyFileForm::Comma : DailyFileForm::Text;
     LockWait wait;
     wait.started = [&] {
-        io.err << texts.collectDailyFileWaiting.arg(DailyFilePath(target.dataFolder, today, form)) << Qt::endl;
+        if (!quiet)
+            io.err << texts.collectDailyFileWaiting.arg(DailyFilePath(target.dataFolder, today, form)) << Qt::endl;
     };
     return AppendEncodedToDailyFile(target.dataFolder, today, form, linesCrLf, texts, wait);
 }
@@ -356,7 +360,7 @@ std::optional<ReceiveSaveTarget> AsideTarget(const ReceiveSaveTarget& refused)
 // cannot be written) puts the lines in the day's text file instead, so that
 // no journal holds up every later run.
 void RecoverOrphan(OrphanJournal& orphan, const ReceiveSaveTarget& own, const RecordDecoder& decoder,
-                   CommandIo& io)
+                   CommandIo& io, bool quiet)
 {
     const Texts& texts = io.texts;
     if (orphan.LineCount() == 0) {
@@ -379,7 +383,7 @@ void RecoverOrphan(OrphanJournal& orphan, const ReceiveSaveTarget& own, const Re
     QString written;
     const std::unique_ptr<ReplaceWatch> watch = orphan.WatchSave();
     try {
-        written = SaveLines(target, lines, decoder, io);
+        written = SaveLines(target, lines, decoder, io, quiet);
     } catch (const HxError& error) {
         const std::optional<ReceiveSaveTarget> aside = AsideTarget(target);
         if (PassesWithTime(error.systemError()) || !aside) {
@@ -387,7 +391,7 @@ void RecoverOrphan(OrphanJournal& orphan, const ReceiveSaveTarget& own, const Re
             return;
         }
         try {
-            written = SaveLines(*aside, lines, decoder, io);
+            written = SaveLines(*aside, lines, decoder, io, quiet);
         } catch (const HxError& asideError) {
             io.err << texts.receiveRecoveryFailed.arg(records).arg(error.text() + QLatin1Char('\n') + asideError.text(),
                                                                     orphan.Path())
@@ -398,20 +402,21 @@ void RecoverOrphan(OrphanJournal& orphan, const ReceiveSaveTarget& own, const Re
         orphan.Remove(texts);
         return;
     }
-    io.err << texts.receiveRecovered.arg(records)
-                  .arg(since.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), written)
-           << Qt::endl;
+    if (!quiet)
+        io.err << texts.receiveRecovered.arg(records)
+                      .arg(since.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), written)
+               << Qt::endl;
     orphan.Remove(texts);
 }
 
-void RecoverOrphans(const ReceiveSaveTarget& own, const RecordDecoder& decoder, CommandIo& io)
+void RecoverOrphans(const ReceiveSaveTarget& own, const RecordDecoder& decoder, CommandIo& io, bool quiet)
 {
     JournalScan scan = TakeOrphanJournals(DefaultJournalFolder(), ReceiverKind::Receive, io.texts);
     for (const DamagedJournal& damaged : scan.damaged)
         io.err << damaged.message << Qt::endl;
     for (OrphanJournal& orphan : scan.orphans) {
         try {
-            RecoverOrphan(orphan, own, decoder, io);
+            RecoverOrphan(orphan, own, decoder, io, quiet);
         } catch (const HxError& error) {
             // Saved, but still there: the next run saves its lines once more.
             io.err << error.text() << Qt::endl;
@@ -460,7 +465,7 @@ namespace {
 // take exist only here: the run keeps them and tries again (the journal, then
 // the save) until one succeeds or a stop signal gives them up.
 int KeepUnsaved(const ReceiveSaveTarget& target, const Receiver& receiver, ReceiveJournal* journal,
-                const RecordDecoder& decoder, StopSignals& stopSignals, CommandIo& io)
+                const RecordDecoder& decoder, StopSignals& stopSignals, CommandIo& io, bool quiet)
 {
     constexpr int kRetryMilliseconds = 10000;
     const auto keptInJournal = [&] {
@@ -483,10 +488,11 @@ int KeepUnsaved(const ReceiveSaveTarget& target, const Receiver& receiver, Recei
     QObject::connect(&retry, &QTimer::timeout, &hold, [&] {
         try {
             const std::unique_ptr<ReplaceWatch> watch = journal ? journal->WatchSave(journal->LineCount()) : nullptr;
-            const QString path = SaveLines(target, receiver.LinesCrLf(), decoder, io);
+            const QString path = SaveLines(target, receiver.LinesCrLf(), decoder, io, quiet);
             if (journal)
                 journal->Discard();
-            io.err << path << Qt::endl;
+            if (!quiet)
+                io.err << path << Qt::endl;
             outcome = kExitDone;
             hold.quit();
             return;
@@ -526,7 +532,7 @@ QString UnsavedAtStop(const QByteArray& pending, int endItem, bool anyRecord, co
 int RunReceiveCommand(const QStringList& args, CommandIo& io)
 {
     std::optional<ReceiveOptions> options;
-    const int usage = RunWithUsage(io, io.texts.receiveUsage, [&] {
+    const int usage = RunWithUsage(io, io.texts.receiveUsage, io.texts.receiveOptions, [&] {
         options = ParseReceiveOptions(args, io.texts);
         return int(kExitDone);
     });
@@ -538,7 +544,7 @@ int RunReceiveCommand(const QStringList& args, CommandIo& io)
     // run through the save rather than killing it.
     StopSignals stopSignals;
     // Killed runs first: their lines come before this run's in a shared day's file.
-    RecoverOrphans(target, decoder, io);
+    RecoverOrphans(target, decoder, io, options->quiet);
     std::unique_ptr<ReceiveJournal> journal = OpenJournal(target, io);
     ComPort port(kReceivePassSize, io.texts);
     try {
@@ -573,14 +579,16 @@ int RunReceiveCommand(const QStringList& args, CommandIo& io)
         return status;  // the journal, holding no line, goes with it
     try {
         const std::unique_ptr<ReplaceWatch> watch = journal ? journal->WatchSave(journal->LineCount()) : nullptr;
-        const QString path = SaveLines(target, receiver.LinesCrLf(), decoder, io);
+        const QString path = SaveLines(target, receiver.LinesCrLf(), decoder, io, options->quiet);
         if (journal)
             journal->Discard();
-        // Where the records went is worth telling even when printing stopped.
-        (receiver.PrintingStopped() ? io.err : io.out) << path << Qt::endl;
+        // Standard output carries the records only: a pipeline reading them
+        // must not take the path for one.
+        if (!options->quiet)
+            io.err << path << Qt::endl;
     } catch (const HxError& saveError) {
         io.err << saveError.text() << Qt::endl;
-        return KeepUnsaved(target, receiver, journal.get(), decoder, stopSignals, io);
+        return KeepUnsaved(target, receiver, journal.get(), decoder, stopSignals, io, options->quiet);
     }
     return status;
 }

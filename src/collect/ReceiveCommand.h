@@ -20,6 +20,7 @@ struct ReceiveOptions {
     QString workbookPath;
     QString dataFolder;  // empty: the program's data folder
     QString encoding;    // how records are read as text; empty: the stored choice
+    bool quiet = false;  // standard error gets errors only
 };
 
 // The options after the command's name; throws UsageError, its detail in the

@@ -57,6 +57,16 @@ qint64 OptionReader::Number(qint64 lowest, qint64 highest)
     return value;
 }
 
+QString OptionReader::OneOf(const QStringList& offered, Qt::CaseSensitivity sensitivity)
+{
+    const QString text = Value();
+    for (const QString& candidate : offered) {
+        if (candidate.compare(text, sensitivity) == 0)
+            return candidate;
+    }
+    throw ValueNotOffered(texts_, name_, text, offered);
+}
+
 void OptionReader::NoValue()
 {
     if (hasAttached_)
@@ -67,12 +77,26 @@ void OptionReader::Unknown() const { throw UsageError{texts_.unknownOption.arg(n
 
 void OptionReader::Unexpected() const { throw UsageError{texts_.unexpectedArgument.arg(name_)}; }
 
+UsageError ValueNotOffered(const Texts& texts, const QString& option, const QString& value,
+                           const QStringList& offered)
+{
+    return UsageError{texts.valueNotOffered.arg(option, value, offered.join(QStringLiteral(", ")))};
+}
+
 int RunWithUsage(CommandIo& io, const QString& usage, const std::function<int()>& body)
+{
+    return RunWithUsage(io, usage, QString(), body);
+}
+
+int RunWithUsage(CommandIo& io, const QString& usage, const QString& options, const std::function<int()>& body)
 {
     try {
         return body();
     } catch (const HelpRequested&) {
-        io.out << usage << Qt::endl;
+        io.out << usage << '\n';
+        if (!options.isEmpty())
+            io.out << '\n' << options;
+        io.out.flush();
         return kExitDone;
     } catch (const UsageError& error) {
         io.err << io.texts.usageErrorPrefix << ' ' << error.detail << '\n' << usage << Qt::endl;

@@ -39,6 +39,10 @@ public:
     QString Value();
     // A whole number from lowest to highest as the option's value.
     qint64 Number(qint64 lowest, qint64 highest);
+    // One of the offered texts as the option's value, in the offered
+    // spelling; any other value is a usage error that lists them. Values
+    // are checked, never corrected: a script must learn of its typing error.
+    QString OneOf(const QStringList& offered, Qt::CaseSensitivity sensitivity = Qt::CaseSensitive);
     // The option just read takes no value: a usage error when one is attached.
     void NoValue();
 
@@ -56,7 +60,14 @@ private:
     bool hasAttached_ = false;
 };
 
+// The usage error for a value that is not among those offered: names the
+// option, the value and the values offered.
+UsageError ValueNotOffered(const Texts& texts, const QString& option, const QString& value,
+                           const QStringList& offered);
+
 // Runs a command's body, reporting a usage error the one way: the prefix and
 // the detail, the command's usage under it, exit status 2. A request for help
-// prints the usage on standard output and ends with status 0.
+// prints the usage and under it the options (one line each, with its
+// default) on standard output and ends with status 0.
+int RunWithUsage(CommandIo& io, const QString& usage, const QString& options, const std::function<int()>& body);
 int RunWithUsage(CommandIo& io, const QString& usage, const std::function<int()>& body);

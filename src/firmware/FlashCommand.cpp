@@ -36,6 +36,7 @@ struct FlashOptions {
     LineTexts line = DefaultLineTexts();
     double silenceSeconds = kDefaultSilenceSeconds;
     QString dataFolder;  // where the flash history is kept; DefaultDataFolder() when not given
+    bool quiet = false;  // errors only: no log lines, no bar
 };
 
 double ParseSilenceSeconds(const QString& text, const Texts& texts)
@@ -43,7 +44,7 @@ double ParseSilenceSeconds(const QString& text, const Texts& texts)
     bool ok = false;
     const double seconds = text.toDouble(&ok);
     if (!ok || !std::isfinite(seconds) || seconds <= 0 || seconds > kLongestSilenceSeconds)
-        throw UsageError{texts.flashBadTimeout.arg(text)};
+        throw UsageError{texts.flashBadTimeout.arg(text, QString::number(kLongestSilenceSeconds, 'f', 0))};
     return seconds;
 }
 
@@ -64,6 +65,9 @@ FlashOptions ParseFlashOptions(const QStringList& args, const Texts& texts)
             options.silenceSeconds = ParseSilenceSeconds(reader.Value(), texts);
         } else if (arg == QLatin1String("--data-dir")) {
             options.dataFolder = reader.Value();
+        } else if (arg == QLatin1String("--quiet")) {
+            reader.NoValue();
+            options.quiet = true;
         } else {
             reader.Unknown();
         }
@@ -102,7 +106,7 @@ public:
           transfer_(image, FirmwareBlockCount(image.size()), io.texts),
           history_(StartFlashHistoryRow(QDateTime::currentDateTime(), options.line.portName, options.imagePath,
                                         image)),
-          showBar_(WritesToTerminal(io.err))
+          showBar_(!options.quiet && WritesToTerminal(io.err))
     {
         duration_.start();
         output_.setSingleShot(true);
@@ -215,7 +219,8 @@ private:
         case FirmwareAction::Kind::CountAck:
             break;  // the bar reads the count at the Refresh that follows
         case FirmwareAction::Kind::Log:
-            PrintLine(action.line);
+            if (!options_.quiet)
+                PrintLine(action.line);
             break;
         case FirmwareAction::Kind::Refresh:
             DrawBar();
@@ -239,7 +244,7 @@ private:
             return;
         finished_ = true;
         silence_.stop();
-        if (!lastLine.isEmpty())
+        if (!lastLine.isEmpty() && (status != kExitDone || !options_.quiet))
             PrintLine(lastLine);
         if (showBar_)
             io_.err << '\n';
@@ -293,7 +298,7 @@ private:
 
 int RunFlashCommand(const QStringList& args, CommandIo& io)
 {
-    return RunWithUsage(io, io.texts.flashUsage, [&] {
+    return RunWithUsage(io, io.texts.flashUsage, io.texts.flashOptions, [&] {
         FlashOptions options = ParseFlashOptions(args, io.texts);
         QByteArray image;
         try {

@@ -150,7 +150,7 @@ QString StoreFactoryPassword(const QString& path, int dayOfWeek, const QString& 
 int RunFactoryPasswordCommand(const QStringList& args, CommandIo& io, QIODevice& input, bool interactive)
 {
     int day = 0;
-    const int usage = RunWithUsage(io, io.texts.factoryPasswordUsage, [&] {
+    const int usage = RunWithUsage(io, io.texts.factoryPasswordUsage, io.texts.factoryPasswordOptions, [&] {
         day = ReadWeekday(args, io.texts);
         return int(kExitDone);
     });
@@ -177,7 +177,7 @@ int RunFactoryPasswordCommand(const QStringList& args, CommandIo& io, QIODevice&
     const QString error = StoreFactoryPassword(path, day, *password, io.texts);
     if (!error.isEmpty())
         return Failure(io, error);
-    io.out << io.texts.factoryPasswordStored.arg(dayName, path) << '\n';
+    io.err << io.texts.factoryPasswordStored.arg(dayName, path) << '\n';
     return kExitDone;
 }
 

@@ -14,8 +14,8 @@
 namespace {
 
 constexpr int kDefaultPdfDpi = 300;
-constexpr int kMinDpi = 50;
-constexpr int kMaxDpi = 4800;
+constexpr int kMinDpi = 72;
+constexpr int kMaxDpi = 2400;
 
 struct LabelRequest {
     QString text;
@@ -120,12 +120,12 @@ int Run(LabelRequest request, CommandIo& io)
 
     if (request.pdf) {
         WriteSerialLabelPdf(*request.pdf, label, request.dpi.value_or(kDefaultPdfDpi), io.texts);
-        io.out << io.texts.labelPdfWritten.arg(label.text, *request.pdf) << '\n';
+        io.err << io.texts.labelPdfWritten.arg(label.text, *request.pdf) << '\n';
         return kExitDone;
     }
     const QString printer = printerNamed ? ChosenPrinter(*request.printer, io.texts) : request.printer.value_or(QString());
     PrintSerialLabelOn(printer, label, io.texts);
-    io.out << io.texts.labelPrinted.arg(label.text, printer.isEmpty() ? QPrinterInfo::defaultPrinterName() : printer)
+    io.err << io.texts.labelPrinted.arg(label.text, printer.isEmpty() ? QPrinterInfo::defaultPrinterName() : printer)
            << '\n';
     return kExitDone;
 }
@@ -134,7 +134,7 @@ int Run(LabelRequest request, CommandIo& io)
 
 int RunLabelCommand(const QStringList& args, CommandIo& io)
 {
-    return RunWithUsage(io, io.texts.labelUsage, [&] {
+    return RunWithUsage(io, io.texts.labelUsage, io.texts.labelOptions, [&] {
         const LabelRequest request = ReadLabelRequest(args, io.texts);
         try {
             return Run(request, io);

@@ -38,9 +38,28 @@ struct Texts {
     QString sheetMissingOutput;   // no output file named
     QString sheetExtraArgument;   // %1 a second output file or a stray word
     QString sheetBadSuffix;       // %1 the file: neither .png nor .pdf
-    QString sheetValueNotOffered; // %1 the option, %2 the value given, %3 the values offered
-    QString sheetBadDpi;          // %1 the text given, %2 the largest resolution
     QString sheetCannotWrite;     // %1 the file, %2 the reason
+    // The printed sheet's words: a title, and beside each symbol its setting
+    // and value ("LCD off time: 30 s")
+    QString paperTitle;             // %1 the setting type's prefix, # or ^
+    QString paperLcdOff;            // %1 seconds
+    QString paperBrightness;        // %1 percent
+    QString paperPowerOff;          // %1 minutes
+    QString paperLanguage;          // %1 one of paperLanguages
+    QStringList paperLanguages;     // by the setting's value: English, Korean
+    QString paperProfile;           // %1 one of paperProfiles
+    QStringList paperProfiles;      // SPP, HID
+    QString paperScanMode;          // %1 one of paperScanModes
+    QStringList paperScanModes;     // automatic, manual
+    QString paperDataSave;          // %1 one of paperDataSaves
+    QStringList paperDataSaves;     // pass on, save in the scanner
+    QString paperStx;               // %1 paperOn or paperOff
+    QString paperEtx;               // %1 paperOn or paperOff
+    QString paperOn;
+    QString paperOff;
+    QString paperPairing;
+    QString paperFreeText;          // %1 the text
+    QString paperFactoryDefaults;
 
     // Port boxes, the same on both pages
     QString portLabel, connectInfo, baudRateLabel, dataBitsLabel, parityLabel, stopBitsLabel;
@@ -222,6 +241,15 @@ struct Texts {
     QString optionMissingValue;  // %1 the option
     QString optionTakesNoValue;  // %1 the option, given with "=value"
     QString optionBadNumber;     // %1 option, %2 text given, %3 lowest, %4 highest
+    QString valueNotOffered;     // %1 the option, %2 the value given, %3 the values offered
+    // `COMMAND --help`: under the usage line, each option on a line of its
+    // own with what it does and its default.
+    QString portsOptions;
+    QString sheetOptions;
+    QString flashOptions;
+    QString receiveOptions;
+    QString labelOptions;
+    QString factoryPasswordOptions;
     QString helpHint;          // after a usage error; %1 the program's name
     QString unexpectedError;   // an error that brings no text of its own
 };

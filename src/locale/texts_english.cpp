@@ -32,9 +32,27 @@ Texts MakeEnglishTexts()
     t.sheetMissingOutput = QStringLiteral("name the output file, OUT.png or OUT.pdf");
     t.sheetExtraArgument = QStringLiteral("only one output file can be written, not also %1");
     t.sheetBadSuffix = QStringLiteral("%1: the output file must end in .png or .pdf");
-    t.sheetValueNotOffered = QStringLiteral("%1 %2: the page offers only %3");
-    t.sheetBadDpi = QStringLiteral("--dpi %1: give a whole number of pixels per inch from 1 to %2");
+    t.valueNotOffered = QStringLiteral("%1 %2: the page offers only %3");
     t.sheetCannotWrite = QStringLiteral("cannot write %1: %2");
+    t.paperTitle = QStringLiteral("HX7300 setting sheet (setting type '%1')");
+    t.paperLcdOff = QStringLiteral("LCD off time: %1 s");
+    t.paperBrightness = QStringLiteral("Brightness: %1 %");
+    t.paperPowerOff = QStringLiteral("Power-off time: %1 min");
+    t.paperLanguage = QStringLiteral("Menu language: %1");
+    t.paperLanguages = {QStringLiteral("English"), QStringLiteral("Korean")};
+    t.paperProfile = QStringLiteral("Bluetooth profile: %1");
+    t.paperProfiles = {QStringLiteral("SPP (serial port)"), QStringLiteral("HID (keyboard)")};
+    t.paperScanMode = QStringLiteral("Scan mode: %1");
+    t.paperScanModes = {QStringLiteral("automatic"), QStringLiteral("manual")};
+    t.paperDataSave = QStringLiteral("Data saving: %1");
+    t.paperDataSaves = {QStringLiteral("pass on at once (PASS)"), QStringLiteral("keep in the scanner (SAVE)")};
+    t.paperStx = QStringLiteral("STX before each record: %1");
+    t.paperEtx = QStringLiteral("ETX after each record: %1");
+    t.paperOn = QStringLiteral("on");
+    t.paperOff = QStringLiteral("off");
+    t.paperPairing = QStringLiteral("Bluetooth pairing");
+    t.paperFreeText = QStringLiteral("Free text: %1");
+    t.paperFactoryDefaults = QStringLiteral("Factory defaults");
 
     t.portLabel = QStringLiteral("Port:");
     t.connectInfo = QStringLiteral("Connect Info");
@@ -155,10 +173,10 @@ Texts MakeEnglishTexts()
     t.firmwareTooLarge = QStringLiteral("The firmware file \"%1\" is too large: %2 bytes (at most %3)");
     t.flashUsage = QStringLiteral(
         "usage: flash IMAGE --port P [--baud B] [--data-bits D] [--parity P] [--stop-bits S] [--timeout SEC] "
-        "[--data-dir DIR]");
+        "[--data-dir DIR] [--quiet]");
     t.flashMissingImage = QStringLiteral("flash needs the firmware image file");
     t.flashMissingPort = QStringLiteral("flash needs --port");
-    t.flashBadTimeout = QStringLiteral("--timeout needs a number of seconds above 0, not \"%1\"");
+    t.flashBadTimeout = QStringLiteral("--timeout %1: give a number of seconds above 0 and at most %2");
     t.flashSilence = QStringLiteral("No answer from the scanner for %1 seconds");
     t.flashSilenceCrc = QStringLiteral(
         "The scanner's loader asked only for XMODEM-CRC ('C') and sent no NAK for %1 seconds: this program sends "
@@ -206,7 +224,7 @@ Texts MakeEnglishTexts()
         "and as %2 otherwise; store another name (see iconv -l) or auto.");
     t.receiveUsage = QStringLiteral(
         "usage: receive --port PORT [--baud B] [--data-bits D] [--parity P] [--stop-bits S] [--end cr|etx] "
-        "[--until-eot] [--save text|csv|xlsx] [--xlsx FILE] [--data-dir DIR] [--encoding auto|NAME]");
+        "[--until-eot] [--save text|csv|xlsx] [--xlsx FILE] [--data-dir DIR] [--encoding auto|NAME] [--quiet]");
     t.receiveMissingPort = QStringLiteral("--port PORT is required");
     t.receiveBadChoice = QStringLiteral("%1 takes %3, not \"%2\"");
     t.receiveXlsxNeedsFile = QStringLiteral("--save xlsx needs --xlsx FILE");
@@ -317,36 +335,82 @@ Texts MakeEnglishTexts()
     t.labelPdfWritten = QStringLiteral("Label %1 written to %2");
     t.labelCannotWritePdf = QStringLiteral("Cannot write %1: %2");
 
+    t.portsOptions = QStringLiteral(
+        "No options. Standard output holds the port list entries, one a line, nothing else.\n");
+    t.sheetOptions = QStringLiteral(
+        "Options:\n"
+        "  --dpi N             pixels per inch of a PNG, 72 to 1200 (default 96)\n"
+        "  --type 0|1          setting type: 0 '#', 1 '^' (default 0)\n"
+        "  --lcd-off S         LCD off time in seconds: 5 to 60 in steps of 5 (default 5)\n"
+        "  --bright P          brightness in percent: 10 to 100 in steps of 10 (default 100)\n"
+        "  --power M           power-off time in minutes: 1 to 10 (default 2)\n"
+        "  --language 0|1      menu language: 0 English, 1 Korean (default 1)\n"
+        "  --profile 0|1       Bluetooth profile: 0 SPP, 1 HID (default 0)\n"
+        "  --scan-mode 0|1     scan mode: 0 automatic, 1 manual (default 1)\n"
+        "  --data-save 0|1     data saving: 0 pass on, 1 save in the scanner (default 0)\n"
+        "  --stx 0|1           STX before each record: 0 off, 1 on (default 0)\n"
+        "  --etx 0|1           ETX after each record: 0 off, 1 on (default 1)\n"
+        "  --free-text TEXT    one more symbol holding TEXT in capitals (default none)\n");
+    t.flashOptions = QStringLiteral(
+        "Options:\n"
+        "  --port P            the scanner's serial port, as ttyUSB0 or /dev/rfcomm0 (required)\n"
+        "  --baud B            2400, 4800, 9600, 14400, 19200, 38400, 56000, 57600, 115200,\n"
+        "                      128000 or 256000 baud (default 9600)\n"
+        "  --data-bits D       5, 6, 7 or 8 (default 8)\n"
+        "  --parity P          None, Even, Odd, Mark or Space (default None)\n"
+        "  --stop-bits S       1, 1.5 or 2 (default 1)\n"
+        "  --timeout SEC       fail after SEC seconds without an answer, above 0 (default 60)\n"
+        "  --data-dir DIR      folder of the flash history (default the program's data folder)\n"
+        "  --quiet             print errors only: no log lines, no progress bar (default off)\n"
+        "The log lines, the progress bar and every message go to standard error.\n");
+    t.receiveOptions = QStringLiteral(
+        "Options:\n"
+        "  --port P            the scanner's serial port, as ttyUSB0 or /dev/rfcomm0 (required)\n"
+        "  --baud B            2400, 4800, 9600, 14400, 19200, 38400, 56000, 57600, 115200,\n"
+        "                      128000 or 256000 baud (default 9600)\n"
+        "  --data-bits D       5, 6, 7 or 8 (default 8)\n"
+        "  --parity P          None, Even, Odd, Mark or Space (default None)\n"
+        "  --stop-bits S       1, 1.5 or 2 (default 1)\n"
+        "  --end cr|etx        the record end the scanner sends (default etx)\n"
+        "  --until-eot         stop at the first EOT (default: stop at Ctrl+C)\n"
+        "  --save text|csv|xlsx  the day's text file, the day's comma file or a workbook\n"
+        "                      (default text)\n"
+        "  --xlsx FILE         the workbook to write; implies --save xlsx (default none)\n"
+        "  --data-dir DIR      folder of the daily files (default the program's data folder)\n"
+        "  --encoding auto|NAME  how records that are not UTF-8 are read as text (default the\n"
+        "                      stored choice, else auto)\n"
+        "  --quiet             print errors only on standard error: no saved path, no\n"
+        "                      recovery or waiting notices (default off)\n"
+        "Standard output holds the records and the upload separators, nothing else; the\n"
+        "saved file's path and every notice go to standard error.\n");
+    t.labelOptions = QStringLiteral(
+        "Options:\n"
+        "  --printer NAME      print on this printer (default the stored S/N printer, else\n"
+        "                      the default printer)\n"
+        "  --pdf FILE          write a PDF instead of printing (default: print)\n"
+        "  --dpi N             dots per inch of the PDF, 72 to 2400 (default 300)\n"
+        "  --x X               left offset in dots (default the stored one)\n"
+        "  --y Y               top offset in dots (default the stored one)\n");
+    t.factoryPasswordOptions = QStringLiteral(
+        "DAY is sun, mon, tue, wed, thu, fri or sat. No options: the password is read\n"
+        "from standard input (asked twice without echo at a terminal), never from the\n"
+        "command line.\n");
+
     t.usageErrorPrefix = QStringLiteral("usage error:");
     t.usage = QStringLiteral(
         "usage: %1 [COMMAND [ARGUMENTS...]]\n"
         "Without a command the program opens its window.\n"
         "\n"
         "Commands:\n"
-        "  ports\n"
-        "      Prints the serial ports as the port lists show them, one a line.\n"
-        "  sheet OUT.png|OUT.pdf [--dpi N] [--type 0|1] [--lcd-off S] [--bright P] [--power M]\n"
-        "        [--language 0|1] [--profile 0|1] [--scan-mode 0|1] [--data-save 0|1]\n"
-        "        [--stx 0|1] [--etx 0|1] [--free-text TEXT]\n"
-        "      Writes the configuration sheet as a PNG picture (N pixels per inch,\n"
-        "      default 96) or as a PDF of its true size.\n"
-        "  flash IMAGE --port P [--baud B] [--data-bits D] [--parity P] [--stop-bits S]\n"
-        "        [--timeout SEC] [--data-dir DIR]\n"
-        "      Sends a firmware image to the scanner as the Firmware page does.\n"
-        "  receive --port P [--baud B] [--data-bits D] [--parity P] [--stop-bits S]\n"
-        "          [--end cr|etx] [--until-eot] [--save text|csv|xlsx] [--xlsx FILE]\n"
-        "          [--data-dir DIR]\n"
-        "      Receives the scanner's records, prints them and saves them as the Data\n"
-        "      Receive page does; stops at the first EOT with --until-eot, otherwise\n"
-        "      at Ctrl+C.\n"
-        "  factory-password DAY\n"
-        "      Reads a new password for DAY (sun, mon, tue, wed, thu, fri, sat) from\n"
-        "      standard input and stores its hash in the factory settings file.\n"
-        "  --help\n"
-        "      Shows this text.\n"
-        "  --version\n"
-        "      Shows the program's version.\n"
+        "  ports                  prints the serial ports the port lists show, one a line\n"
+        "  sheet OUT.png|OUT.pdf  writes the configuration sheet as a picture or a PDF\n"
+        "  flash IMAGE --port P   sends a firmware image to the scanner\n"
+        "  receive --port P       receives the scanner's records, prints and saves them\n"
+        "  factory-password DAY   stores a new password of the day for the factory lock\n"
+        "  --version              prints the program's version\n"
         "\n"
+        "'%1 COMMAND --help' lists a command's options and their defaults;\n"
+        "'man %1' describes everything.\n"
         "Exit status: 0 done, 1 failed, 2 wrong usage.\n");
     t.unknownCommand = QStringLiteral("unknown command: %1");
     t.unknownOption = QStringLiteral("unknown option: %1");

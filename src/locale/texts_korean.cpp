@@ -37,9 +37,27 @@ Texts MakeKoreanTexts()
     t.sheetMissingOutput = QString::fromUtf8("출력 파일(OUT.png 또는 OUT.pdf)을 지정해 주세요");
     t.sheetExtraArgument = QString::fromUtf8("출력 파일은 하나만 쓸 수 있습니다: %1");
     t.sheetBadSuffix = QString::fromUtf8("%1: 출력 파일 이름은 .png 또는 .pdf 로 끝나야 합니다");
-    t.sheetValueNotOffered = QString::fromUtf8("%1 %2: 화면에서 고를 수 있는 값은 %3 뿐입니다");
-    t.sheetBadDpi = QString::fromUtf8("--dpi %1: 인치당 픽셀 수를 1 부터 %2 까지의 정수로 지정해 주세요");
+    t.valueNotOffered = QString::fromUtf8("%1 %2: 화면에서 고를 수 있는 값은 %3 뿐입니다");
     t.sheetCannotWrite = QString::fromUtf8("%1 을(를) 쓸 수 없습니다: %2");
+    t.paperTitle = QString::fromUtf8("HX7300 설정 시트 (설정 타입 '%1')");
+    t.paperLcdOff = QString::fromUtf8("LCD 꺼짐 시간: %1초");
+    t.paperBrightness = QString::fromUtf8("밝기: %1%");
+    t.paperPowerOff = QString::fromUtf8("전원 꺼짐 시간: %1분");
+    t.paperLanguage = QString::fromUtf8("메뉴 언어: %1");
+    t.paperLanguages = {QString::fromUtf8("영어"), QString::fromUtf8("한국어")};
+    t.paperProfile = QString::fromUtf8("블루투스 프로파일: %1");
+    t.paperProfiles = {QString::fromUtf8("SPP (시리얼 포트)"), QString::fromUtf8("HID (키보드)")};
+    t.paperScanMode = QString::fromUtf8("스캔 모드: %1");
+    t.paperScanModes = {QString::fromUtf8("자동"), QString::fromUtf8("수동")};
+    t.paperDataSave = QString::fromUtf8("데이터 저장: %1");
+    t.paperDataSaves = {QString::fromUtf8("바로 전송 (PASS)"), QString::fromUtf8("스캐너에 저장 (SAVE)")};
+    t.paperStx = QString::fromUtf8("데이터 앞 STX: %1");
+    t.paperEtx = QString::fromUtf8("데이터 뒤 ETX: %1");
+    t.paperOn = QString::fromUtf8("켬");
+    t.paperOff = QString::fromUtf8("끔");
+    t.paperPairing = QString::fromUtf8("블루투스 페어링");
+    t.paperFreeText = QString::fromUtf8("자유 문자: %1");
+    t.paperFactoryDefaults = QString::fromUtf8("공장 초기화");
 
     t.portLabel = QString::fromUtf8("통신포트:");
     t.connectInfo = QString::fromUtf8("연결 기본 설정");
@@ -162,10 +180,10 @@ Texts MakeKoreanTexts()
     t.firmwareTooLarge = QString::fromUtf8("펌웨어 파일이 너무 큽니다 \"%1\": %2 바이트 (최대 %3)");
     t.flashUsage = QString::fromUtf8(
         "사용법: flash IMAGE --port P [--baud B] [--data-bits D] [--parity P] [--stop-bits S] [--timeout SEC] "
-        "[--data-dir 폴더]");
+        "[--data-dir 폴더] [--quiet]");
     t.flashMissingImage = QString::fromUtf8("펌웨어 파일을 지정하세요");
     t.flashMissingPort = QString::fromUtf8("--port 로 통신포트를 지정하세요");
-    t.flashBadTimeout = QString::fromUtf8("--timeout 에는 0보다 큰 초 수를 지정하세요 (\"%1\")");
+    t.flashBadTimeout = QString::fromUtf8("--timeout %1: 0보다 크고 %2 이하인 초 수를 지정하세요");
     t.flashSilence = QString::fromUtf8("%1초 동안 스캐너의 응답이 없습니다");
     t.flashSilenceCrc = QString::fromUtf8(
         "스캐너 로더가 %1초 동안 XMODEM-CRC 방식('C')만 요청하고 NAK를 보내지 않았습니다. 이 프로그램은 체크섬 "
@@ -215,7 +233,7 @@ Texts MakeKoreanTexts()
     t.receiveUsage = QString::fromUtf8(
         "사용법: receive --port 포트 [--baud 속도] [--data-bits 비트] [--parity 패리티] [--stop-bits 정지비트] "
         "[--end cr|etx] [--until-eot] [--save text|csv|xlsx] [--xlsx 파일] [--data-dir 폴더] "
-        "[--encoding auto|인코딩]");
+        "[--encoding auto|인코딩] [--quiet]");
     t.receiveMissingPort = QString::fromUtf8("--port 포트를 지정해야 합니다");
     t.receiveBadChoice = QString::fromUtf8("%1에는 %3 중 하나를 써야 합니다 (입력: \"%2\")");
     t.receiveXlsxNeedsFile = QString::fromUtf8("--save xlsx에는 --xlsx 파일이 필요합니다");
@@ -323,38 +341,80 @@ Texts MakeKoreanTexts()
     t.labelPdfWritten = QString::fromUtf8("라벨 %1 을(를) %2 에 저장했습니다");
     t.labelCannotWritePdf = QString::fromUtf8("%1 을(를) 쓸 수 없습니다: %2");
 
+    t.portsOptions = QString::fromUtf8(
+        "옵션이 없습니다. 표준 출력에는 포트 목록 항목만 한 줄에 하나씩 나옵니다.\n");
+    t.sheetOptions = QString::fromUtf8(
+        "옵션:\n"
+        "  --dpi N             PNG의 인치당 픽셀 수, 72 ~ 1200 (기본 96)\n"
+        "  --type 0|1          설정 타입: 0 '#', 1 '^' (기본 0)\n"
+        "  --lcd-off S         LCD 꺼짐 시간(초): 5 ~ 60, 5 단위 (기본 5)\n"
+        "  --bright P          밝기(%): 10 ~ 100, 10 단위 (기본 100)\n"
+        "  --power M           전원 꺼짐 시간(분): 1 ~ 10 (기본 2)\n"
+        "  --language 0|1      메뉴 언어: 0 영어, 1 한국어 (기본 1)\n"
+        "  --profile 0|1       블루투스 프로파일: 0 SPP, 1 HID (기본 0)\n"
+        "  --scan-mode 0|1     스캔 모드: 0 자동, 1 수동 (기본 1)\n"
+        "  --data-save 0|1     데이터 저장: 0 바로 전송, 1 스캐너에 저장 (기본 0)\n"
+        "  --stx 0|1           데이터 앞 STX: 0 끔, 1 켬 (기본 0)\n"
+        "  --etx 0|1           데이터 뒤 ETX: 0 끔, 1 켬 (기본 1)\n"
+        "  --free-text TEXT    TEXT를 대문자로 담은 바코드 하나 추가 (기본 없음)\n");
+    t.flashOptions = QString::fromUtf8(
+        "옵션:\n"
+        "  --port P            스캐너의 시리얼 포트, 예: ttyUSB0, /dev/rfcomm0 (필수)\n"
+        "  --baud B            2400, 4800, 9600, 14400, 19200, 38400, 56000, 57600, 115200,\n"
+        "                      128000, 256000 중 하나 (기본 9600)\n"
+        "  --data-bits D       5, 6, 7, 8 중 하나 (기본 8)\n"
+        "  --parity P          None, Even, Odd, Mark, Space 중 하나 (기본 None)\n"
+        "  --stop-bits S       1, 1.5, 2 중 하나 (기본 1)\n"
+        "  --timeout SEC       응답 없이 SEC초가 지나면 실패, 0보다 큰 수 (기본 60)\n"
+        "  --data-dir DIR      펌웨어 전송 기록을 두는 폴더 (기본 프로그램의 데이터 폴더)\n"
+        "  --quiet             오류만 출력: 로그 줄과 진행 막대 없음 (기본 꺼짐)\n"
+        "로그 줄, 진행 막대, 모든 메시지는 표준 오류로 나옵니다.\n");
+    t.receiveOptions = QString::fromUtf8(
+        "옵션:\n"
+        "  --port P            스캐너의 시리얼 포트, 예: ttyUSB0, /dev/rfcomm0 (필수)\n"
+        "  --baud B            2400, 4800, 9600, 14400, 19200, 38400, 56000, 57600, 115200,\n"
+        "                      128000, 256000 중 하나 (기본 9600)\n"
+        "  --data-bits D       5, 6, 7, 8 중 하나 (기본 8)\n"
+        "  --parity P          None, Even, Odd, Mark, Space 중 하나 (기본 None)\n"
+        "  --stop-bits S       1, 1.5, 2 중 하나 (기본 1)\n"
+        "  --end cr|etx        스캐너가 보내는 데이터 끝 문자 (기본 etx)\n"
+        "  --until-eot         첫 EOT에서 멈춤 (기본: Ctrl+C에서 멈춤)\n"
+        "  --save text|csv|xlsx  그날의 텍스트 파일, 쉼표 파일 또는 엑셀 파일 (기본 text)\n"
+        "  --xlsx FILE         저장할 엑셀 파일, --save xlsx 를 뜻함 (기본 없음)\n"
+        "  --data-dir DIR      그날 파일을 두는 폴더 (기본 프로그램의 데이터 폴더)\n"
+        "  --encoding auto|NAME  UTF-8이 아닌 데이터를 읽을 인코딩 (기본 저장된 값, 없으면 auto)\n"
+        "  --quiet             표준 오류에 오류만 출력: 저장 경로, 복구·대기 안내 없음\n"
+        "                      (기본 꺼짐)\n"
+        "표준 출력에는 받은 데이터와 업로드 구분선만 나옵니다. 저장한 파일의 경로와\n"
+        "모든 안내는 표준 오류로 나옵니다.\n");
+    t.labelOptions = QString::fromUtf8(
+        "옵션:\n"
+        "  --printer NAME      이 프린터로 인쇄 (기본 저장된 S/N 프린터, 없으면 기본 프린터)\n"
+        "  --pdf FILE          인쇄하지 않고 PDF로 저장 (기본: 인쇄)\n"
+        "  --dpi N             PDF의 인치당 도트 수, 72 ~ 2400 (기본 300)\n"
+        "  --x X               왼쪽 여백(도트) (기본 저장된 값)\n"
+        "  --y Y               위쪽 여백(도트) (기본 저장된 값)\n");
+    t.factoryPasswordOptions = QString::fromUtf8(
+        "DAY는 sun, mon, tue, wed, thu, fri, sat 중 하나입니다. 옵션은 없습니다. 비밀번호는\n"
+        "표준 입력에서 읽으며(터미널에서는 화면에 보이지 않게 두 번 묻습니다), 명령줄로는\n"
+        "받지 않습니다.\n");
+
     t.usageErrorPrefix = QString::fromUtf8("사용법 오류:");
     t.usage = QString::fromUtf8(
         "사용법: %1 [명령 [인수...]]\n"
         "명령 없이 실행하면 프로그램 창이 열립니다.\n"
         "\n"
         "명령:\n"
-        "  ports\n"
-        "      시리얼 포트를 포트 목록에 보이는 그대로 한 줄에 하나씩 출력합니다.\n"
-        "  sheet OUT.png|OUT.pdf [--dpi N] [--type 0|1] [--lcd-off S] [--bright P] [--power M]\n"
-        "        [--language 0|1] [--profile 0|1] [--scan-mode 0|1] [--data-save 0|1]\n"
-        "        [--stx 0|1] [--etx 0|1] [--free-text TEXT]\n"
-        "      설정 시트를 PNG 그림(인치당 N 픽셀, 기본 96) 또는 실제 크기의 PDF로\n"
-        "      저장합니다.\n"
-        "  flash IMAGE --port P [--baud B] [--data-bits D] [--parity P] [--stop-bits S]\n"
-        "        [--timeout SEC] [--data-dir DIR]\n"
-        "      Firmware 페이지와 같은 방식으로 펌웨어 이미지를 스캐너에 전송합니다.\n"
-        "  receive --port P [--baud B] [--data-bits D] [--parity P] [--stop-bits S]\n"
-        "          [--end cr|etx] [--until-eot] [--save text|csv|xlsx] [--xlsx FILE]\n"
-        "          [--data-dir DIR]\n"
-        "      데이터 수신 페이지와 같은 방식으로 스캐너의 데이터를 받아 출력하고\n"
-        "      저장합니다. --until-eot 이면 첫 EOT에서, 아니면 Ctrl+C로 멈춥니다.\n"
-        "  label TEXT [--printer NAME | --pdf FILE] [--dpi N] [--x X] [--y Y]\n"
-        "      Enter 키를 누를 때처럼 시리얼 라벨 한 장을 인쇄하거나, PDF(인치당\n"
-        "      N 도트, 기본 300)로 저장합니다.\n"
-        "  factory-password DAY\n"
-        "      DAY(sun, mon, tue, wed, thu, fri, sat)의 새 비밀번호를 표준 입력에서\n"
-        "      읽어 그 해시를 공장 설정 파일에 저장합니다.\n"
-        "  --help\n"
-        "      이 도움말을 보여 줍니다.\n"
-        "  --version\n"
-        "      프로그램 버전을 보여 줍니다.\n"
+        "  ports                  포트 목록에 보이는 시리얼 포트를 한 줄에 하나씩 출력합니다\n"
+        "  sheet OUT.png|OUT.pdf  설정 시트를 그림 또는 PDF로 저장합니다\n"
+        "  flash IMAGE --port P   펌웨어 이미지를 스캐너에 전송합니다\n"
+        "  receive --port P       스캐너의 데이터를 받아 출력하고 저장합니다\n"
+        "  label TEXT             시리얼 라벨 한 장을 인쇄하거나 PDF로 저장합니다\n"
+        "  factory-password DAY   공장 잠금에 쓰는 요일 비밀번호를 새로 저장합니다\n"
+        "  --version              프로그램 버전을 출력합니다\n"
         "\n"
+        "'%1 명령 --help'는 그 명령의 옵션과 기본값을 보여 줍니다.\n"
+        "자세한 설명은 'man %1'에 있습니다.\n"
         "종료 코드: 0 완료, 1 실패, 2 사용법 오류.\n");
     t.unknownCommand = QString::fromUtf8("알 수 없는 명령: %1");
     t.unknownOption = QString::fromUtf8("알 수 없는 옵션: %1");

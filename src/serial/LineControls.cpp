@@ -12,12 +12,6 @@
 
 namespace {
 
-const QStringList kBaudRates = {"2400", "4800", "9600", "14400", "19200", "38400",
-                                "56000", "57600", "115200", "128000", "256000"};
-const QStringList kDataBits = {"4", "5", "6", "7", "8"};
-const QStringList kParities = {"Even", "Mark", "None", "Odd", "Space"};
-const QStringList kStopBits = {"1", "1.5", "2"};
-
 QByteArray Named(const char* stem, const char* suffix) { return QByteArray(stem) + suffix; }
 
 // Choosing from a list here is no choice of the operator: no change event.
@@ -70,11 +64,12 @@ QGroupBox* ComposeLineGroup(const Designer& d, const Texts& texts, QWidget* page
                             const char* suffix, int x, int y, LineControls& controls)
 {
     const LineTexts start = DefaultLineTexts();
+    const LineBoxItems& items = LineBoxItemsOffered();
     auto* group = d.Place(new QGroupBox(texts.connectInfo, page), groupName, x, y, 241, 153);
-    controls.baudRate = d.LineBox(group, Named("cmb_BaudRate", suffix), kBaudRates, start.baudRate, 132, 20);
-    controls.dataBits = d.LineBox(group, Named("cmb_DataBit", suffix), kDataBits, start.dataBits, 132, 52);
-    controls.parity = d.LineBox(group, Named("cmb_Parity", suffix), kParities, start.parity, 132, 84);
-    controls.stopBits = d.LineBox(group, Named("cmb_StopBit", suffix), kStopBits, start.stopBits, 132, 115);
+    controls.baudRate = d.LineBox(group, Named("cmb_BaudRate", suffix), items.baudRates, start.baudRate, 132, 20);
+    controls.dataBits = d.LineBox(group, Named("cmb_DataBit", suffix), items.dataBits, start.dataBits, 132, 52);
+    controls.parity = d.LineBox(group, Named("cmb_Parity", suffix), items.parities, start.parity, 132, 84);
+    controls.stopBits = d.LineBox(group, Named("cmb_StopBit", suffix), items.stopBits, start.stopBits, 132, 115);
     d.Label(group, Named("lbl_BaudRate", suffix), texts.baudRateLabel, 24, 24);
     d.Label(group, Named("lbl_DataBit", suffix), texts.dataBitsLabel, 24, 56);
     d.Label(group, Named("lbl_Parity", suffix), texts.parityLabel, 24, 88);

@@ -134,15 +134,36 @@ LineTexts DefaultLineTexts()
     return {QString(), QStringLiteral("9600"), QStringLiteral("8"), QStringLiteral("None"), QStringLiteral("1")};
 }
 
+const LineBoxItems& LineBoxItemsOffered()
+{
+    static const LineBoxItems items = {
+        {"2400", "4800", "9600", "14400", "19200", "38400", "56000", "57600", "115200", "128000", "256000"},
+        {"4", "5", "6", "7", "8"},
+        {"Even", "Mark", "None", "Odd", "Space"},
+        {"1", "1.5", "2"},
+    };
+    return items;
+}
+
 bool TakeLineOption(OptionReader& reader, const QString& option, LineTexts& texts)
 {
-    const std::pair<const char*, QString LineTexts::*> options[] = {
-        {"--port", &LineTexts::portName},   {"--baud", &LineTexts::baudRate}, {"--data-bits", &LineTexts::dataBits},
-        {"--parity", &LineTexts::parity}, {"--stop-bits", &LineTexts::stopBits},
+    const LineBoxItems& items = LineBoxItemsOffered();
+    const QStringList settableDataBits = items.dataBits.mid(items.dataBits.indexOf(QStringLiteral("5")));
+    const struct {
+        const char* name;
+        QString LineTexts::*field;
+        const QStringList* offered;  // none: any text
+        Qt::CaseSensitivity sensitivity;
+    } options[] = {
+        {"--port", &LineTexts::portName, nullptr, Qt::CaseSensitive},
+        {"--baud", &LineTexts::baudRate, &items.baudRates, Qt::CaseSensitive},
+        {"--data-bits", &LineTexts::dataBits, &settableDataBits, Qt::CaseSensitive},
+        {"--parity", &LineTexts::parity, &items.parities, Qt::CaseInsensitive},
+        {"--stop-bits", &LineTexts::stopBits, &items.stopBits, Qt::CaseSensitive},
     };
-    for (const auto& [name, field] : options) {
+    for (const auto& [name, field, offered, sensitivity] : options) {
         if (option == QLatin1String(name)) {
-            texts.*field = reader.Value();
+            texts.*field = offered ? reader.OneOf(*offered, sensitivity) : reader.Value();
             // A Bluetooth scanner may be named by its whole list entry.
             if (field == &LineTexts::portName && !BluetoothAddressOf(texts.portName).isEmpty())
                 texts.portName = BluetoothAddressOf(texts.portName);

@@ -2,6 +2,7 @@
 
 #include <QSerialPort>
 #include <QString>
+#include <QStringList>
 
 // The five line-setting texts of a page, exactly as its boxes show them.
 struct LineTexts {
@@ -16,12 +17,24 @@ struct LineTexts {
 // `flash` and `receive`: no port, 9600 baud, 8 data bits, no parity, 1 stop bit.
 LineTexts DefaultLineTexts();
 
+// The items of the pages' line boxes, in list order.
+struct LineBoxItems {
+    QStringList baudRates;
+    QStringList dataBits;
+    QStringList parities;
+    QStringList stopBits;
+};
+const LineBoxItems& LineBoxItemsOffered();
+
 class OptionReader;
 
 // The line options of `flash` and `receive` (--port, --baud, --data-bits,
-// --parity, --stop-bits), taking the texts of the pages' boxes: when `option`
-// is one of them its value goes into `texts` and the answer is true. --port
-// takes a Bluetooth scanner's address or its whole list entry.
+// --parity, --stop-bits): when `option` is one of them its value goes into
+// `texts` and the answer is true. --port takes a Bluetooth scanner's address
+// or its whole list entry. A value is one the boxes offer (parity in any
+// letter case, as the boxes read it), else a usage error: the fallbacks that
+// stored texts get would open the port at settings nobody asked for. "4" data
+// bits, which the box lists but no serial port can be set to, is refused too.
 bool TakeLineOption(OptionReader& reader, const QString& option, LineTexts& texts);
 
 // What a closed port is set to before it is opened.

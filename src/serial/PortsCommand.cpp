@@ -5,7 +5,7 @@
 
 int RunPortsCommand(const QStringList& args, CommandIo& io)
 {
-    return RunWithUsage(io, io.texts.portsUsage, [&] {
+    return RunWithUsage(io, io.texts.portsUsage, io.texts.portsOptions, [&] {
         OptionReader reader(args, io.texts);
         if (reader.More()) {
             reader.Next();  // --help is the one argument taken

@@ -4,7 +4,7 @@
 #include "DurableFile.h"
 #include "DurablePdf.h"
 #include "HxError.h"
-#include "SheetPainter.h"
+#include "SheetPaper.h"
 
 #include <QFileInfo>
 #include <QImage>
@@ -19,7 +19,9 @@
 
 namespace {
 
-// Above this an RGB sheet picture grows past a few hundred megabytes.
+// Below this a printed symbol's bars run together; above it an RGB sheet
+// picture grows past a few hundred megabytes.
+constexpr int kSmallestDpi = 72;
 constexpr int kLargestDpi = 1200;
 constexpr int kDefaultDpi = 96;
 
@@ -60,12 +62,12 @@ const std::map<QString, ChoiceOption>& ChoiceOptions()
     return options;
 }
 
-QString OfferedText(const std::vector<int>& offered)
+QStringList OfferedTexts(const std::vector<int>& offered)
 {
     QStringList texts;
     for (const int v : offered)
         texts << QString::number(v);
-    return texts.join(QStringLiteral(", "));
+    return texts;
 }
 
 void ApplyChoice(const QString& option, const QString& value, SheetRequest& request, const Texts& texts)
@@ -74,7 +76,7 @@ void ApplyChoice(const QString& option, const QString& value, SheetRequest& requ
     bool ok = false;
     const int number = value.toInt(&ok, 10);
     if (!ok || std::find(choice.offered.begin(), choice.offered.end(), number) == choice.offered.end())
-        throw UsageError{texts.sheetValueNotOffered.arg(option, value, OfferedText(choice.offered))};
+        throw ValueNotOffered(texts, option, value, OfferedTexts(choice.offered));
     choice.apply(request.settings, number);
 }
 
@@ -99,11 +101,7 @@ SheetRequest ParseArguments(const QStringList& args, const Texts& texts)
         if (!reader.IsOption()) {
             TakeOutput(arg, request, texts);
         } else if (arg == QLatin1String("--dpi")) {
-            const QString value = reader.Value();
-            bool ok = false;
-            request.dpi = value.toInt(&ok, 10);
-            if (!ok || request.dpi < 1 || request.dpi > kLargestDpi)
-                throw UsageError{texts.sheetBadDpi.arg(value).arg(kLargestDpi)};
+            request.dpi = int(reader.Number(kSmallestDpi, kLargestDpi));
         } else if (arg == QLatin1String("--free-text")) {
             // The field turns every typed letter into a capital; so does the option.
             request.settings.FreeText = reader.Value().toUpper();
@@ -120,18 +118,19 @@ SheetRequest ParseArguments(const QStringList& args, const Texts& texts)
 
 // Both writers replace the file durably: on any failure the old file stays as
 // it was, and the error names the file and the reason.
-void WritePng(const SheetRequest& request, DurableFile& file)
+void WritePng(const SheetRequest& request, DurableFile& file, const Texts& texts)
 {
-    QImage image(SheetPixelSize(request.dpi), QImage::Format_RGB32);
+    const PaperSheet sheet = LayOutPaperSheet(request.settings, texts, request.dpi);
+    QImage image(PaperPixelSize(sheet, request.dpi), QImage::Format_RGB32);
     image.fill(Qt::white);
     const int dotsPerMeter = qRound(request.dpi / 0.0254);
     image.setDotsPerMeterX(dotsPerMeter);
     image.setDotsPerMeterY(dotsPerMeter);
     {
-        // N pixels per inch show the sheet as a screen at N / 96 of the
-        // designed size shows it: --dpi 192 gives modules of 2 pixels.
+        // N pixels per inch draw the symbols as a screen at N / 96 of the
+        // designed size shows them: --dpi 192 gives modules of 2 pixels.
         QPainter painter(&image);
-        SheetPainter(painter, request.dpi).DrawSettingSheet(request.settings);
+        DrawPaperSheet(painter, sheet, texts, request.dpi);
     }
     file.Begin();
     if (!image.save(&file, "PNG"))
@@ -139,21 +138,22 @@ void WritePng(const SheetRequest& request, DurableFile& file)
     file.Commit();
 }
 
-// The 96-ppi sheet at its true size: one PDF unit of the painter is 1/96 inch,
-// so every module is 1/96 inch wide, drawn as vector rectangles.
+// The sheet at its true size: one PDF unit of the painter is 1/96 inch, so
+// every module is 1/96 inch wide, drawn as vector bars; the words are text
+// that a PDF reader can find and copy.
 void WritePdf(const SheetRequest& request, DurableFile& file, const Texts& texts)
 {
-    const auto setUp = [](QPdfWriter& writer) {
+    const PaperSheet sheet = LayOutPaperSheet(request.settings, texts, kDesignPixelsPerInch);
+    const auto setUp = [&sheet](QPdfWriter& writer) {
         writer.setCreator(QStringLiteral("hx7300setup"));
+        writer.setTitle(sheet.title);
         writer.setResolution(int(kDesignPixelsPerInch));
-        const QSizeF sizeMm(kSheetDesignSize.width() * 25.4 / kDesignPixelsPerInch,
-                            kSheetDesignSize.height() * 25.4 / kDesignPixelsPerInch);
-        writer.setPageLayout(QPageLayout(QPageSize(sizeMm, QPageSize::Millimeter), QPageLayout::Portrait,
+        writer.setPageLayout(QPageLayout(QPageSize(sheet.sizeMm, QPageSize::Millimeter), QPageLayout::Portrait,
                                          QMarginsF(0, 0, 0, 0)));
     };
     const auto paint = [&](QPainter& painter) {
-        painter.fillRect(QRect(QPoint(0, 0), kSheetDesignSize), Qt::white);
-        SheetPainter(painter, kDesignPixelsPerInch).DrawSettingSheet(request.settings);
+        painter.fillRect(QRect(QPoint(0, 0), PaperPixelSize(sheet, kDesignPixelsPerInch)), Qt::white);
+        DrawPaperSheet(painter, sheet, texts, kDesignPixelsPerInch);
     };
     WritePdfDurably(file, setUp, paint, texts);
 }
@@ -165,7 +165,7 @@ int WriteSheet(const SheetRequest& request, CommandIo& io)
     file.AllowOwnLink();  // the operator named the output
     try {
         if (IsPng(request.output))
-            WritePng(request, file);
+            WritePng(request, file, io.texts);
         else
             WritePdf(request, file, io.texts);
     } catch (const HxError& error) {
@@ -179,7 +179,7 @@ int WriteSheet(const SheetRequest& request, CommandIo& io)
 
 int RunSheetCommand(const QStringList& args, CommandIo& io)
 {
-    return RunWithUsage(io, io.texts.sheetUsage, [&] {
+    return RunWithUsage(io, io.texts.sheetUsage, io.texts.sheetOptions, [&] {
         const SheetRequest request = ParseArguments(args, io.texts);
         return WriteSheet(request, io);
     });

@@ -83,6 +83,17 @@ TEST(ReceiveOptions, ParsesTheCommandLine)
              EXPECT_EQ(o.workbookPath, "a=b.xlsx");
          }},
         {"a flag with a value", {"--port", "p", "--until-eot=yes"}, "--until-eot takes no value", {}},
+        {"parity in any letter case, kept as the box spells it", {"--port", "p", "--parity", "eVEN", "--quiet"}, "",
+         [](const ReceiveOptions& o) {
+             EXPECT_EQ(o.line.parity, "Even");
+             EXPECT_TRUE(o.quiet);
+         }},
+        {"a rate the list lacks", {"--port", "p", "--baud", "11520"},
+         "--baud 11520: the page offers only 2400, 4800, 9600, 14400, 19200, 38400, 56000, 57600, 115200, 128000, "
+         "256000",
+         {}},
+        {"data bits no port takes", {"--port", "p", "--data-bits", "4"},
+         "--data-bits 4: the page offers only 5, 6, 7, 8", {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -109,11 +120,14 @@ TEST(ReceiveCommand, PrintsRecordsAsTheyCompleteAndSavesTheDayAtEot)
     EXPECT_EQ(run.WaitForLines(3), (QStringList{"\x02" "0012", "12345678901234567890", ""}));
     run.Send("lit\xB5\x03\x04" "dropped\x03");
     const QStringList output = run.Finish();
-    EXPECT_EQ(run.Process().exitCode(), 0) << run.Process().readAllStandardError().toStdString();
+    const QByteArray error = run.StandardError();
+    EXPECT_EQ(run.Process().exitCode(), 0) << error.toStdString();
 
+    // Standard output holds the records only; the saved path is a notice.
     const QString path = DailyFilePath(data.path(), QDate::currentDate(), DailyFileForm::Comma);
     EXPECT_EQ(output, (QStringList{"\x02" "0012", "12345678901234567890", "", QString::fromUtf8("split\u00B5"),
-                                   "=================", path}));
+                                   "================="}));
+    EXPECT_EQ(error, path.toUtf8() + "\n");
     EXPECT_EQ(ReadBytes(path), "\x02" "0012\r\n12345678901234567890\r\n\r\nsplit\xB5\r\n=================\r\n");
 }
 
@@ -177,7 +191,8 @@ TEST(ReceiveCommand, AStopSignalSavesEveryCompletedRecord)
         run.Send("A1\r\nB2\r\nunfinished");
         ASSERT_EQ(run.WaitForLines(2), (QStringList{"A1", "B2"}));
         ::kill(pid_t(run.Process().processId()), stop);
-        EXPECT_EQ(run.Finish(), (QStringList{"A1", "B2", workbook}));
+        EXPECT_EQ(run.Finish(), (QStringList{"A1", "B2"}));
+        EXPECT_TRUE(run.StandardError().contains(workbook.toUtf8()));
         EXPECT_EQ(run.Process().exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(run.Process().exitCode(), 0);
         EXPECT_TRUE(run.StandardError().contains("10 bytes of an unfinished record"));
@@ -342,11 +357,26 @@ TEST(ReceiveCommand, AnUploadEndingInsideARecordIsSavedAndFails)
     run.Send("A1\r\n" "B2\r" "C3\r\x04");
     const QStringList output = run.Finish();
     EXPECT_EQ(run.Process().exitCode(), 1);
-    EXPECT_EQ(output.mid(0, 2), (QStringList{"A1", "================="}));
-    EXPECT_EQ(output.size(), 3) << "the path of the day's file follows";
-    EXPECT_EQ(run.Process().readAllStandardError(),
-              "The upload ended (EOT) inside a record: 6 bytes without a record end were not saved. Check that "
-              "--end is the record end the scanner sends (cr or etx).\n");
+    EXPECT_EQ(output, (QStringList{"A1", "================="}));
+    EXPECT_TRUE(run.StandardError().startsWith(
+        "The upload ended (EOT) inside a record: 6 bytes without a record end were not saved. Check that "
+        "--end is the record end the scanner sends (cr or etx).\n"));
+}
+
+// --quiet leaves standard error to errors: a run that went well says nothing there.
+TEST(ReceiveCommand, QuietPrintsRecordsAndNoNotice)
+{
+    PtyPair pty;
+    ASSERT_TRUE(pty.Ready()) << "socat is needed for this test";
+    QTemporaryDir data;
+    ReceiveRun run(pty, {"--until-eot", "--quiet", "--data-dir", data.path()});
+    ASSERT_TRUE(run.PortOpen());
+    run.Send("A1\x03\x04");
+    EXPECT_EQ(run.Finish(), (QStringList{"A1", "================="}));
+    EXPECT_EQ(run.Process().exitCode(), 0);
+    EXPECT_EQ(run.StandardError(), "");
+    EXPECT_EQ(ReadBytes(DailyFilePath(data.path(), QDate::currentDate(), DailyFileForm::Text)),
+              "A1\r\n=================\r\n");
 }
 
 // The runs of one test share a state folder, as the runs of one user do.
@@ -419,8 +449,7 @@ TEST_F(ReceiveJournalRuns, ARunKilledOutrightIsSavedByTheNext)
         ReceiveRun next(ptyNext, {"--until-eot", "--data-dir", Data("next")}, Shared());
         ASSERT_TRUE(next.PortOpen());
         next.Send("N1\x03\x04");
-        EXPECT_EQ(next.Finish(), (QStringList{"N1", "=================",
-                                              DailyFilePath(Data("next"), QDate::currentDate(), DailyFileForm::Text)}));
+        EXPECT_EQ(next.Finish(), (QStringList{"N1", "================="}));
         EXPECT_EQ(next.Process().exitCode(), 0);
         const QString error = QString::fromUtf8(next.StandardError());
         EXPECT_TRUE(error.contains("Recovered 500 records that an earlier receive run (receiving since ")) << error.toStdString();

@@ -339,11 +339,11 @@ TEST_F(FlashCommandTest, WrongUsageEndsWithStatus2)
         {"option without value", {image, QStringLiteral("--port")}, QStringLiteral("--port needs a value")},
         {"zero seconds", {image, QStringLiteral("--port"), QStringLiteral("p"), QStringLiteral("--timeout"),
                           QStringLiteral("0")},
-         QStringLiteral("--timeout needs a number of seconds above 0, not \"0\"")},
+         QStringLiteral("--timeout 0: give a number of seconds above 0 and at most 2147483")},
         {"seconds not a number", {image, QStringLiteral("--port=p"), QStringLiteral("--timeout=soon")},
-         QStringLiteral("--timeout needs a number of seconds above 0, not \"soon\"")},
+         QStringLiteral("--timeout soon: give a number of seconds above 0 and at most 2147483")},
         {"seconds left empty", {image, QStringLiteral("--port=p"), QStringLiteral("--timeout=")},
-         QStringLiteral("--timeout needs a number of seconds above 0, not \"\"")},
+         QStringLiteral("--timeout : give a number of seconds above 0 and at most 2147483")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -41,8 +41,8 @@ TEST_F(FactoryPasswordCommand, StoresTheHashAndKeepsEverythingElse)
     const QJsonObject before = QJsonDocument::fromJson(ReadFactoryFile()).object();
 
     EXPECT_EQ(Run({QStringLiteral("mon")}, "moonlight\n"), kExitDone) << err_.toStdString();
-    EXPECT_EQ(out_, QStringLiteral("The password for Monday is stored in %1.\n").arg(path_));
-    EXPECT_TRUE(err_.isEmpty());
+    EXPECT_TRUE(out_.isEmpty());
+    EXPECT_EQ(err_, QStringLiteral("The password for Monday is stored in %1.\n").arg(path_));
 
     const QByteArray written = ReadFactoryFile();
     EXPECT_FALSE(written.contains("moonlight"));
@@ -158,9 +158,11 @@ TEST_F(FactoryPasswordCommand, TheProgramReadsThePasswordFromStandardInput)
     program.write("tangibly\n");
     program.closeWriteChannel();
     ASSERT_TRUE(program.waitForFinished(60000));
-    EXPECT_EQ(program.exitCode(), kExitDone) << program.readAllStandardError().toStdString();
-    EXPECT_EQ(QString::fromUtf8(program.readAllStandardOutput()),
-              QStringLiteral("The password for Tuesday is stored in %1.\n").arg(path_));
+    const QString error = QString::fromUtf8(program.readAllStandardError());
+    EXPECT_EQ(program.exitCode(), kExitDone) << error.toStdString();
+    EXPECT_TRUE(program.readAllStandardOutput().isEmpty());
+    EXPECT_TRUE(error.endsWith(QStringLiteral("The password for Tuesday is stored in %1.\n").arg(path_)))
+        << error.toStdString();
     EXPECT_TRUE(LoadFactorySettings()->CheckPassword(3, QStringLiteral("tangibly")));
 }
 

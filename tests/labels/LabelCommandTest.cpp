@@ -84,7 +84,9 @@ private:
 TEST_F(LabelCommand, WritesThePdfAtTheResolutionAsked)
 {
     ASSERT_EQ(Run({QStringLiteral("HX4K9PA0041"), QStringLiteral("--pdf"), pdf_}), kExitDone) << err_.toStdString();
-    EXPECT_EQ(out_, KoreanTexts().labelPdfWritten.arg(QStringLiteral("HX4K9PA0041"), pdf_) + QLatin1Char('\n'));
+    // Standard output carries data only: the notice goes to standard error.
+    EXPECT_TRUE(out_.isEmpty());
+    EXPECT_EQ(err_, KoreanTexts().labelPdfWritten.arg(QStringLiteral("HX4K9PA0041"), pdf_) + QLatin1Char('\n'));
     if (!HaveGhostscript())
         GTEST_SKIP() << "gs not installed: the PDF is not read back";
     // 300 dpi by default: the symbol at 54, 80.
@@ -146,7 +148,7 @@ TEST_F(LabelCommand, WrongUsageIsRefused)
         {"missing value", {"A1", "--pdf"}, t.optionMissingValue.arg("--pdf")},
         {"printer and pdf", {"A1", "--printer", "P", "--pdf", "x.pdf"}, t.labelPrinterOrPdf},
         {"dpi without pdf", {"A1", "--dpi", "300"}, t.labelDpiWithoutPdf},
-        {"dpi zero", {"A1", "--pdf", "x.pdf", "--dpi", "0"}, t.optionBadNumber.arg("--dpi", "0").arg(50).arg(4800)},
+        {"dpi zero", {"A1", "--pdf", "x.pdf", "--dpi", "0"}, t.optionBadNumber.arg("--dpi", "0").arg(72).arg(2400)},
         {"x not a number, value attached", {"A1", "--x=1.5"},
          t.optionBadNumber.arg("--x", "1.5").arg(std::numeric_limits<qint32>::min()).arg(
              std::numeric_limits<qint32>::max())},

@@ -45,11 +45,11 @@ QByteArray FileBytes(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// The file whose path a receive run printed last.
+// The file whose path a receive run told last, on standard error.
 QByteArray SavedFile(const ProgramRun& run)
 {
-    const QList<QByteArray> lines = run.out.trimmed().split('\n');
-    return FileBytes(QString::fromUtf8(lines.last()));
+    const QStringList lines = run.err.trimmed().split('\n');
+    return FileBytes(lines.last());
 }
 
 TEST(BluetoothPrograms, PortsListsThePairedScannerAfterTheSerialPorts)

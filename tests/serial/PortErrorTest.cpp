@@ -156,13 +156,16 @@ TEST_P(PortFailureReport, FirstLineIsThePortCheckThenTheReasonAndRemedy)
     run->Finish();
 
     const QString reason = DescribePortFailure(expected, texts);
-    EXPECT_EQ(QString::fromUtf8(run->StandardError()), texts.portCheck + QLatin1Char('\n') + reason + QLatin1Char('\n'));
+    const QString report = texts.portCheck + QLatin1Char('\n') + reason + QLatin1Char('\n');
+    // The record received before a hang-up is saved, and the path said after the report.
+    const QString error = QString::fromUtf8(run->StandardError());
+    EXPECT_EQ(failure.made == Made::HangUpMidUpload ? error.left(report.size()) : error, report);
     EXPECT_EQ(run->ExitCode(), 1);
     EXPECT_TRUE(reason.contains(expected.device)) << reason.toStdString();
     const char* said = texts.korean ? failure.korean : failure.english;
     EXPECT_TRUE(reason.contains(QString::fromUtf8(said) + expected.holder)) << reason.toStdString();
     if (failure.made == Made::HangUpMidUpload) {
-        EXPECT_TRUE(run->StandardOutput().startsWith("A1\n")) << "the record before the hang-up is kept";
+        EXPECT_EQ(run->StandardOutput(), "A1\n") << "the record before the hang-up is kept";
     } else {
         EXPECT_TRUE(run->StandardOutput().isEmpty()) << run->StandardOutput().toStdString();
     }
