@@ -172,7 +172,8 @@ int RunFactoryPasswordCommand(const QStringList& args, CommandIo& io, QIODevice&
     // written elsewhere either.
     const FactoryFileRefusal refusal = RefusedFactoryOverride();
     if (!refusal.requested.isEmpty())
-        return Failure(io, DescribeFactoryRefusal(refusal, io.texts));
+        return Failure(io, io.texts.factoryPasswordUntrusted.arg(refusal.requested,
+                                                                 DescribeDistrust(refusal.trust, io.texts)));
     const QString path = FactorySettingsPath();
     const QString error = StoreFactoryPassword(path, day, *password, io.texts);
     if (!error.isEmpty())

@@ -163,14 +163,17 @@ FactoryFileRefusal RefusedFactoryOverride()
     return {overridden, trust};
 }
 
+QString DescribeDistrust(const FactoryFileTrust& trust, const Texts& texts)
+{
+    return trust.kind == FactoryFileTrust::kNotRootOwned ? texts.factoryTrustNotRoot.arg(trust.culprit)
+                                                         : texts.factoryTrustWritable.arg(trust.culprit);
+}
+
 QString DescribeFactoryRefusal(const FactoryFileRefusal& refusal, const Texts& texts)
 {
     if (refusal.requested.isEmpty())
         return {};
-    const QString why = refusal.trust.kind == FactoryFileTrust::kNotRootOwned
-                            ? texts.factoryTrustNotRoot.arg(refusal.trust.culprit)
-                            : texts.factoryTrustWritable.arg(refusal.trust.culprit);
-    return texts.factoryFileUntrusted.arg(refusal.requested, why, kDefaultPath);
+    return texts.factoryFileUntrusted.arg(refusal.requested, DescribeDistrust(refusal.trust, texts), kDefaultPath);
 }
 
 QString FactorySettingsPath()

@@ -62,6 +62,8 @@ struct FactoryFileRefusal {
     FactoryFileTrust trust;
 };
 FactoryFileRefusal RefusedFactoryOverride();
+// Why a file is not trusted (kind other than kTrusted), for the operator.
+QString DescribeDistrust(const FactoryFileTrust& trust, const Texts& texts);
 // The operator-facing notice for a refusal, empty when nothing was refused.
 QString DescribeFactoryRefusal(const FactoryFileRefusal& refusal, const Texts& texts);
 
