@@ -22,6 +22,7 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTextStream>
+#include <QTimer>
 #include <QTranslator>
 #include <csignal>
 #include <cstdio>
@@ -77,6 +78,7 @@ int RunWindow(int& argc, char** argv, const ProgramProfile& profile)
     SystemClock clock;
     // A damaged factory file keeps the lock shut; the lock itself says why.
     const std::unique_ptr<FactorySettings> factory = LoadFactorySettings();
+    const QString refusal = DescribeFactoryRefusal(RefusedFactoryOverride(), *profile.texts);
     const std::unique_ptr<ILabelPrinter> printer = profile.makeLabelPrinter ? profile.makeLabelPrinter() : nullptr;
 
     WindowContext context;
@@ -93,6 +95,10 @@ int RunWindow(int& argc, char** argv, const ProgramProfile& profile)
     TfHX7300 window(context);
     dialogs.SetParent(&window);
     window.show();
+    if (!refusal.isEmpty()) {
+        QTextStream(stderr) << refusal << '\n';
+        QTimer::singleShot(0, &window, [&dialogs, refusal] { dialogs.Message(refusal); });
+    }
     return app.exec();
 }
 

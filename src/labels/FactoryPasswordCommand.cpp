@@ -167,6 +167,13 @@ int RunFactoryPasswordCommand(const QStringList& args, CommandIo& io, QIODevice&
     if (interactive && AskHidden(input, io, io.texts.factoryPasswordRepeat) != password)
         return Failure(io, io.texts.factoryPasswordMismatch);
 
+    // Storing into a file the lock would not trust would only make a password
+    // that never opens it; the operator asked for that file, so nothing is
+    // written elsewhere either.
+    const FactoryFileRefusal refusal = RefusedFactoryOverride();
+    if (!refusal.requested.isEmpty())
+        return Failure(io, io.texts.factoryPasswordUntrusted.arg(refusal.requested,
+                                                                 DescribeDistrust(refusal.trust, io.texts)));
     const QString path = FactorySettingsPath();
     const QString error = StoreFactoryPassword(path, day, *password, io.texts);
     if (!error.isEmpty())

@@ -6,13 +6,16 @@
 #include "SafeOpen.h"
 #include "Texts.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
 #include <array>
 #include <cerrno>
 #include <optional>
+#include <sys/stat.h>
 
 namespace {
 
@@ -114,12 +117,71 @@ private:
     FactoryFileProblem problem_;
 };
 
+QString OverriddenPath() { return qEnvironmentVariable("HX7300_FACTORY_FILE"); }
+
+FactoryFileTrust TrustOf(const QString& path)
+{
+    struct stat status = {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+        return {};  // nothing there yet: its folders decide
+    if (status.st_uid != 0)
+        return {FactoryFileTrust::kNotRootOwned, path};
+    if (status.st_mode & (S_IWGRP | S_IWOTH))
+        return {FactoryFileTrust::kWritableByOthers, path};
+    return {};
+}
+
 }  // namespace
+
+FactoryFileTrust CheckFactoryFileTrust(const QString& path)
+{
+    // Links are resolved first, so that every folder the file is really
+    // reached through is checked, not the ones the name shows.
+    QString real = QFileInfo(path).canonicalFilePath();
+    if (real.isEmpty())
+        real = QFileInfo(path).absoluteFilePath();
+    QString current = QDir::cleanPath(real);
+    for (;;) {
+        const FactoryFileTrust trust = TrustOf(current);
+        if (trust.kind != FactoryFileTrust::kTrusted)
+            return trust;
+        const QString parent = QFileInfo(current).absolutePath();
+        if (parent == current)
+            return {};
+        current = parent;
+    }
+}
+
+FactoryFileRefusal RefusedFactoryOverride()
+{
+    const QString overridden = OverriddenPath();
+    if (overridden.isEmpty())
+        return {};
+    const FactoryFileTrust trust = CheckFactoryFileTrust(overridden);
+    if (trust.kind == FactoryFileTrust::kTrusted)
+        return {};
+    return {overridden, trust};
+}
+
+QString DescribeDistrust(const FactoryFileTrust& trust, const Texts& texts)
+{
+    return trust.kind == FactoryFileTrust::kNotRootOwned ? texts.factoryTrustNotRoot.arg(trust.culprit)
+                                                         : texts.factoryTrustWritable.arg(trust.culprit);
+}
+
+QString DescribeFactoryRefusal(const FactoryFileRefusal& refusal, const Texts& texts)
+{
+    if (refusal.requested.isEmpty())
+        return {};
+    return texts.factoryFileUntrusted.arg(refusal.requested, DescribeDistrust(refusal.trust, texts), kDefaultPath);
+}
 
 QString FactorySettingsPath()
 {
-    const QString overridden = qEnvironmentVariable("HX7300_FACTORY_FILE");
-    return overridden.isEmpty() ? kDefaultPath : overridden;
+    const QString overridden = OverriddenPath();
+    if (overridden.isEmpty() || !RefusedFactoryOverride().requested.isEmpty())
+        return kDefaultPath;
+    return overridden;
 }
 
 std::unique_ptr<FactorySettings> LoadFactorySettings() { return LoadFactorySettingsFrom(FactorySettingsPath()); }

@@ -35,10 +35,37 @@ public:
 };
 
 // Reads /etc/xdg/Tarnwell/QV7300-factory.json, or the file named by
-// HX7300_FACTORY_FILE; without the file the built-in defaults apply.
+// HX7300_FACTORY_FILE when that one is trusted; without the file the built-in
+// defaults apply.
 std::unique_ptr<FactorySettings> LoadFactorySettings();
 std::unique_ptr<FactorySettings> LoadFactorySettingsFrom(const QString& path);
 QString FactorySettingsPath();
+
+// Whether a factory file can be trusted to hold the lock's passwords: it and
+// every folder above it belong to root and no one else may write them, so
+// that only root can have chosen its content.
+struct FactoryFileTrust {
+    enum Kind {
+        kTrusted,
+        kNotRootOwned,      // `culprit` belongs to another user
+        kWritableByOthers,  // `culprit` may be written by its group or by anyone
+    };
+    Kind kind = kTrusted;
+    QString culprit;
+};
+FactoryFileTrust CheckFactoryFileTrust(const QString& path);
+
+// The file named by HX7300_FACTORY_FILE and why it is not used; an empty
+// `requested` when the variable is not set or names a trusted file.
+struct FactoryFileRefusal {
+    QString requested;
+    FactoryFileTrust trust;
+};
+FactoryFileRefusal RefusedFactoryOverride();
+// Why a file is not trusted (kind other than kTrusted), for the operator.
+QString DescribeDistrust(const FactoryFileTrust& trust, const Texts& texts);
+// The operator-facing notice for a refusal, empty when nothing was refused.
+QString DescribeFactoryRefusal(const FactoryFileRefusal& refusal, const Texts& texts);
 
 // The operator-facing text for a problem, in the language of texts.
 QString DescribeFactoryProblem(const FactoryFileProblem& problem, const Texts& texts);

@@ -108,6 +108,9 @@ QString ChosenPrinter(const QString& requested, const Texts& texts)
 
 int Run(LabelRequest request, CommandIo& io)
 {
+    const QString refusal = DescribeFactoryRefusal(RefusedFactoryOverride(), io.texts);
+    if (!refusal.isEmpty())
+        io.err << refusal << '\n';
     const auto factory = LoadFactorySettings();
     ThrowIfFactoryProblem(factory.get(), io.texts);
 

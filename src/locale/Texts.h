@@ -217,6 +217,10 @@ struct Texts {
     QString factoryFileDamaged;        // %1 file, %2 what is wrong
     QString factoryEntryInvalid;       // %1 the entry's name
     QString factoryNoObject;           // the file holds no JSON object
+    QString factoryFileUntrusted;      // %1 file named by the variable, %2 why, %3 system file
+    QString factoryPasswordUntrusted;  // %1 file named by the variable, %2 why
+    QString factoryTrustNotRoot;       // %1 the file or folder
+    QString factoryTrustWritable;      // %1 the file or folder
     QStringList weekdayNames;          // Sunday first
     QString factoryPasswordUsage;
     QString factoryPasswordDayExpected;

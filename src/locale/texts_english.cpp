@@ -328,6 +328,14 @@ Texts MakeEnglishTexts()
         "The factory settings file %1 is damaged (%2). Correct it, or remove it to use the built-in settings.");
     t.factoryEntryInvalid = QStringLiteral("the entry \"%1\" is not valid");
     t.factoryNoObject = QStringLiteral("it holds no JSON object");
+    t.factoryFileUntrusted = QStringLiteral(
+        "The factory settings file %1 named by HX7300_FACTORY_FILE is not used: %2. Only a file that root owns, in "
+        "folders that root owns and no one else can write, is trusted; %3 is used instead.");
+    t.factoryPasswordUntrusted = QStringLiteral(
+        "The factory settings file %1 named by HX7300_FACTORY_FILE would not be trusted: %2. Nothing was stored; "
+        "choose a file that root owns, in folders that root owns and no one else can write.");
+    t.factoryTrustNotRoot = QStringLiteral("%1 does not belong to root");
+    t.factoryTrustWritable = QStringLiteral("%1 can be written by users other than its owner");
     t.weekdayNames = {QStringLiteral("Sunday"),   QStringLiteral("Monday"), QStringLiteral("Tuesday"),
                       QStringLiteral("Wednesday"), QStringLiteral("Thursday"), QStringLiteral("Friday"),
                       QStringLiteral("Saturday")};

@@ -335,6 +335,15 @@ Texts MakeKoreanTexts()
         "공장 설정 파일 %1 이(가) 손상되었습니다 (%2). 파일을 고치거나, 기본 설정을 쓰려면 파일을 지우세요.");
     t.factoryEntryInvalid = QString::fromUtf8("항목 \"%1\" 이(가) 올바르지 않습니다");
     t.factoryNoObject = QString::fromUtf8("JSON 객체가 없습니다");
+    t.factoryFileUntrusted = QString::fromUtf8(
+        "HX7300_FACTORY_FILE 이(가) 가리키는 공장 설정 파일 %1 은(는) 사용하지 않습니다: %2. root 가 소유하고, "
+        "root 가 소유하며 다른 사용자가 쓸 수 없는 폴더 안에 있는 파일만 믿을 수 있습니다. 대신 %3 을(를) "
+        "사용합니다.");
+    t.factoryPasswordUntrusted = QString::fromUtf8(
+        "HX7300_FACTORY_FILE 이(가) 가리키는 공장 설정 파일 %1 은(는) 믿을 수 없습니다: %2. 저장하지 않았습니다. "
+        "root 가 소유하고, root 가 소유하며 다른 사용자가 쓸 수 없는 폴더 안에 있는 파일을 지정하세요.");
+    t.factoryTrustNotRoot = QString::fromUtf8("%1 의 소유자가 root 가 아닙니다");
+    t.factoryTrustWritable = QString::fromUtf8("%1 은(는) 소유자가 아닌 사용자도 쓸 수 있습니다");
     t.weekdayNames = {QString::fromUtf8("일요일"), QString::fromUtf8("월요일"), QString::fromUtf8("화요일"),
                       QString::fromUtf8("수요일"), QString::fromUtf8("목요일"), QString::fromUtf8("금요일"),
                       QString::fromUtf8("토요일")};

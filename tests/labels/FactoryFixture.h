@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TrustedTempDir.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -7,9 +9,10 @@
 #include <QString>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 // A temporary folder for a factory file, named by HX7300_FACTORY_FILE for the
-// duration of a test.
+// duration of a test; in a place the factory lock trusts.
 class FactoryFileTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -34,6 +37,11 @@ protected:
         QFile file(path_);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(content);
+        // Modes as an administrator leaves them, whatever the umask of the test.
+        const QString root = dir_.path();
+        for (QString folder = QFileInfo(path_).absolutePath(); folder != root; folder = QFileInfo(folder).absolutePath())
+            ::chmod(QFile::encodeName(folder).constData(), 0755);
+        ::chmod(QFile::encodeName(path_).constData(), 0644);
     }
 
     QByteArray ReadFactoryFile() const
@@ -42,7 +50,7 @@ protected:
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
-    QTemporaryDir dir_;
+    QTemporaryDir dir_{TrustedTempTemplate()};
     QString path_;
 
 private:

@@ -124,6 +124,19 @@ TEST_F(FactoryPasswordCommand, AnUnwritableFolderFailsWithTheReason)
     EXPECT_TRUE(err_.startsWith(QLatin1String("Cannot write the factory settings file"))) << err_.toStdString();
 }
 
+TEST_F(FactoryPasswordCommand, AFileTheLockWouldNotTrustIsNotWritten)
+{
+    WriteFactoryFile("{}");
+    const QString folder = QFileInfo(path_).absolutePath();
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0777), 0);
+    EXPECT_EQ(Run({QStringLiteral("mon")}, "moonlight\n"), kExitFailed);
+    EXPECT_TRUE(err_.startsWith(QStringLiteral("The factory settings file %1 named by").arg(path_))) << err_.toStdString();
+    EXPECT_TRUE(err_.contains(QLatin1String("Nothing was stored"))) << err_.toStdString();
+    EXPECT_TRUE(err_.contains(folder + QStringLiteral(" can be written by users other than its owner")));
+    EXPECT_EQ(ReadFactoryFile(), QByteArray("{}"));
+    ::chmod(QFile::encodeName(folder).constData(), 0755);
+}
+
 TEST_F(FactoryPasswordCommand, AtATerminalThePasswordIsAskedTwice)
 {
     EXPECT_EQ(Run({QStringLiteral("fri")}, "fridayss\nfridayss\n", true), kExitDone) << err_.toStdString();

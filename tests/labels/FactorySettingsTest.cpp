@@ -1,4 +1,5 @@
 #include "FactoryFixture.h"
+#include "OtherUser.h"
 #include "FactorySettings.h"
 #include "PasswordHash.h"
 #include "Texts.h"
@@ -168,8 +169,8 @@ TEST_F(FactorySettingsFile, ABrokenFileShutsTheLockAndSaysWhy)
     }
 }
 
-// A folder cannot be read, also by root; a FIFO would block the program and
-// a device fill its memory: none of them is read.
+// A folder cannot be read, also by root; a FIFO would block the program: none
+// of them is read. (A device is refused before, as a file others may write.)
 TEST_F(FactorySettingsFile, AnUnreadableFileIsAProblem)
 {
     const struct {
@@ -178,7 +179,6 @@ TEST_F(FactorySettingsFile, AnUnreadableFileIsAProblem)
     } cases[] = {
         {"a folder", [](const QString& path) { return QDir().mkpath(path); }},
         {"a FIFO", [](const QString& path) { return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0; }},
-        {"a link to a device", [](const QString& path) { return QFile::link("/dev/zero", path); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -192,17 +192,99 @@ TEST_F(FactorySettingsFile, AnUnreadableFileIsAProblem)
     }
 }
 
-TEST(FactorySettingsPath, EnvironmentNamesTheFile)
+TEST(FactorySettingsPath, WithoutTheVariableTheSystemFileIsUsed)
 {
     const QByteArray saved = qgetenv("HX7300_FACTORY_FILE");
     qunsetenv("HX7300_FACTORY_FILE");
     EXPECT_EQ(FactorySettingsPath(), QLatin1String("/etc/xdg/Tarnwell/QV7300-factory.json"));
-    qputenv("HX7300_FACTORY_FILE", "/tmp/elsewhere.json");
-    EXPECT_EQ(FactorySettingsPath(), QLatin1String("/tmp/elsewhere.json"));
-    if (saved.isNull())
-        qunsetenv("HX7300_FACTORY_FILE");
-    else
+    EXPECT_TRUE(RefusedFactoryOverride().requested.isEmpty());
+    if (!saved.isNull())
         qputenv("HX7300_FACTORY_FILE", saved);
+}
+
+bool Chmod(const QString& path, mode_t mode) { return ::chmod(QFile::encodeName(path).constData(), mode) == 0; }
+
+// The lock holds only as long as no one but root can have chosen the file's
+// passwords: the file and every folder it is reached through.
+TEST_F(FactorySettingsFile, TheVariableIsHonouredOnlyForAFileOnlyRootCanChange)
+{
+    struct Case {
+        const char* name;
+        // Changes the sound file at `path` below `root`; returns the path that
+        // is to be named as the culprit (empty: the file stays trusted).
+        std::function<QString(const QString& path, const QString& root)> change;
+        FactoryFileTrust::Kind expected;
+    };
+    QTemporaryDir elsewhere;  // below the system's temporary folder, which anyone may write
+    const QString tarnwell = QStringLiteral("/xdg/Tarnwell");
+    const Case cases[] = {
+        {"root's file, 0644, in 0755 folders", [](const QString&, const QString&) { return QString(); },
+         FactoryFileTrust::kTrusted},
+        {"the file writable by its group",
+         [](const QString& path, const QString&) { return Chmod(path, 0664) ? path : QString(); },
+         FactoryFileTrust::kWritableByOthers},
+        {"the file writable by anyone",
+         [](const QString& path, const QString&) { return Chmod(path, 0646) ? path : QString(); },
+         FactoryFileTrust::kWritableByOthers},
+        {"a folder above writable by anyone",
+         [&](const QString&, const QString& root) {
+             return Chmod(root + tarnwell, 0777) ? root + tarnwell : QString();
+         },
+         FactoryFileTrust::kWritableByOthers},
+        {"a folder above writable by anyone, sticky as /tmp",
+         [&](const QString&, const QString& root) {
+             return Chmod(root + QStringLiteral("/xdg"), 01777) ? root + QStringLiteral("/xdg") : QString();
+         },
+         FactoryFileTrust::kWritableByOthers},
+        {"a link to a file below /tmp",
+         [&](const QString& path, const QString&) {
+             const QString target = elsewhere.filePath(QStringLiteral("factory.json"));
+             QFile::copy(path, target);
+             QFile::remove(path);
+             return QFile::link(target, path) ? QFileInfo(elsewhere.path()).absolutePath() : QString();
+         },
+         FactoryFileTrust::kWritableByOthers},
+        {"a link to a device anyone may write",
+         [](const QString& path, const QString&) {
+             QFile::remove(path);
+             return QFile::link(QStringLiteral("/dev/zero"), path) ? QStringLiteral("/dev/zero") : QString();
+         },
+         FactoryFileTrust::kWritableByOthers},
+        {"the file owned by another user",
+         [](const QString& path, const QString&) {
+             const auto uid = OtherUserId();
+             return uid && ::chown(QFile::encodeName(path).constData(), *uid, 0) == 0 ? path : QString();
+         },
+         FactoryFileTrust::kNotRootOwned},
+    };
+    const QString monday = FormatPasswordHash(HashPassword(QStringLiteral("moonlight")));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(dir_.filePath(QStringLiteral("xdg"))).removeRecursively();
+        WriteFactoryFile(QStringLiteral(R"({"passwords": {"mon": "%1"}})").arg(monday).toUtf8());
+        const QString culprit = c.change(path_, dir_.path());
+        if (c.expected != FactoryFileTrust::kTrusted && culprit.isEmpty()) {
+            ASSERT_EQ(c.expected, FactoryFileTrust::kNotRootOwned) << "the change could not be made";
+            continue;  // only root can give a file away
+        }
+        const FactoryFileTrust trust = CheckFactoryFileTrust(path_);
+        EXPECT_EQ(trust.kind, c.expected);
+        EXPECT_EQ(trust.culprit, culprit);
+
+        const bool trusted = c.expected == FactoryFileTrust::kTrusted;
+        EXPECT_EQ(FactorySettingsPath(), trusted ? path_ : QStringLiteral("/etc/xdg/Tarnwell/QV7300-factory.json"));
+        // A refused file's password does not open the lock; the system file's (here: the built-in) ones do.
+        EXPECT_EQ(LoadFactorySettings()->CheckPassword(2, QStringLiteral("moonlight")), trusted);
+        const QString notice = DescribeFactoryRefusal(RefusedFactoryOverride(), EnglishTexts());
+        EXPECT_EQ(notice.isEmpty(), trusted);
+        if (!trusted) {
+            EXPECT_TRUE(notice.startsWith(QStringLiteral("The factory settings file %1 named by").arg(path_)))
+                << notice.toStdString();
+            EXPECT_TRUE(notice.contains(culprit)) << notice.toStdString();
+            EXPECT_FALSE(DescribeFactoryRefusal(RefusedFactoryOverride(), KoreanTexts()).isEmpty());
+        }
+        Chmod(dir_.filePath(QStringLiteral("xdg")), 0755);
+    }
 }
 
 }  // namespace

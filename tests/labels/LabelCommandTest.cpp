@@ -3,6 +3,7 @@
 #include "LabelCommand.h"
 #include "LabelPrinting.h"
 #include "SettingsStore.h"
+#include "TrustedTempDir.h"
 #include "ZbarDecode.h"
 
 #include <QFile>
@@ -72,7 +73,7 @@ protected:
         return FirstBarStart(page, barcodeRow);
     }
 
-    QTemporaryDir dir_;
+    QTemporaryDir dir_{TrustedTempTemplate()};
     QString pdf_;
     QString out_, err_;
 
