@@ -4,6 +4,7 @@
 #include "PtyPair.h"
 #include "ReceiveRun.h"
 #include "Texts.h"
+#include "TrustedTempDir.h"
 
 #include <QDate>
 #include <QDir>
@@ -103,7 +104,7 @@ TEST(FullDisk, EveryWriterFailsAndKeepsTheOldFile)
     for (const Writer& w : writers) {
         SCOPED_TRACE(w.name);
         const Texts& texts = w.korean ? KoreanTexts() : EnglishTexts();
-        QTemporaryDir dir;
+        QTemporaryDir dir(TrustedTempTemplate());  // the factory file is trusted only there
         const QString file = w.file(dir);
         QDir().mkpath(QFileInfo(file).path());
         {
