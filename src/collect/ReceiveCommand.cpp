@@ -14,6 +14,7 @@
 #include "TerminalText.h"
 #include "Workbook.h"
 
+#include <QCoreApplication>
 #include <QDate>
 #include <QDir>
 #include <QEventLoop>
@@ -23,6 +24,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <unistd.h>
@@ -96,9 +98,9 @@ QByteArrayView SavedLine(bool isSeparator, QByteArrayView record, QByteArrayView
     return isSeparator ? separator : record;
 }
 
-bool OutputIsTerminal(CommandIo& io)
+bool IsTerminal(const QTextStream& stream)
 {
-    const auto* file = qobject_cast<QFileDevice*>(io.out.device());
+    const auto* file = qobject_cast<QFileDevice*>(stream.device());
     return file && file->handle() >= 0 && ::isatty(file->handle()) == 1;
 }
 
@@ -160,8 +162,10 @@ public:
             Journal({*cut});
             cuts_.push_back(cut->record);
             const QString file = QFileInfo(UnfinishedFilePath(dataFolder_, QDate::currentDate())).fileName();
+            const QString preview = CutRecordPreview(decoder_.Decode(cut->record));
             io_.err << io_.texts.receiveLineLostCut.arg(QString::number(cut->record.size()),
-                                                        CutRecordPreview(decoder_.Decode(cut->record)), file)
+                                                        errorTerminal_ ? EscapedTextForTerminal(preview) : preview,
+                                                        file)
                     << Qt::endl;
         }
         loop_.quit();
@@ -273,7 +277,9 @@ private:
     const RecordDecoder& decoder_;
     // A terminal is shown the records with their control characters escaped;
     // a pipe or a file gets their bytes.
-    const bool terminal_ = OutputIsTerminal(io_);
+    const bool terminal_ = IsTerminal(io_.out);
+    // The same for the messages on standard error that quote a record.
+    const bool errorTerminal_ = IsTerminal(io_.err);
     const QByteArray separator_ = io_.texts.uploadSeparator.toUtf8();
     QByteArray pending_;
     std::vector<FramedItem> items_;  // those of the current receive event
@@ -316,29 +322,79 @@ ReceiveSaveTarget SaveTargetOf(const ReceiveOptions& options)
     return target;
 }
 
-// The save of every run, and of every run completed for a killed one.
-// Returns the path written. quiet: no notice that it waits for another save.
-QString SaveLines(const ReceiveSaveTarget& target, const QByteArray& linesCrLf, const RecordDecoder& decoder,
-                  CommandIo& io, bool quiet)
+// How a run saves: the stop signals seen while it waits for another
+// program's lock on a file it saves into, and where it tells about the wait.
+struct SaveRun {
+    const RecordDecoder& decoder;
+    CommandIo& io;
+    bool quiet = false;  // no notice that it waits for another save
+    int stopsRaised = 0;
+};
+
+// A save given up by a stop signal while another program held its file:
+// nothing was written.
+class SaveStopped : public HxError {
+public:
+    using HxError::HxError;
+};
+
+// Runs `save`, which takes the lock of `path` through the wait it is given.
+// The wait is told, and runs the events that bring a stop signal (Ctrl+C,
+// SIGTERM): one that comes while it waits ends it, and the save throws
+// SaveStopped.
+QString SaveWaitingStoppably(const QString& path, SaveRun& run,
+                             const std::function<QString(const LockWait& wait)>& save)
 {
-    const Texts& texts = io.texts;
+    const int stopsBefore = run.stopsRaised;
+    LockWait wait;
+    wait.started = [&] {
+        if (!run.quiet)
+            run.io.err << run.io.texts.collectDailyFileWaiting.arg(path) << Qt::endl;
+    };
+    wait.keepWaiting = [&run, stopsBefore] {
+        QCoreApplication::processEvents();
+        return run.stopsRaised == stopsBefore;
+    };
+    try {
+        return save(wait);
+    } catch (const HxError&) {
+        if (run.stopsRaised != stopsBefore)
+            throw SaveStopped(run.io.texts.receiveSaveStopped.arg(path));
+        throw;
+    }
+}
+
+// The save of every run, and of every run completed for a killed one.
+// Returns the path written.
+QString SaveLines(const ReceiveSaveTarget& target, const QByteArray& linesCrLf, SaveRun& run)
+{
+    const Texts& texts = run.io.texts;
     const QDate today = QDate::currentDate();
     if (target.form == ReceiveSaveTarget::Form::Workbook) {
         const std::vector<qint64> split = WriteWorkbook(target.workbookPath,
                                                         WorkbookSheetName(texts.sheetNamePrefix, today),
-                                                        SplitLines(linesCrLf, decoder), texts);
+                                                        SplitLines(linesCrLf, run.decoder), texts);
         if (!split.empty())
-            io.err << texts.collectRowsSplit.arg(split.size()).arg(RowNumbers(split)) << Qt::endl;
+            run.io.err << texts.collectRowsSplit.arg(split.size()).arg(RowNumbers(split)) << Qt::endl;
         return target.workbookPath;
     }
     const DailyFileForm form =
         target.form == ReceiveSaveTarget::Form::Comma ? DailyFileForm::Comma : DailyFileForm::Text;
-    LockWait wait;
-    wait.started = [&] {
-        if (!quiet)
-            io.err << texts.collectDailyFileWaiting.arg(DailyFilePath(target.dataFolder, today, form)) << Qt::endl;
-    };
-    return AppendEncodedToDailyFile(target.dataFolder, today, form, linesCrLf, texts, wait);
+    return SaveWaitingStoppably(DailyFilePath(target.dataFolder, today, form), run, [&](const LockWait& wait) {
+        return AppendEncodedToDailyFile(target.dataFolder, today, form, linesCrLf, texts, wait);
+    });
+}
+
+// The cut records, beside the day's file of the target's data folder.
+// Returns the path written, empty for none.
+QString SaveCutRecords(const ReceiveSaveTarget& target, const std::vector<QByteArray>& cuts, SaveRun& run)
+{
+    if (cuts.empty())
+        return QString();
+    const QDate today = QDate::currentDate();
+    return SaveWaitingStoppably(UnfinishedFilePath(target.dataFolder, today), run, [&](const LockWait& wait) {
+        return AppendCutRecords(target.dataFolder, today, cuts, run.io.texts, wait);
+    });
 }
 
 // A workbook is written whole over the file of its name. A killed run's
@@ -382,14 +438,17 @@ std::optional<ReceiveSaveTarget> AsideTarget(const ReceiveSaveTarget& refused)
 // written. A save refused for a reason that passes (a full disk) leaves it
 // for the next run; one refused for good (a folder that is gone, a file that
 // cannot be written) puts the lines in the day's text file instead, so that
-// no journal holds up every later run.
-void RecoverOrphan(OrphanJournal& orphan, const ReceiveSaveTarget& own, const RecordDecoder& decoder,
-                   CommandIo& io, bool quiet)
+// no journal holds up every later run. The cut records are saved first,
+// each save noted in the journal as it is put in place: a run killed
+// between the two has neither saved again. False when a stop signal ended
+// the recovery (the journal stays).
+bool RecoverOrphan(OrphanJournal& orphan, const ReceiveSaveTarget& own, SaveRun& run)
 {
+    CommandIo& io = run.io;
     const Texts& texts = io.texts;
     if (orphan.LineCount() == 0) {
         orphan.Remove(texts);  // killed before its first record: nothing to save
-        return;
+        return true;
     }
     const QByteArray separator = texts.uploadSeparator.toUtf8();
     QByteArray lines;
@@ -410,51 +469,71 @@ void RecoverOrphan(OrphanJournal& orphan, const ReceiveSaveTarget& own, const Re
     ReceiveSaveTarget target = orphan.Header().save.value_or(own);
     if (target.form == ReceiveSaveTarget::Form::Workbook)
         target.workbookPath = RecoveredWorkbookPath(target.workbookPath, since, own);
+    const auto keptForLater = [&](const QString& why) {
+        io.err << texts.receiveRecoveryFailed.arg(records).arg(why, orphan.Path()) << Qt::endl;
+    };
     QString written;
+    try {
+        const std::unique_ptr<ReplaceWatch> cutsWatch = orphan.WatchCutRecordsSave();
+        const QString cutsPath = SaveCutRecords(target, cuts, run);
+        if (!cutsPath.isEmpty() && !run.quiet)
+            io.err << texts.receiveCutRecordsSaved.arg(cutsPath) << Qt::endl;
+    } catch (const SaveStopped& stopped) {
+        keptForLater(stopped.text());
+        return false;
+    } catch (const HxError& error) {
+        keptForLater(error.text());
+        return true;
+    }
     const std::unique_ptr<ReplaceWatch> watch = orphan.WatchSave();
     try {
-        const QString cutsPath = AppendCutRecords(target.dataFolder, QDate::currentDate(), cuts, texts);
-        if (!cutsPath.isEmpty() && !quiet)
-            io.err << texts.receiveCutRecordsSaved.arg(cutsPath) << Qt::endl;
-        written = lines.isEmpty() ? QString() : SaveLines(target, lines, decoder, io, quiet);
+        written = lines.isEmpty() ? QString() : SaveLines(target, lines, run);
+    } catch (const SaveStopped& stopped) {
+        keptForLater(stopped.text());
+        return false;
     } catch (const HxError& error) {
         const std::optional<ReceiveSaveTarget> aside = AsideTarget(target);
         if (PassesWithTime(error.systemError()) || !aside) {
-            io.err << texts.receiveRecoveryFailed.arg(records).arg(error.text(), orphan.Path()) << Qt::endl;
-            return;
+            keptForLater(error.text());
+            return true;
         }
         try {
-            written = SaveLines(*aside, lines, decoder, io, quiet);
+            written = SaveLines(*aside, lines, run);
+        } catch (const SaveStopped& stopped) {
+            keptForLater(error.text() + QLatin1Char('\n') + stopped.text());
+            return false;
         } catch (const HxError& asideError) {
-            io.err << texts.receiveRecoveryFailed.arg(records).arg(error.text() + QLatin1Char('\n') + asideError.text(),
-                                                                    orphan.Path())
-                   << Qt::endl;
-            return;
+            keptForLater(error.text() + QLatin1Char('\n') + asideError.text());
+            return true;
         }
         io.err << texts.receiveRecoveredAside.arg(records).arg(error.text(), written) << Qt::endl;
         orphan.Remove(texts);
-        return;
+        return true;
     }
-    if (!written.isEmpty() && !quiet)
+    if (!written.isEmpty() && !run.quiet)
         io.err << texts.receiveRecovered.arg(records)
                       .arg(since.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), written)
                << Qt::endl;
     orphan.Remove(texts);
+    return true;
 }
 
-void RecoverOrphans(const ReceiveSaveTarget& own, const RecordDecoder& decoder, CommandIo& io, bool quiet)
+// False when a stop signal ended the recovery: the run then ends too.
+bool RecoverOrphans(const ReceiveSaveTarget& own, SaveRun& run)
 {
-    JournalScan scan = TakeOrphanJournals(DefaultJournalFolder(), ReceiverKind::Receive, io.texts);
+    JournalScan scan = TakeOrphanJournals(DefaultJournalFolder(), ReceiverKind::Receive, run.io.texts);
     for (const DamagedJournal& damaged : scan.damaged)
-        io.err << damaged.message << Qt::endl;
+        run.io.err << damaged.message << Qt::endl;
     for (OrphanJournal& orphan : scan.orphans) {
         try {
-            RecoverOrphan(orphan, own, decoder, io, quiet);
+            if (!RecoverOrphan(orphan, own, run))
+                return false;
         } catch (const HxError& error) {
             // Saved, but still there: the next run saves its lines once more.
-            io.err << error.text() << Qt::endl;
+            run.io.err << error.text() << Qt::endl;
         }
     }
+    return true;
 }
 
 // The run's own journal; none (and the reason told) when it cannot be made:
@@ -494,12 +573,40 @@ RecordDecoder RunDecoder(const ReceiveOptions& options, CommandIo& io)
 
 namespace {
 
+// The run's own save: the cut records first, so that a failure keeps the
+// whole journal for the next run, then the lines. Each save is noted in the
+// journal as it is put in place. `cutsSaved` is set once the cut records are
+// written (or there are none).
+void SaveOwnLines(const ReceiveSaveTarget& target, const Receiver& receiver, ReceiveJournal* journal, SaveRun& run,
+                  bool& cutsSaved)
+{
+    if (!cutsSaved) {
+        const std::unique_ptr<ReplaceWatch> watch =
+            journal ? journal->WatchCutRecordsSave(journal->LineCount()) : nullptr;
+        const QString cutsPath = SaveCutRecords(target, receiver.Cuts(), run);
+        cutsSaved = true;
+        if (!cutsPath.isEmpty() && !run.quiet)
+            run.io.err << run.io.texts.receiveCutRecordsSaved.arg(cutsPath) << Qt::endl;
+    }
+    if (!receiver.Empty()) {
+        const std::unique_ptr<ReplaceWatch> watch = journal ? journal->WatchSave(journal->LineCount()) : nullptr;
+        const QString path = SaveLines(target, receiver.LinesCrLf(), run);
+        // Standard output carries the records only: a pipeline reading them
+        // must not take the path for one.
+        if (!run.quiet)
+            run.io.err << path << Qt::endl;
+    }
+    if (journal)
+        journal->Discard();
+}
+
 // Tells where the lines of a failed save are. Lines the journal could not
 // take exist only here: the run keeps them and tries again (the journal, then
 // the save) until one succeeds or a stop signal gives them up.
 int KeepUnsaved(const ReceiveSaveTarget& target, const Receiver& receiver, ReceiveJournal* journal,
-                const RecordDecoder& decoder, StopSignals& stopSignals, CommandIo& io, bool quiet)
+                StopSignals& stopSignals, SaveRun& run, bool cutsSaved)
 {
+    CommandIo& io = run.io;
     constexpr int kRetryMilliseconds = 10000;
     const auto keptInJournal = [&] {
         journal->Close();
@@ -520,12 +627,7 @@ int KeepUnsaved(const ReceiveSaveTarget& target, const Receiver& receiver, Recei
     // which keeps the lines safe for the next run.
     QObject::connect(&retry, &QTimer::timeout, &hold, [&] {
         try {
-            const std::unique_ptr<ReplaceWatch> watch = journal ? journal->WatchSave(journal->LineCount()) : nullptr;
-            const QString path = SaveLines(target, receiver.LinesCrLf(), decoder, io, quiet);
-            if (journal)
-                journal->Discard();
-            if (!quiet)
-                io.err << path << Qt::endl;
+            SaveOwnLines(target, receiver, journal, run, cutsSaved);
             outcome = kExitDone;
             hold.quit();
             return;
@@ -576,8 +678,11 @@ int RunReceiveCommand(const QStringList& args, CommandIo& io)
     // Installed before the port opens, so that an early Ctrl+C also ends the
     // run through the save rather than killing it.
     StopSignals stopSignals;
+    SaveRun run{decoder, io, options->quiet};
+    QObject::connect(&stopSignals, &StopSignals::Raised, &stopSignals, [&run] { ++run.stopsRaised; });
     // Killed runs first: their lines come before this run's in a shared day's file.
-    RecoverOrphans(target, decoder, io, options->quiet);
+    if (!RecoverOrphans(target, run))
+        return kExitFailed;
     std::unique_ptr<ReceiveJournal> journal = OpenJournal(target, io);
     ComPort port(kReceivePassSize, io.texts);
     try {
@@ -612,27 +717,12 @@ int RunReceiveCommand(const QStringList& args, CommandIo& io)
     const int status = receiver.Failed() || cutShort || !unsaved.isEmpty() ? kExitFailed : kExitDone;
     if (receiver.Empty() && receiver.Cuts().empty())
         return status;  // the journal, holding no line, goes with it
+    bool cutsSaved = false;
     try {
-        // First, so that a failure keeps the whole journal for the next run.
-        const QString cutsPath = AppendCutRecords(target.dataFolder, QDate::currentDate(), receiver.Cuts(), io.texts);
-        if (!cutsPath.isEmpty() && !options->quiet)
-            io.err << io.texts.receiveCutRecordsSaved.arg(cutsPath) << Qt::endl;
-        if (receiver.Empty()) {
-            if (journal)
-                journal->Discard();
-            return status;
-        }
-        const std::unique_ptr<ReplaceWatch> watch = journal ? journal->WatchSave(journal->LineCount()) : nullptr;
-        const QString path = SaveLines(target, receiver.LinesCrLf(), decoder, io, options->quiet);
-        if (journal)
-            journal->Discard();
-        // Standard output carries the records only: a pipeline reading them
-        // must not take the path for one.
-        if (!options->quiet)
-            io.err << path << Qt::endl;
+        SaveOwnLines(target, receiver, journal.get(), run, cutsSaved);
     } catch (const HxError& saveError) {
         io.err << saveError.text() << Qt::endl;
-        return KeepUnsaved(target, receiver, journal.get(), decoder, stopSignals, io, options->quiet);
+        return KeepUnsaved(target, receiver, journal.get(), stopSignals, run, cutsSaved);
     }
     return status;
 }

@@ -12,6 +12,7 @@
 #include "RecordFramer.h"
 #include "SettingsStore.h"
 #include "ShowProgress.h"
+#include "TerminalText.h"
 #include "Workbook.h"
 
 #include <QDir>
@@ -335,8 +336,10 @@ void TReceivePage::ComPort2DeviceError(const QString& reason)
         cutRecords_.push_back(cut->record);
         const QDate today = context_.clock->Now().date();
         const QString file = QFileInfo(UnfinishedFilePath(context_.dataFolder, today)).fileName();
-        message += QLatin1Char('\n') +
-                   T().receiveLineLostCut.arg(QString::number(cut->record.size()), CutRecordPreview(decoder_.Decode(cut->record)), file);
+        // Control characters shown, not obeyed: a message box would break its
+        // lines at them or show nothing for them.
+        const QString preview = EscapedTextForTerminal(CutRecordPreview(decoder_.Decode(cut->record)));
+        message += QLatin1Char('\n') + T().receiveLineLostCut.arg(QString::number(cut->record.size()), preview, file);
     }
     context_.dialogs->Message(message);
 }
@@ -381,18 +384,22 @@ void TReceivePage::BitBtn5Click()
     }
     const SaveRun run(saving_, *BitBtn5);
     saved_.reset();
-    switch (RadioGroup3->ItemIndex()) {
-    case 0:
-        SaveAsExcel();
-        break;
-    case 1:
-        SaveAsTextFile(QLatin1Char(','));
-        break;
-    case 2:
-        SaveAsTextFile(QLatin1Char('\t'));
-        break;
-    default:
-        break;  // no form chosen
+    try {
+        switch (RadioGroup3->ItemIndex()) {
+        case 0:
+            SaveAsExcel();
+            break;
+        case 1:
+            SaveAsTextFile(QLatin1Char(','));
+            break;
+        case 2:
+            SaveAsTextFile(QLatin1Char('\t'));
+            break;
+        default:
+            break;  // no form chosen
+        }
+    } catch (const HxError& error) {
+        throw HxError(error.text() + WhereUnsavedLinesAre(), error.systemError());
     }
     // Nothing written (a cancelled dialog, a workbook that could not be
     // started): no question, so that OK out of habit cannot throw away lines
@@ -401,6 +408,23 @@ void TReceivePage::BitBtn5Click()
         return;
     ForgetSavedInJournal();
     OfferToRemoveSaved();
+}
+
+// After a failed save, when some of the lines are not in the journal (its
+// writes failed, or there is none): where they are, for the failure's
+// message. The lines kept in memory are tried once more first, as the disk
+// may have room again.
+QString TReceivePage::WhereUnsavedLinesAre()
+{
+    if (context_.journalFolder.isEmpty())
+        return QString();  // receiving without a journal, as asked
+    if (!journal_)
+        return QLatin1Char('\n') + T().receivePageNoJournal.arg(ProgressCount(Memo2->Store().Count()));
+    if (journal_->CatchUp())
+        return QString();
+    return QLatin1Char('\n') + T().receivePageLinesOnlyHere.arg(ProgressCount(journal_->LineCount()),
+                                                                QDir::toNativeSeparators(journal_->Path()),
+                                                                ProgressCount(journal_->Unjournaled()));
 }
 
 TReceivePage::SavedLines TReceivePage::SavedNow(const QStringList& lines, const QString& path) const
@@ -417,6 +441,8 @@ void TReceivePage::WriteCutRecords(const QDate& date)
     cutsWritten_ = 0;
     if (cutRecords_.empty())
         return;
+    const std::unique_ptr<ReplaceWatch> watch =
+        journal_ ? journal_->WatchCutRecordsSave(journal_->LineCount()) : nullptr;
     const QString path = AppendCutRecords(context_.dataFolder, date, cutRecords_, T());
     cutsWritten_ = cutRecords_.size();
     TellLater(T().receiveCutRecordsSaved.arg(QDir::toNativeSeparators(path)));

@@ -101,6 +101,7 @@ private:
     void RestoreOrphans(std::vector<OrphanJournal>& orphans);
     void ForgetSavedInJournal();
     void WriteCutRecords(const QDate& date);
+    QString WhereUnsavedLinesAre();
 
     WindowContext context_;
     // The upload's end as the list shows it, in the bytes the list keeps.

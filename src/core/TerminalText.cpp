@@ -19,3 +19,8 @@ QByteArray EscapedForTerminal(QByteArrayView utf8)
     }
     return shown;
 }
+
+QString EscapedTextForTerminal(const QString& text)
+{
+    return QString::fromUtf8(EscapedForTerminal(text.toUtf8()));
+}

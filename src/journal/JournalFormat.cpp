@@ -13,6 +13,7 @@ constexpr int kFormatVersion = 2;
 constexpr char kHeaderTag = 'H';
 constexpr char kLinesTag = 'L';
 constexpr char kSaveMarkTag = 'S';
+constexpr char kCutRecordsMarkTag = 'C';
 
 // The lines of an L entry: what each begins with.
 constexpr char kPlainRecord = '|';   // then the record, LF
@@ -149,7 +150,7 @@ bool ParseLines(QByteArrayView payload, Visit line)
 
 bool IsTag(char c)
 {
-    return c == kHeaderTag || c == kLinesTag || c == kSaveMarkTag;
+    return c == kHeaderTag || c == kLinesTag || c == kSaveMarkTag || c == kCutRecordsMarkTag;
 }
 
 bool IsDigit(char c)
@@ -344,7 +345,7 @@ QByteArray EncodeJournalSaveMark(const JournalSaveMark& mark)
     };
     const QByteArray payload = QJsonDocument(object).toJson(QJsonDocument::Compact);
     QByteArray entry;
-    AppendEntry(entry, kSaveMarkTag, payload.size(), [&payload](char* at) {
+    AppendEntry(entry, mark.cutRecordsOnly ? kCutRecordsMarkTag : kSaveMarkTag, payload.size(), [&payload](char* at) {
         std::memcpy(at, payload.constData(), static_cast<size_t>(payload.size()));
         return at + payload.size();
     });
@@ -411,10 +412,11 @@ JournalReading ReadJournal(QByteArrayView bytes)
     for (;;) {
         Step step = NextEntry(bytes, dataEnd, at, &entry);
         qint64 lines = 0;
-        if (step == Step::Entry && entry.tag == kSaveMarkTag) {
-            const std::optional<JournalSaveMark> mark = ParseSaveMark(entry.payload);
+        if (step == Step::Entry && (entry.tag == kSaveMarkTag || entry.tag == kCutRecordsMarkTag)) {
+            std::optional<JournalSaveMark> mark = ParseSaveMark(entry.payload);
             if (mark && mark->lines <= reading.lineCount) {
-                reading.saveMark = mark;
+                mark->cutRecordsOnly = entry.tag == kCutRecordsMarkTag;
+                (mark->cutRecordsOnly ? reading.cutRecordsMark : reading.saveMark) = mark;
                 at = entry.end;
                 continue;
             }

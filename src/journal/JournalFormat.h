@@ -37,6 +37,9 @@
 //      its receiver was killed in between, the file under the name being
 //      that inode, or the temporary name gone, says the save took place and
 //      those lines are not saved again.
+//   C  the same for a save of the cut records alone (written beside the
+//      day's file before the lines are saved): the cut records among the
+//      first "lines" lines are saved, the other lines are not.
 //
 // One entry per receive event keeps the journal close to the size of the
 // upload (13 bytes for a record of 11) and its checks to one per event.
@@ -81,6 +84,7 @@ void EncodeJournalLines(const std::vector<FramedItem>& items, QByteArray& out);
 
 struct JournalSaveMark {
     qint64 lines = 0;
+    bool cutRecordsOnly = false;  // a C entry, else an S entry
     QString file;
     QString temporaryPath;
     quint64 device = 0;
@@ -89,12 +93,12 @@ struct JournalSaveMark {
 
     bool operator==(const JournalSaveMark& other) const
     {
-        return lines == other.lines && file == other.file && temporaryPath == other.temporaryPath &&
+        return lines == other.lines && cutRecordsOnly == other.cutRecordsOnly && file == other.file && temporaryPath == other.temporaryPath &&
                device == other.device && inode == other.inode && size == other.size;
     }
 };
 
-// One S entry.
+// One S entry, or one C entry for cutRecordsOnly.
 QByteArray EncodeJournalSaveMark(const JournalSaveMark& mark);
 
 // What a journal's bytes hold.
@@ -110,7 +114,8 @@ struct JournalReading {
     qint64 headerEnd = 0;     // the size of the H entry
     qint64 lineCount = 0;
     qint64 linesEnd = 0;      // the end of the last whole entry
-    std::optional<JournalSaveMark> saveMark;  // the last one
+    std::optional<JournalSaveMark> saveMark;  // the last S entry
+    std::optional<JournalSaveMark> cutRecordsMark;  // the last C entry
     qint64 damagedAt = -1;    // Damaged: where the bad entry starts
 };
 

@@ -344,9 +344,17 @@ bool ReceiveJournal::RemoveFirst(qint64 count)
 
 namespace {
 
-JournalSaveMark MarkOf(qint64 lines, const PendingReplace& replace)
+JournalSaveMark MarkOf(qint64 lines, bool cutRecordsOnly, const PendingReplace& replace)
 {
-    return JournalSaveMark{lines, replace.path, replace.temporaryPath, replace.device, replace.inode, replace.size};
+    return JournalSaveMark{lines,         cutRecordsOnly, replace.path, replace.temporaryPath,
+                           replace.device, replace.inode,  replace.size};
+}
+
+JournalSaveMark Unmark(bool cutRecordsOnly)
+{
+    JournalSaveMark mark;
+    mark.cutRecordsOnly = cutRecordsOnly;
+    return mark;
 }
 
 }  // namespace
@@ -365,7 +373,7 @@ bool ReceiveJournal::AppendMark(const JournalSaveMark& mark)
 
 bool ReceiveJournal::MarkSave(qint64 lines, const PendingReplace& replace)
 {
-    return AppendMark(MarkOf(std::clamp<qint64>(lines, 0, lineCount_), replace));
+    return AppendMark(MarkOf(std::clamp<qint64>(lines, 0, lineCount_), false, replace));
 }
 
 bool ReceiveJournal::UnmarkSave()
@@ -375,13 +383,23 @@ bool ReceiveJournal::UnmarkSave()
 
 std::unique_ptr<ReplaceWatch> ReceiveJournal::WatchSave(qint64 lines)
 {
+    return Watch(lines, false);
+}
+
+std::unique_ptr<ReplaceWatch> ReceiveJournal::WatchCutRecordsSave(qint64 lines)
+{
+    return Watch(lines, true);
+}
+
+std::unique_ptr<ReplaceWatch> ReceiveJournal::Watch(qint64 lines, bool cutRecordsOnly)
+{
     ReplaceWatch::Steps steps;
     // Lines of a journal emptied since are not the ones the save read.
-    steps.beforeRename = [this, lines, resets = resets_](const PendingReplace& replace) {
+    steps.beforeRename = [this, lines, cutRecordsOnly, resets = resets_](const PendingReplace& replace) {
         if (resets == resets_)
-            MarkSave(lines, replace);
+            AppendMark(MarkOf(std::clamp<qint64>(lines, 0, lineCount_), cutRecordsOnly, replace));
     };
-    steps.renameFailed = [this](const PendingReplace&) { UnmarkSave(); };
+    steps.renameFailed = [this, cutRecordsOnly](const PendingReplace&) { AppendMark(Unmark(cutRecordsOnly)); };
     return std::make_unique<ReplaceWatch>(std::move(steps));
 }
 
@@ -494,11 +512,27 @@ OrphanJournal::OrphanJournal(QString path, std::unique_ptr<QLockFile> lock, QByt
                              JournalReading reading)
     : path_(std::move(path)), lock_(std::move(lock)), bytes_(std::move(bytes)), reading_(reading)
 {
-    if (reading_.saveMark && SaveTookPlace(*reading_.saveMark))
-        savedLines_ = reading_.saveMark->lines;
-    // A save that did not get to its rename leaves its new file behind.
-    else if (reading_.saveMark && !reading_.saveMark->temporaryPath.isEmpty())
-        QFile::remove(reading_.saveMark->temporaryPath);
+    const auto savedBy = [](const std::optional<JournalSaveMark>& mark) -> qint64 {
+        if (mark && SaveTookPlace(*mark))
+            return mark->lines;
+        // A save that did not get to its rename leaves its new file behind.
+        if (mark && !mark->temporaryPath.isEmpty())
+            QFile::remove(mark->temporaryPath);
+        return 0;
+    };
+    savedLines_ = savedBy(reading_.saveMark);
+    savedCutRecords_ = savedBy(reading_.cutRecordsMark);
+    unsavedLines_ = reading_.lineCount - savedLines_;
+    if (savedCutRecords_ > savedLines_) {
+        unsavedLines_ = 0;
+        ForEachLine([this](JournalLineKind, QByteArrayView) { ++unsavedLines_; });
+    }
+}
+
+// Whether the line at `index` (of all the journal's lines) is still to be saved.
+bool OrphanJournal::Unsaved(qint64 index, JournalLineKind kind) const
+{
+    return index >= savedLines_ && (kind != JournalLineKind::Cut || index >= savedCutRecords_);
 }
 
 bool OrphanJournal::AppendEntry(const QByteArray& entry)
@@ -521,11 +555,23 @@ bool OrphanJournal::AppendEntry(const QByteArray& entry)
 
 std::unique_ptr<ReplaceWatch> OrphanJournal::WatchSave()
 {
+    return Watch(false);
+}
+
+std::unique_ptr<ReplaceWatch> OrphanJournal::WatchCutRecordsSave()
+{
+    return Watch(true);
+}
+
+std::unique_ptr<ReplaceWatch> OrphanJournal::Watch(bool cutRecordsOnly)
+{
     ReplaceWatch::Steps steps;
-    steps.beforeRename = [this](const PendingReplace& replace) {
-        AppendEntry(EncodeJournalSaveMark(MarkOf(reading_.lineCount, replace)));
+    steps.beforeRename = [this, cutRecordsOnly](const PendingReplace& replace) {
+        AppendEntry(EncodeJournalSaveMark(MarkOf(reading_.lineCount, cutRecordsOnly, replace)));
     };
-    steps.renameFailed = [this](const PendingReplace&) { AppendEntry(EncodeJournalSaveMark(JournalSaveMark{})); };
+    steps.renameFailed = [this, cutRecordsOnly](const PendingReplace&) {
+        AppendEntry(EncodeJournalSaveMark(Unmark(cutRecordsOnly)));
+    };
     return std::make_unique<ReplaceWatch>(std::move(steps));
 }
 
@@ -537,7 +583,7 @@ void OrphanJournal::ForEachLine(const JournalLineVisitor& line) const
 {
     qint64 index = 0;
     ForEachJournalLine(bytes_, reading_, [&](JournalLineKind kind, QByteArrayView bytes) {
-        if (index++ >= savedLines_)
+        if (Unsaved(index++, kind))
             line(kind, bytes);
     });
 }

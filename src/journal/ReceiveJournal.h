@@ -101,6 +101,11 @@ public:
     // While it lives, the saves this thread puts in place are marked as
     // holding the first `lines` lines.
     std::unique_ptr<ReplaceWatch> WatchSave(qint64 lines);
+    // The same for the save of the cut records alone, which comes before the
+    // save of the lines: marked as holding the cut records among the first
+    // `lines` lines, so that a receiver killed between the two saves has
+    // its cut records kept once and its other lines saved once.
+    std::unique_ptr<ReplaceWatch> WatchCutRecordsSave(qint64 lines);
     // The list was emptied.
     bool Clear();
     // Takes over an orphan's lines (a window restoring them into its list):
@@ -124,6 +129,7 @@ private:
     void OnSyncDue();
     bool FinishBackgroundSync();
     bool AppendMark(const JournalSaveMark& mark);
+    std::unique_ptr<ReplaceWatch> Watch(qint64 lines, bool cutRecordsOnly);
     bool ReportWriteFailure(const QString& reason);
     bool ReportUpdateFailure(const QString& reason);
 
@@ -153,9 +159,10 @@ public:
 
     const QString& Path() const { return path_; }
     const JournalHeader& Header() const { return reading_.header; }
-    // The lines not saved yet: those after a save that its receiver put in
-    // place but did not get to remove from the journal are left out.
-    qint64 LineCount() const { return reading_.lineCount - savedLines_; }
+    // The lines not saved yet: those of a save that its receiver put in
+    // place but did not get to remove from the journal are left out (the
+    // cut records alone, when it was their save).
+    qint64 LineCount() const { return unsavedLines_; }
     // The bytes of a torn last write, left out.
     qint64 IgnoredBytes() const { return bytes_.size() - reading_.linesEnd; }
 
@@ -171,16 +178,22 @@ public:
     // orphan as holding all its lines: a receiver killed after recovering
     // them does not have them saved once more.
     std::unique_ptr<ReplaceWatch> WatchSave();
+    // The same for the save of its cut records alone, before its lines.
+    std::unique_ptr<ReplaceWatch> WatchCutRecordsSave();
 
 private:
     bool AppendEntry(const QByteArray& entry);
+    bool Unsaved(qint64 index, JournalLineKind kind) const;
+    std::unique_ptr<ReplaceWatch> Watch(bool cutRecordsOnly);
 
     QString path_;
     std::unique_ptr<QLockFile> lock_;
     QByteArray bytes_;
     JournalReading reading_;
     mutable std::optional<std::vector<FramedItem>> items_;
-    qint64 savedLines_ = 0;
+    qint64 savedLines_ = 0;      // the first lines, saved by a save that took place
+    qint64 savedCutRecords_ = 0;  // the cut records among the first lines, the same
+    qint64 unsavedLines_ = 0;
 };
 
 // Whether the save a mark describes was put in place: the file under its

@@ -188,6 +188,7 @@ struct Texts {
     QString receiveCutRecordsSaved;      // %1 the file the cut records were added to
     QString receiveCloseKeepsJournal;    // %1 unsaved lines at a close with the data port open
     QString collectDailyFileWaiting;     // %1 file: another program is saving into it
+    QString receiveSaveStopped;          // %1 file: a stop signal ended the wait for another program's save
     QString receivePrintingStopped;      // standard output cannot be written any more
     QString receiveRecovered;            // %1 records, %2 when their run began receiving, %3 file written
     QString receiveRecoveryFailed;       // %1 records, %2 the save's error, %3 the journal kept
@@ -195,6 +196,8 @@ struct Texts {
     QString receiveKeptInJournal;        // %1 the journal that keeps the records of a failed save
     QString receiveHeldInMemory;         // %1 lines in the journal, %2 the journal, %3 lines only in memory
     QString receiveUnsavedGivenUp;       // %1 lines that exist nowhere else, given up by a stop
+    QString receivePageLinesOnlyHere;    // after a failed save: %1 lines in the journal, %2 the journal, %3 lines only in the window
+    QString receivePageNoJournal;        // after a failed save without a journal: %1 lines only in the window
     // The receive journal ("%1" etc. are filled in)
     QString journalCannotCreate;         // %1 file or folder, %2 reason
     QString journalCannotWrite;          // %1 file, %2 reason

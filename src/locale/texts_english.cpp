@@ -275,6 +275,8 @@ Texts MakeEnglishTexts()
         "shows them again at the next start.");
     t.collectDailyFileWaiting =
         QStringLiteral("Another program is saving into %1; waiting until it has finished, then adding these lines.");
+    t.receiveSaveStopped = QStringLiteral(
+        "Stopped while waiting for another program to finish saving into %1: nothing was written to it.");
     t.receivePrintingStopped = QStringLiteral(
         "Printing stopped: standard output cannot be written any more. Receiving goes on, and the records are "
         "saved at the end.");
@@ -297,6 +299,12 @@ Texts MakeEnglishTexts()
     t.receiveUnsavedGivenUp = QStringLiteral(
         "The last %1 received lines were not saved and are not in the receive journal: they are the last %1 lines "
         "printed above.");
+    t.receivePageLinesOnlyHere = QStringLiteral(
+        "%1 received lines are in the receive journal %2; the last %3, received after it could not be written, "
+        "are only in this window: save them before you close it.");
+    t.receivePageNoJournal = QStringLiteral(
+        "There is no receive journal: the %1 received lines are only in this window: save them before you close "
+        "it.");
     t.journalCannotCreate = QStringLiteral(
         "Can not create the receive journal %1: %2\nReceived lines are kept only in this program until they are "
         "saved, and a crash or power cut would lose them. Check that the folder can be written.");

@@ -285,6 +285,8 @@ Texts MakeKoreanTexts()
         "남아 있으며, 다음 시작 때 목록에 다시 나타납니다.");
     t.collectDailyFileWaiting = QString::fromUtf8(
         "다른 프로그램이 %1에 저장하는 중입니다. 끝날 때까지 기다린 뒤 이어서 저장합니다.");
+    t.receiveSaveStopped = QString::fromUtf8(
+        "다른 프로그램이 %1에 저장을 마치기를 기다리던 중에 중지되었습니다. 이 파일에는 아무것도 쓰지 않았습니다.");
     t.receivePrintingStopped = QString::fromUtf8(
         "표준 출력에 더 이상 쓸 수 없어 화면 출력을 멈춥니다. 수신은 계속되며, 받은 데이터는 끝에 저장됩니다.");
     t.receiveRecovered = QString::fromUtf8(
@@ -304,6 +306,11 @@ Texts MakeKoreanTexts()
         "누르면 포기합니다.");
     t.receiveUnsavedGivenUp = QString::fromUtf8(
         "받은 줄 중 마지막 %1개는 저장되지 않았고 수신 저널에도 없습니다. 위에 출력된 마지막 %1줄입니다.");
+    t.receivePageLinesOnlyHere = QString::fromUtf8(
+        "받은 줄 중 %1줄은 수신 기록 파일 %2에 있습니다. 그 파일에 쓸 수 없게 된 뒤 받은 마지막 %3줄은 이 창에만 "
+        "있으니, 창을 닫기 전에 저장하세요.");
+    t.receivePageNoJournal = QString::fromUtf8(
+        "수신 기록 파일이 없어 받은 %1줄은 이 창에만 있습니다. 창을 닫기 전에 저장하세요.");
     t.journalCannotCreate = QString::fromUtf8(
         "수신 기록 파일을 만들 수 없습니다: %1 (%2)\n수신된 데이터는 저장할 때까지 이 프로그램 안에만 보관되므로, "
         "프로그램이 비정상 종료되거나 전원이 꺼지면 잃게 됩니다. 폴더에 쓸 수 있는지 확인해주세요.");

@@ -18,9 +18,13 @@
 #include <QTemporaryDir>
 #include <QTimeZone>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <memory>
+#include <termios.h>
+#include <unistd.h>
 
 using namespace workbook_test;
 
@@ -414,6 +418,85 @@ TEST(ReceiveCommand, ALostLineSetsTheUnfinishedRecordAside)
     EXPECT_TRUE(error.contains(day)) << error.toStdString();
 }
 
+// A pseudo-terminal for a run's standard error, as an operator's: what the
+// program writes there is read back from the other side, unchanged (raw).
+class TerminalForErrors {
+public:
+    TerminalForErrors()
+    {
+        master_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
+        if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0)
+            return;
+        path_ = QString::fromLocal8Bit(::ptsname(master_));
+        // Held open here too, so that the other side stays readable after the run.
+        side_ = ::open(QFile::encodeName(path_).constData(), O_RDWR | O_NOCTTY);
+        termios mode = {};
+        if (side_ >= 0 && ::tcgetattr(side_, &mode) == 0) {
+            ::cfmakeraw(&mode);
+            ::tcsetattr(side_, TCSANOW, &mode);
+        }
+    }
+    ~TerminalForErrors()
+    {
+        if (side_ >= 0)
+            ::close(side_);
+        if (master_ >= 0)
+            ::close(master_);
+    }
+    TerminalForErrors(const TerminalForErrors&) = delete;
+    TerminalForErrors& operator=(const TerminalForErrors&) = delete;
+
+    bool Ready() const { return side_ >= 0; }
+    const QString& Path() const { return path_; }
+    QByteArray Shown() const
+    {
+        QByteArray shown;
+        char buffer[4096];
+        for (ssize_t n; (n = ::read(master_, buffer, sizeof buffer)) > 0;)
+            shown.append(buffer, n);
+        return shown;
+    }
+
+private:
+    int master_ = -1;
+    int side_ = -1;
+    QString path_;
+};
+
+// A message that quotes a record's bytes shows their control characters
+// escaped when standard error is a terminal, which would obey them; piped,
+// it holds the bytes as they came, as do the records on standard output
+// and in the file.
+TEST(ReceiveCommand, AQuotedRecordIsEscapedOnATerminalOnly)
+{
+    for (const bool terminal : {false, true}) {
+        SCOPED_TRACE(terminal ? "standard error on a terminal" : "standard error piped");
+        PtyPair pty;
+        ASSERT_TRUE(pty.Ready()) << "socat is needed for this test";
+        TerminalForErrors errors;
+        ASSERT_TRUE(errors.Ready());
+        QTemporaryDir data;
+        ReceiveRun run(pty, {"--data-dir", data.path()}, [&](QProcess& process) {
+            if (terminal)
+                process.setStandardErrorFile(errors.Path());
+        });
+        ASSERT_TRUE(run.PortOpen());
+        run.Send("BEL\x07\x03" "CUT\x1b]2;owned\x07");
+        EXPECT_EQ(run.WaitForLines(1), QStringList{"BEL\x07"});
+        pty.Close();
+        run.Finish();
+        EXPECT_EQ(run.ExitCode(), 1);
+        const QString unfinished = UnfinishedFilePath(data.path(), QDate::currentDate());
+        EXPECT_EQ(ReadBytes(unfinished), "CUT\x1b]2;owned\x07\r\n");
+        const QByteArray error = terminal ? errors.Shown() : run.StandardError();
+        const QString quoted = terminal ? "CUT^[]2;owned^G" : "CUT\x1b]2;owned\x07";
+        EXPECT_TRUE(error.contains(
+            EnglishTexts().receiveLineLostCut.arg("13", quoted, QFileInfo(unfinished).fileName()).toUtf8()))
+            << error.toStdString();
+        EXPECT_EQ(error.contains('\x1b'), !terminal) << error.toStdString();
+    }
+}
+
 // --quiet leaves standard error to errors: a run that went well says nothing there.
 TEST(ReceiveCommand, QuietPrintsRecordsAndNoNotice)
 {
@@ -640,6 +723,64 @@ TEST_F(ReceiveJournalRuns, AJournalWhoseSaveIsRefusedForGoodGoesToTheDayTextFile
     EXPECT_EQ(ReadBytes(path), "\xC7\xD1\xB1\xDB\r\nGr\xFC\xDF" "e\r\n=================\r\n");
     EXPECT_EQ(JournalFolderFiles(), QStringList());
     EXPECT_EQ(RecoveryRun({"--data-dir", Data("other")}), QByteArray());
+}
+
+}  // namespace
+
+namespace {
+
+// Ctrl+C or SIGTERM while another program holds the day's file (the test
+// holds its lock, as another saver does) ends the wait: the run says that
+// nothing was written and that the records stay in its journal, and fails;
+// a run that was recovering them then ends the same way. Once the file is
+// free, the next run saves them, once.
+TEST_F(ReceiveJournalRuns, AStopSignalEndsTheWaitForAnotherProgramsSave)
+{
+    for (const int stop : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(strsignal(stop));
+        QDir(dir_.path()).removeRecursively();
+        QDir().mkpath(dir_.path());
+        const QString day = DailyFilePath(Data("data"), QDate::currentDate(), DailyFileForm::Text);
+        MakeDailyFolders(Data("data"), QDate::currentDate());
+        const QByteArray waiting = EnglishTexts().collectDailyFileWaiting.arg(day).toUtf8();
+        const QByteArray stopped = EnglishTexts().receiveSaveStopped.arg(day).toUtf8();
+        auto held = std::make_unique<FileLock>(day, QStringLiteral("%1 %2"), EnglishTexts());
+
+        PtyPair pty;
+        ASSERT_TRUE(pty.Ready()) << "socat is needed for this test";
+        ReceiveRun run(pty, {"--until-eot", "--data-dir", Data("data")}, Shared());
+        ASSERT_TRUE(run.PortOpen());
+        run.Send("S1\x03S2\x03\x04");
+        ASSERT_TRUE(run.WaitForError(waiting)) << run.StandardError().toStdString();
+        ::kill(pid_t(run.Process().processId()), stop);
+        run.Finish();
+        EXPECT_EQ(run.ExitCode(), 1);
+        ASSERT_EQ(JournalFolderFiles().size(), 1u);
+        const QString journal = QDir(JournalFolder()).filePath(JournalFolderFiles()[0]);
+        const QByteArray error = run.StandardError();
+        EXPECT_TRUE(error.contains(stopped)) << error.toStdString();
+        EXPECT_TRUE(error.contains(EnglishTexts().receiveKeptInJournal.arg(journal).toUtf8())) << error.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(day));
+
+        PtyPair recoveringPty;
+        ASSERT_TRUE(recoveringPty.Ready()) << "socat is needed for this test";
+        ReceiveRun recovering(recoveringPty.ProgramEnd(), {"--data-dir", Data("other")}, Shared());
+        ASSERT_TRUE(recovering.WaitForError(waiting)) << recovering.StandardError().toStdString();
+        ::kill(pid_t(recovering.Process().processId()), stop);
+        recovering.Finish();
+        EXPECT_EQ(recovering.ExitCode(), 1);
+        const QString recoveryError = QString::fromUtf8(recovering.StandardError());
+        EXPECT_TRUE(recoveryError.contains(EnglishTexts().receiveRecoveryFailed.arg(2).arg(
+            QString::fromUtf8(stopped), journal)))
+            << recoveryError.toStdString();
+        EXPECT_EQ(JournalFolderFiles(), QStringList{QFileInfo(journal).fileName()});
+        EXPECT_FALSE(QFileInfo::exists(day));
+
+        held.reset();
+        EXPECT_TRUE(RecoveryRun({"--data-dir", Data("other")}).contains("saved them to " + day.toUtf8()));
+        EXPECT_EQ(ReadBytes(day), "S1\r\nS2\r\n=================\r\n");
+        EXPECT_EQ(JournalFolderFiles(), QStringList());
+    }
 }
 
 }  // namespace

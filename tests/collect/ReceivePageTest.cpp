@@ -230,7 +230,7 @@ TEST_F(ReceivePage, PortFailuresSayWhyUnderThePortCheckMessage)
         if (c.hangUp) {
             PressOpen();
             ASSERT_TRUE(DataPort(*window)->IsOpen());
-            scanner.Send("A\x03" "B\x03" "C");
+            scanner.Send("A\x03" "B\x03" "C\x1b[2J\x07");  // the cut bytes' control characters are shown, not obeyed
             ASSERT_TRUE(QTest::qWaitFor([&] { return Lines().size() == 3; }, 10000));
             scanner.Close();  // switched off mid-upload
             ASSERT_TRUE(QTest::qWaitFor([&] { return !context->dialogs.messages.isEmpty(); }, 10000));
@@ -242,7 +242,7 @@ TEST_F(ReceivePage, PortFailuresSayWhyUnderThePortCheckMessage)
             reason = t.portNotFound.arg(device);
         }
         const QString portFailed = t.portFailed.arg(t.portCheck, reason);
-        const QString cut = t.receiveLineLostCut.arg("1", "C", "2026-12-15-unfinished.txt");
+        const QString cut = t.receiveLineLostCut.arg("6", "C^[[2J^G", "2026-12-15-unfinished.txt");
         EXPECT_EQ(context->dialogs.messages, QStringList{c.hangUp ? portFailed + "\n" + cut : portFailed});
         EXPECT_TRUE(context->dialogs.messages.value(0).startsWith(t.portCheck + "\n"));
         EXPECT_TRUE(context->dialogs.errors.isEmpty()) << context->dialogs.errors.join('|').toStdString();
@@ -755,6 +755,59 @@ TEST_F(ReceivePage, RestoresTheLinesOfWindowsThatEndedUnsaved)
     ASSERT_EQ(scan.orphans.size(), 1u);
     EXPECT_EQ(scan.orphans[0].LineCount(), 4);
     EXPECT_EQ(scan.orphans[0].Header().since, earlier);
+}
+
+// Lines that the journal could not take (a full disk) exist only in the
+// window: a save that fails then says how many the journal holds and how
+// many only the window, in either build. With the journal whole, the
+// failure's message is as before.
+TEST_F(ReceivePage, AFailedSaveSaysWhichLinesAreOnlyInTheWindow)
+{
+    const struct {
+        const char* name;
+        bool korean;
+        bool journalFails;
+    } cases[] = {
+        {"the journal holds every line", false, false},
+        {"the journal failed, English", false, true},
+        {"the journal failed, Korean", true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        window.reset();
+        pty_.reset();
+        ASSERT_TRUE(Pty().Ready());
+        Start(PageOptions().Korean(c.korean).Port(&Pty()));
+        const Texts& t = context->T();
+        SaveAsGroup(*window)->SetItemIndex(2);
+        PressOpen();
+        Send("A\x03");
+        ASSERT_TRUE(WaitForCount("1" + t.receivedCountSuffix));
+        const QDir journals(context->JournalFolder());
+        ASSERT_EQ(journals.entryList({"window-*.journal"}, QDir::Files).size(), 1);
+        const QString journal = journals.filePath(journals.entryList({"window-*.journal"}, QDir::Files)[0]);
+        QDir().mkpath(context->DataFolder());
+        QFile blocker(context->DataFolder() + "/SaveData");  // a file where the folder belongs
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        {
+            std::optional<FileSizeLimit> diskFull;
+            if (c.journalFails)
+                diskFull.emplace(rlim_t(QFileInfo(journal).size()));
+            Send("B\x03" "C\x03");
+            ASSERT_TRUE(WaitForCount("3" + t.receivedCountSuffix));
+            PressSave();
+        }
+        const FakeDialogs& d = context->dialogs;
+        ASSERT_EQ(d.errors.size(), 1);
+        const QString error = d.errors.first();
+        EXPECT_TRUE(error.startsWith(t.collectDailyFileUnwritable.section('%', 0, 0))) << error.toStdString();
+        if (c.journalFails)
+            EXPECT_TRUE(error.endsWith("\n" + t.receivePageLinesOnlyHere.arg("1", journal, "2"))) << error.toStdString();
+        else
+            EXPECT_FALSE(error.contains(journal)) << error.toStdString();
+        EXPECT_EQ(Lines(), (QStringList{"A", "B", "C"}));
+    }
 }
 
 // The journal holds what the list holds that is not saved yet.

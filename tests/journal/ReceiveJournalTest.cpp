@@ -651,7 +651,9 @@ namespace {
 
 // A receiver killed at each step of its save, in a child process: the save's
 // lines are then in the file or in the journal for the next receiver, never
-// in both, never in neither.
+// in both, never in neither. A cut record is saved apart, beside the day's
+// file and before it: killed at any step of the day's save, the receiver
+// has it kept once.
 enum class KillAt { BeforeTheNote, AfterTheNote, AfterTheRename };
 
 TEST_F(JournalTest, ASaveKilledAtAnyStepIsSavedExactlyOnce)
@@ -661,13 +663,17 @@ TEST_F(JournalTest, ASaveKilledAtAnyStepIsSavedExactlyOnce)
         KillAt killAt;
         bool inFile;  // else recovered from the journal
         int newFilesLeft;  // the hidden new file of a save that no note names
+        bool withCut;  // a cut record among the lines, saved first
     };
     const Case cases[] = {
-        {"before the journal notes the save", KillAt::BeforeTheNote, false, 1},
-        {"after the note, before the rename", KillAt::AfterTheNote, false, 0},
-        {"after the rename, before the journal drops the lines", KillAt::AfterTheRename, true, 0},
+        {"before the journal notes the save", KillAt::BeforeTheNote, false, 1, false},
+        {"after the note, before the rename", KillAt::AfterTheNote, false, 0, false},
+        {"after the rename, before the journal drops the lines", KillAt::AfterTheRename, true, 0, false},
+        {"a cut record saved, before the note of the day's file", KillAt::BeforeTheNote, false, 1, true},
+        {"a cut record saved, after the note, before the day's rename", KillAt::AfterTheNote, false, 0, true},
+        {"a cut record saved, after the day's rename", KillAt::AfterTheRename, true, 0, true},
     };
-    const std::vector<FramedItem> lines = {Record("1"), Record("2"), kSeparator};
+    const std::vector<FramedItem> records = {Record("1"), Record("2"), kSeparator};
     const QByteArray saved = "1\r\n2\r\n--\r\n";
     for (ReceiverKind kind : {ReceiverKind::Window, ReceiverKind::Receive}) {
         for (const Case& c : cases) {
@@ -677,11 +683,22 @@ TEST_F(JournalTest, ASaveKilledAtAnyStepIsSavedExactlyOnce)
             QDir(saveFolder).removeRecursively();
             QDir().mkpath(saveFolder);
             const QString day = saveFolder + "/day.txt";
+            const QString unfinished = saveFolder + "/day-unfinished.txt";
+            std::vector<FramedItem> lines = records;
+            if (c.withCut)
+                lines.insert(lines.begin() + 1, FramedItem::Cut("3-cu"));
             const pid_t child = ::fork();
             if (child == 0) {
-                const auto kill = [](const PendingReplace&) { ::_exit(9); };
+                const auto kill = [](const PendingReplace& replace) {
+                    if (QFileInfo(replace.path).fileName() == "day.txt")
+                        ::_exit(9);
+                };
                 std::unique_ptr<ReceiveJournal> journal = Open(kind);
                 journal->Append(lines);
+                if (c.withCut) {
+                    const std::unique_ptr<ReplaceWatch> cuts = journal->WatchCutRecordsSave(journal->LineCount());
+                    ReplaceFileDurably(unfinished, "3-cu\r\n", "%1 %2", EnglishTexts());
+                }
                 ReplaceWatch::Steps killSteps;
                 (c.killAt == KillAt::AfterTheRename ? killSteps.renamed : killSteps.beforeRename) = kill;
                 // The watch made last is told first.
@@ -702,9 +719,15 @@ TEST_F(JournalTest, ASaveKilledAtAnyStepIsSavedExactlyOnce)
 
             JournalScan scan = TakeOrphanJournals(Folder(), kind, EnglishTexts());
             ASSERT_EQ(scan.orphans.size(), 1u);
-            EXPECT_EQ(scan.orphans[0].LineCount(), c.inFile ? 0 : qint64(lines.size()));
+            EXPECT_EQ(scan.orphans[0].LineCount(), c.inFile ? 0 : qint64(records.size()));
+            EXPECT_EQ(scan.orphans[0].Items(), c.inFile ? std::vector<FramedItem>{} : records);
             EXPECT_EQ(ReadBytes(day, {}), c.inFile ? saved : QByteArray());
-            EXPECT_EQ(QDir(saveFolder).entryList(QDir::Files), c.inFile ? QStringList{"day.txt"} : QStringList{});
+            QStringList files = c.inFile ? QStringList{"day.txt"} : QStringList{};
+            if (c.withCut) {
+                EXPECT_EQ(ReadBytes(unfinished, {}), "3-cu\r\n");
+                files.prepend("day-unfinished.txt");
+            }
+            EXPECT_EQ(QDir(saveFolder).entryList(QDir::Files, QDir::Name), files);
             // The new file of a noted save that did not get to its rename is removed.
             EXPECT_EQ(QDir(saveFolder).entryList({".day.txt.*"}, QDir::Files | QDir::Hidden).size(), c.newFilesLeft);
         }
