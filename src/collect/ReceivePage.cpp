@@ -62,6 +62,23 @@ private:
     bool wasEnabled_;
 };
 
+// The wait for another program saving into `path`: the progress window says
+// so while the page goes on working, and the operator may give the save up
+// (it then fails: nothing written, nothing removed).
+LockWait ProgressWait(TShowProgressForm& progress, const QString& path, const Texts& texts)
+{
+    LockWait wait;
+    wait.started = [&progress, &texts, path] {
+        progress.ShowWaiting(texts.collectDailyFileWaiting.arg(QDir::toNativeSeparators(path)));
+        progress.show();
+    };
+    wait.keepWaiting = [&progress] {
+        progress.KeepResponsive();
+        return !progress.GivenUp();
+    };
+    return wait;
+}
+
 }  // namespace
 
 TReceivePage::TReceivePage(const WindowContext& context, QWidget* parent)
@@ -436,15 +453,19 @@ TReceivePage::SavedLines TReceivePage::SavedNow(const QStringList& lines, const 
 // Before the records, so that a save that cannot keep the cut records fails
 // whole and the journal keeps everything. Those written are forgotten with
 // the saved lines.
-void TReceivePage::WriteCutRecords(const QDate& date)
+void TReceivePage::WriteCutRecords(const QDate& date, TShowProgressForm& progress)
 {
     cutsWritten_ = 0;
     if (cutRecords_.empty())
         return;
+    // Those set aside while it waits for another program come later.
+    const size_t written = cutRecords_.size();
     const std::unique_ptr<ReplaceWatch> watch =
         journal_ ? journal_->WatchCutRecordsSave(journal_->LineCount()) : nullptr;
-    const QString path = AppendCutRecords(context_.dataFolder, date, cutRecords_, T());
-    cutsWritten_ = cutRecords_.size();
+    const QString path = AppendCutRecords(context_.dataFolder, date, cutRecords_, T(),
+                                          ProgressWait(progress, UnfinishedFilePath(context_.dataFolder, date), T()));
+    progress.EndWaiting();
+    cutsWritten_ = written;
     TellLater(T().receiveCutRecordsSaved.arg(QDir::toNativeSeparators(path)));
 }
 
@@ -491,25 +512,14 @@ void TReceivePage::SaveAsTextFile(QChar separator)
     progress.SetTitle(form == DailyFileForm::Comma ? T().csvSavingTitle : T().txtSavingTitle);
 
     // Another program saving into the same file holds its lock until it is
-    // done; meanwhile the window says so and goes on receiving, and the
-    // operator may give the save up (it then fails: nothing written, nothing
-    // removed).
-    LockWait wait;
-    wait.started = [&] {
-        progress.ShowWaiting(T().collectDailyFileWaiting.arg(QDir::toNativeSeparators(path)));
-        progress.show();
-    };
-    wait.keepWaiting = [&progress] {
-        progress.KeepResponsive();
-        return !progress.GivenUp();
-    };
-    OldDailyLines oldLines(path, T(), wait);
+    // done; meanwhile the window says so and goes on receiving.
+    OldDailyLines oldLines(path, T(), ProgressWait(progress, path, T()));
     progress.EndWaiting();
 
     // Records that arrive while the progress window runs the message loop
     // come after these lines and are not part of this save.
     // The received bytes are written, not the text shown for them.
-    WriteCutRecords(date);
+    WriteCutRecords(date, progress);
     const QList<ListLine> lines = Memo2->Store().Lines();
     SavedLines read = SavedNow(TextsOf(lines), path);
     progress.SetMaxValue(lines.size());
@@ -537,11 +547,11 @@ void TReceivePage::SaveAsExcel()
         context_.dialogs->Message(T().excelCannotStart);
         return;
     }
-    WriteCutRecords(context_.clock->Now().date());
-    const QList<ListLine> lines = Memo2->Store().Lines();
-    SavedLines read = SavedNow(TextsOf(lines), path);
     TShowProgressForm progress(T(), *context_.clock);
     progress.SetTitle(T().excelSavingTitle);
+    WriteCutRecords(context_.clock->Now().date(), progress);
+    const QList<ListLine> lines = Memo2->Store().Lines();
+    SavedLines read = SavedNow(TextsOf(lines), path);
     progress.SetMaxValue(lines.size());
     progress.show();
     for (const ListLine& line : lines) {

@@ -21,6 +21,7 @@ class QLabel;
 class QPushButton;
 class SettingsStore;
 class TLineList;
+class TShowProgressForm;
 
 // The Data receive page: the data port, the list of received records (Memo2,
 // their only store until they are saved) and saving them.
@@ -100,7 +101,7 @@ private:
     void OfferToRemoveSaved();
     void RestoreOrphans(std::vector<OrphanJournal>& orphans);
     void ForgetSavedInJournal();
-    void WriteCutRecords(const QDate& date);
+    void WriteCutRecords(const QDate& date, TShowProgressForm& progress);
     QString WhereUnsavedLinesAre();
 
     WindowContext context_;

@@ -783,4 +783,48 @@ TEST_F(ReceiveJournalRuns, AStopSignalEndsTheWaitForAnotherProgramsSave)
     }
 }
 
+// A recovery saves the cut records first, then the lines, each save noted in
+// the journal. Killed between the two (the day's file held by another
+// program, the run waiting for it), it leaves the cut record written once and
+// the lines in the journal: the next run saves them once, and the cut record
+// not again.
+TEST_F(ReceiveJournalRuns, ARecoveryKilledBetweenItsTwoSavesSavesEachOnce)
+{
+    QDir().mkpath(JournalFolder());
+    JournalHeader header;
+    header.kind = ReceiverKind::Receive;
+    header.pid = 4242;
+    header.since = QDateTime(QDate(2024, 5, 1), QTime(14, 2, 3), QTimeZone::systemTimeZone());
+    header.save = ReceiveSaveTarget{ReceiveSaveTarget::Form::Text, Data("data"), QString(), 1};
+    QByteArray journal = EncodeJournalHeader(header);
+    EncodeJournalLines({FramedItem{false, "R1"}, FramedItem::Cut("C-cut"), FramedItem{false, "R2"}, FramedItem{true, {}}},
+                       journal);
+    QFile orphan(QDir(JournalFolder()).filePath("receive-20240501-140203-4242.journal"));
+    ASSERT_TRUE(orphan.open(QIODevice::WriteOnly));
+    orphan.write(journal);
+    orphan.close();
+    const QDate today = QDate::currentDate();
+    MakeDailyFolders(Data("data"), today);
+    const QString day = DailyFilePath(Data("data"), today, DailyFileForm::Text);
+    const QString unfinished = UnfinishedFilePath(Data("data"), today);
+
+    auto held = std::make_unique<FileLock>(day, QStringLiteral("%1 %2"), EnglishTexts());
+    PtyPair pty;
+    ASSERT_TRUE(pty.Ready()) << "socat is needed for this test";
+    ReceiveRun killed(pty.ProgramEnd(), {"--data-dir", Data("other")}, Shared());
+    ASSERT_TRUE(killed.WaitForError(EnglishTexts().collectDailyFileWaiting.arg(day).toUtf8()))
+        << killed.StandardError().toStdString();
+    ::kill(pid_t(killed.Process().processId()), SIGKILL);
+    ASSERT_TRUE(killed.Process().waitForFinished(20000));
+    EXPECT_EQ(ReadBytes(unfinished), "C-cut\r\n");
+    EXPECT_FALSE(QFileInfo::exists(day));
+
+    held.reset();
+    const QByteArray error = RecoveryRun({"--data-dir", Data("other")});
+    EXPECT_TRUE(error.contains("Recovered 2 records")) << error.toStdString();
+    EXPECT_EQ(ReadBytes(day), "R1\r\nR2\r\n=================\r\n");
+    EXPECT_EQ(ReadBytes(unfinished), "C-cut\r\n");
+    EXPECT_EQ(JournalFolderFiles(), QStringList());
+}
+
 }  // namespace

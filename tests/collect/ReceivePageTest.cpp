@@ -593,28 +593,38 @@ TEST_F(ReceivePage, OffersToDeleteOnlyWhatTheSaveWrote)
     }
 }
 
-// Another program holds the day's file for its own save: the progress window
-// says so while the page goes on working, and the save either follows the
-// other one or is given up by the operator.
+// Another program holds the day's file for its own save, or the file of cut
+// records beside it: the progress window says so while the page goes on
+// working, and the save either follows the other one or is given up by the
+// operator.
 TEST_F(ReceivePage, ASaveWaitsForAnotherProgramSavingIntoTheDaysFile)
 {
     struct Case {
         const char* name;
         bool giveUp;
-        QStringList linesAfter;  // No is the answer when asked
-        QByteArray fileAfter;
+        bool cutRecordsFile;  // the file held is that of the cut records, and one is to be saved
+        QByteArray heldFileAfter;
+        QByteArray dayFileAfter;
     };
     const Case cases[] = {
-        {"the other program finishes first", false, {"mine", "late"}, "theirs\r\nmine\r\nlate\r\n"},
-        {"the operator gives up", true, {"mine", "late"}, "theirs\r\n"},
+        {"the other program finishes first", false, false, "theirs\r\nmine\r\nlate\r\n", "theirs\r\nmine\r\nlate\r\n"},
+        {"the operator gives up", true, false, "theirs\r\n", "theirs\r\n"},
+        {"cut records: the other program finishes first", false, true, "theirs\r\ncut\r\n", "mine\r\nlate\r\n"},
+        {"cut records: the operator gives up", true, true, "theirs\r\n", "<missing>"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Start();
+        Start(PageOptions().Prepare([&](TestContext& context) {
+            if (c.cutRecordsFile)
+                LeaveJournal(context.JournalFolder(), ReceiverKind::Window, QDateTime(QDate(2026, 12, 15), QTime(8, 0)),
+                             {FramedItem::Cut("cut")});
+        }));
         const Texts& t = context->T();
         SetLines({"mine"});
         SaveAsGroup(*window)->SetItemIndex(2);
-        const QString path = DayFilePath(QDate(2026, 12, 15), DailyFileForm::Text);
+        const QDate day(2026, 12, 15);
+        const QString path = c.cutRecordsFile ? UnfinishedFilePath(context->DataFolder(), day)
+                                              : DayFilePath(day, DailyFileForm::Text);
         ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
         auto other = std::make_unique<FileLock>(path, t.collectDailyFileUnwritable, t);
         QFile file(path);
@@ -650,8 +660,9 @@ TEST_F(ReceivePage, ASaveWaitsForAnotherProgramSavingIntoTheDaysFile)
             EXPECT_TRUE(context->dialogs.errors.isEmpty()) << context->dialogs.errors.join('|').toStdString();
             EXPECT_EQ(context->dialogs.questions.size(), 1);
         }
-        EXPECT_EQ(Lines(), c.linesAfter);
-        EXPECT_EQ(DayFile(QDate(2026, 12, 15), DailyFileForm::Text), c.fileAfter);
+        EXPECT_EQ(Lines(), (QStringList{"mine", "late"}));
+        EXPECT_EQ(ReadBytes(path), c.heldFileAfter);
+        EXPECT_EQ(DayFile(day, DailyFileForm::Text), c.dayFileAfter);
         other.reset();
         EXPECT_FALSE(QFileInfo::exists(FileLock::LockPathFor(path))) << "the page let its lock go";
     }
