@@ -236,7 +236,7 @@ void TfHX7300::FormShow() { scanner_->DrawSettingSheet(); }
 
 bool TfHX7300::FormClose()
 {
-    if (!firmware_->MayClose())
+    if (!firmware_->MayClose() || !receive_->MayClose())
         return false;
     try {
         SettingsStore store(context_.settingsPath, T());

@@ -247,6 +247,13 @@ void TReceivePage::CloseJournal()
     tellAtOnce_ = false;
 }
 
+bool TReceivePage::MayClose()
+{
+    if (!journal_ || journal_->CatchUp())
+        return true;
+    return context_.dialogs->AskOkNo(T().receiveCloseLosesLines.arg(ProgressCount(journal_->Unjournaled())));
+}
+
 void TReceivePage::cmb_Port2Enter() { FillPortList(); }
 
 void TReceivePage::cmb_Port2DropDown() { cmb_Port2Enter(); }

@@ -53,6 +53,10 @@ public:
     // would not be journaled, and the journal, which is removed when no
     // received line is unsaved and otherwise kept for the next start.
     void CloseJournal();
+    // Asked before the window closes: lines that the journal could not take
+    // (a full disk) are lost with it, so the operator is asked first. False:
+    // the window stays open.
+    bool MayClose();
 
     // Handlers.
     void BitBtn3Click();  // Open: listen on the data port

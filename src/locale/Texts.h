@@ -197,6 +197,7 @@ struct Texts {
     QString receiveHeldInMemory;         // %1 lines in the journal, %2 the journal, %3 lines only in memory
     QString receiveUnsavedGivenUp;       // %1 lines that exist nowhere else, given up by a stop
     QString receivePageLinesOnlyHere;    // after a failed save: %1 lines in the journal, %2 the journal, %3 lines only in the window
+    QString receiveCloseLosesLines;      // asked at the window's close: %1 lines only in the window
     QString receivePageNoJournal;        // after a failed save without a journal: %1 lines only in the window
     // The receive journal ("%1" etc. are filled in)
     QString journalCannotCreate;         // %1 file or folder, %2 reason

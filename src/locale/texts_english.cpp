@@ -302,6 +302,9 @@ Texts MakeEnglishTexts()
     t.receivePageLinesOnlyHere = QStringLiteral(
         "%1 received lines are in the receive journal %2; the last %3, received after it could not be written, "
         "are only in this window: save them before you close it.");
+    t.receiveCloseLosesLines = QStringLiteral(
+        "%1 received lines could not be written to the receive journal and are only in this window: closing it "
+        "loses them. Close anyway?\n(Cancel keeps the window open: free some disk space, then save them.)");
     t.receivePageNoJournal = QStringLiteral(
         "There is no receive journal: the %1 received lines are only in this window: save them before you close "
         "it.");

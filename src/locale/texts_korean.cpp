@@ -309,6 +309,9 @@ Texts MakeKoreanTexts()
     t.receivePageLinesOnlyHere = QString::fromUtf8(
         "받은 줄 중 %1줄은 수신 기록 파일 %2에 있습니다. 그 파일에 쓸 수 없게 된 뒤 받은 마지막 %3줄은 이 창에만 "
         "있으니, 창을 닫기 전에 저장하세요.");
+    t.receiveCloseLosesLines = QString::fromUtf8(
+        "받은 줄 %1줄은 수신 기록 파일에 쓰지 못해 이 창에만 있습니다. 창을 닫으면 잃게 됩니다. 그래도 "
+        "닫을까요?\n(취소하면 창이 열려 있습니다. 디스크 공간을 확보한 뒤 저장하세요.)");
     t.receivePageNoJournal = QString::fromUtf8(
         "수신 기록 파일이 없어 받은 %1줄은 이 창에만 있습니다. 창을 닫기 전에 저장하세요.");
     t.journalCannotCreate = QString::fromUtf8(

@@ -770,8 +770,8 @@ TEST_F(ReceivePage, RestoresTheLinesOfWindowsThatEndedUnsaved)
 
 // Lines that the journal could not take (a full disk) exist only in the
 // window: a save that fails then says how many the journal holds and how
-// many only the window, in either build. With the journal whole, the
-// failure's message is as before.
+// many only the window, in either build, and closing the window asks first.
+// With the journal whole, the failure's message is as before.
 TEST_F(ReceivePage, AFailedSaveSaysWhichLinesAreOnlyInTheWindow)
 {
     const struct {
@@ -808,6 +808,11 @@ TEST_F(ReceivePage, AFailedSaveSaysWhichLinesAreOnlyInTheWindow)
             Send("B\x03" "C\x03");
             ASSERT_TRUE(WaitForCount("3" + t.receivedCountSuffix));
             PressSave();
+            // Closing the window would lose them: asked first.
+            context->dialogs.okNoAnswers = {false};
+            EXPECT_EQ(window->MayClose(), !c.journalFails);
+            EXPECT_EQ(context->dialogs.questions,
+                      c.journalFails ? QStringList{t.receiveCloseLosesLines.arg("2")} : QStringList{});
         }
         const FakeDialogs& d = context->dialogs;
         ASSERT_EQ(d.errors.size(), 1);
@@ -818,6 +823,9 @@ TEST_F(ReceivePage, AFailedSaveSaysWhichLinesAreOnlyInTheWindow)
         else
             EXPECT_FALSE(error.contains(journal)) << error.toStdString();
         EXPECT_EQ(Lines(), (QStringList{"A", "B", "C"}));
+        // With room again, they go to the journal: nothing to ask.
+        EXPECT_TRUE(window->MayClose());
+        EXPECT_EQ(context->dialogs.questions.size(), c.journalFails ? 1 : 0);
     }
 }
 
