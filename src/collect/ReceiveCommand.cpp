@@ -123,11 +123,12 @@ public:
 
     void OnRxChar(int count)
     {
-        items_.clear();  // keeps its room: a fast upload brings some 340 records an event
+        recordPool_.Recycle(items_);
         bool endedByEot = false;
         try {
             endedByEot = FrameReceiveEvent(pending_, RecordTerminator(options_.endItem), count,
-                                           [this](qint64 maxCount) { return port_.Read(maxCount); }, items_);
+                                           [this](qint64 maxCount) { return port_.Read(maxCount); }, items_,
+                                           &recordPool_);
         } catch (const HxError& error) {
             Journal(items_);
             Take(items_);
@@ -277,6 +278,7 @@ private:
     const QByteArray separator_ = io_.texts.uploadSeparator.toUtf8();
     QByteArray pending_;
     std::vector<FramedItem> items_;  // those of the current receive event
+    RecordPool recordPool_;
     QByteArray lines_;
     qint64 lineCount_ = 0;
     const QString dataFolder_ = SaveTargetOf(options_).dataFolder;
