@@ -534,6 +534,22 @@ protected:
         return run.StandardError();
     }
 
+    // A journal left by a run killed on 2024-05-01 at 14:02:03, whose save goes to `save`.
+    void LeaveOrphan(const ReceiveSaveTarget& save, const std::vector<FramedItem>& items) const
+    {
+        QDir().mkpath(JournalFolder());
+        JournalHeader header;
+        header.kind = ReceiverKind::Receive;
+        header.pid = 4242;
+        header.since = QDateTime(QDate(2024, 5, 1), QTime(14, 2, 3), QTimeZone::systemTimeZone());
+        header.save = save;
+        QByteArray journal = EncodeJournalHeader(header);
+        EncodeJournalLines(items, journal);
+        QFile orphan(QDir(JournalFolder()).filePath("receive-20240501-140203-4242.journal"));
+        ASSERT_TRUE(orphan.open(QIODevice::WriteOnly));
+        orphan.write(journal);
+    }
+
     QTemporaryDir dir_;
 };
 
@@ -698,19 +714,8 @@ TEST_F(ReceiveJournalRuns, ARecoveredWorkbookReplacesNoOtherFile)
 // removed.
 TEST_F(ReceiveJournalRuns, AJournalWhoseSaveIsRefusedForGoodGoesToTheDayTextFile)
 {
-    QDir().mkpath(JournalFolder());
-    JournalHeader header;
-    header.kind = ReceiverKind::Receive;
-    header.pid = 4242;
-    header.since = QDateTime(QDate(2024, 5, 1), QTime(14, 2, 3), QTimeZone::systemTimeZone());
-    header.save = ReceiveSaveTarget{ReceiveSaveTarget::Form::Workbook, Data("data"), Data("gone/scans.xlsx"), 1};
-    QByteArray journal = EncodeJournalHeader(header);
-    EncodeJournalLines({FramedItem{false, "\xC7\xD1\xB1\xDB"}, FramedItem{false, "Gr\xFC\xDF" "e"}, FramedItem{true, {}}},
-                       journal);
-    QFile orphan(QDir(JournalFolder()).filePath("receive-20240501-140203-4242.journal"));
-    ASSERT_TRUE(orphan.open(QIODevice::WriteOnly));
-    orphan.write(journal);
-    orphan.close();
+    LeaveOrphan(ReceiveSaveTarget{ReceiveSaveTarget::Form::Workbook, Data("data"), Data("gone/scans.xlsx"), 1},
+                {FramedItem{false, "\xC7\xD1\xB1\xDB"}, FramedItem{false, "Gr\xFC\xDF" "e"}, FramedItem{true, {}}});
 
     const QString error = QString::fromUtf8(RecoveryRun({"--data-dir", Data("other")}));
     const QString path = DailyFilePath(Data("data"), QDate::currentDate(), DailyFileForm::Text);
@@ -790,19 +795,8 @@ TEST_F(ReceiveJournalRuns, AStopSignalEndsTheWaitForAnotherProgramsSave)
 // not again.
 TEST_F(ReceiveJournalRuns, ARecoveryKilledBetweenItsTwoSavesSavesEachOnce)
 {
-    QDir().mkpath(JournalFolder());
-    JournalHeader header;
-    header.kind = ReceiverKind::Receive;
-    header.pid = 4242;
-    header.since = QDateTime(QDate(2024, 5, 1), QTime(14, 2, 3), QTimeZone::systemTimeZone());
-    header.save = ReceiveSaveTarget{ReceiveSaveTarget::Form::Text, Data("data"), QString(), 1};
-    QByteArray journal = EncodeJournalHeader(header);
-    EncodeJournalLines({FramedItem{false, "R1"}, FramedItem::Cut("C-cut"), FramedItem{false, "R2"}, FramedItem{true, {}}},
-                       journal);
-    QFile orphan(QDir(JournalFolder()).filePath("receive-20240501-140203-4242.journal"));
-    ASSERT_TRUE(orphan.open(QIODevice::WriteOnly));
-    orphan.write(journal);
-    orphan.close();
+    LeaveOrphan(ReceiveSaveTarget{ReceiveSaveTarget::Form::Text, Data("data"), QString(), 1},
+                {FramedItem{false, "R1"}, FramedItem::Cut("C-cut"), FramedItem{false, "R2"}, FramedItem{true, {}}});
     const QDate today = QDate::currentDate();
     MakeDailyFolders(Data("data"), today);
     const QString day = DailyFilePath(Data("data"), today, DailyFileForm::Text);
