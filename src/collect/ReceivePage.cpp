@@ -453,16 +453,16 @@ QString TReceivePage::WhereUnsavedLinesAre()
 
 TReceivePage::SavedLines TReceivePage::SavedNow(const QStringList& lines, const QString& path) const
 {
-    return SavedLines{lines, path, journal_ ? journal_->LineCount() + journal_->Unjournaled() : 0, journalClears_,
-                      cutsWritten_};
+    return SavedLines{lines, path, journal_ ? journal_->LineCount() + journal_->Unjournaled() : 0, journalClears_};
 }
 
 // Before the records, so that a save that cannot keep the cut records fails
-// whole and the journal keeps everything. Those written are forgotten with
-// the saved lines.
+// whole and the journal keeps everything. Those written are forgotten at
+// once: a save of the records that fails after them, or a clear, must not
+// have them written again. The journal drops them with the saved lines; its
+// note of this save keeps a restart from restoring them.
 void TReceivePage::WriteCutRecords(const QDate& date, TShowProgressForm& progress)
 {
-    cutsWritten_ = 0;
     if (cutRecords_.empty())
         return;
     // Those set aside while it waits for another program come later.
@@ -472,7 +472,7 @@ void TReceivePage::WriteCutRecords(const QDate& date, TShowProgressForm& progres
     const QString path = AppendCutRecords(context_.dataFolder, date, cutRecords_, T(),
                                           ProgressWait(progress, UnfinishedFilePath(context_.dataFolder, date), T()));
     progress.EndWaiting();
-    cutsWritten_ = written;
+    cutRecords_.erase(cutRecords_.begin(), cutRecords_.begin() + std::ptrdiff_t(written));
     TellLater(T().receiveCutRecordsSaved.arg(QDir::toNativeSeparators(path)));
 }
 
@@ -484,7 +484,6 @@ void TReceivePage::ForgetSavedInJournal()
 {
     if (saved_->journalClears != journalClears_)
         return;
-    cutRecords_.erase(cutRecords_.begin(), cutRecords_.begin() + std::ptrdiff_t(saved_->cutRecords));
     if (journal_)
         journal_->RemoveFirst(saved_->journalLines);
 }

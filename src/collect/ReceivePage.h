@@ -132,16 +132,14 @@ private:
         QString path;
         qint64 journalLines = 0;
         int journalClears = 0;
-        size_t cutRecords = 0;  // the first of cutRecords_, written beside the day's file
     };
     SavedLines SavedNow(const QStringList& lines, const QString& path) const;
     std::optional<SavedLines> saved_;
     std::unique_ptr<ReceiveJournal> journal_;
     int journalClears_ = 0;
     // Cut records not yet written beside a day's file (the journal holds them
-    // too), and how many the running save wrote.
+    // too).
     std::vector<QByteArray> cutRecords_;
-    size_t cutsWritten_ = 0;
     // Messages are shown at once rather than from the event loop (the
     // window is closing).
     bool tellAtOnce_ = false;

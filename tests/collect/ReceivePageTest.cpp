@@ -668,6 +668,35 @@ TEST_F(ReceivePage, ASaveWaitsForAnotherProgramSavingIntoTheDaysFile)
     }
 }
 
+// The cut records are written before the records. When the records' save
+// then fails (the disk fills up), the next save does not write them again.
+TEST_F(ReceivePage, CutRecordsAreWrittenOnceWhenTheRecordsSaveFails)
+{
+    Start(PageOptions().Prepare([](TestContext& c) {
+        LeaveJournal(c.JournalFolder(), ReceiverKind::Window, QDateTime(QDate(2026, 12, 15), QTime(8, 0)),
+                     {FramedItem::Cut("cut")});
+    }));
+    const QDate day(2026, 12, 15);
+    const QString longLine(4000, 'x');
+    SetLines({longLine});
+    SaveAsGroup(*window)->SetItemIndex(2);
+    {
+        const FileSizeLimit diskFull(1000);  // room for the cut records and the journal's note, not the records
+        PressSave();
+    }
+    ASSERT_EQ(context->dialogs.errors.size(), 1);
+    EXPECT_TRUE(context->dialogs.errors.first().startsWith("Can not write the day's file "))
+        << context->dialogs.errors.first().toStdString();
+    EXPECT_EQ(ReadBytes(UnfinishedFilePath(context->DataFolder(), day)), "cut\r\n");
+    EXPECT_EQ(DayFile(day, DailyFileForm::Text), "<missing>");
+
+    context->dialogs.okNoAnswers = {false};
+    PressSave();
+    EXPECT_EQ(context->dialogs.errors.size(), 1);
+    EXPECT_EQ(ReadBytes(UnfinishedFilePath(context->DataFolder(), day)), "cut\r\n");
+    EXPECT_EQ(DayFile(day, DailyFileForm::Text), longLine.toUtf8() + "\r\n");
+}
+
 TEST_F(ReceivePage, ASaveKeepsTheDateItStartedWith)
 {
     SteppingClock nearMidnight;
