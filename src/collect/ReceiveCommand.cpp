@@ -671,14 +671,22 @@ int KeepUnsaved(const ReceiveSaveTarget& target, const Receiver& receiver, Recei
             return;
         } catch (const HxError&) {
         }
-        if (journal && journal->CatchUp()) {
+        if (outcome < 0 && journal && journal->CatchUp()) {  // none yet: a stop may have come during the save
             outcome = keptInJournal();
             hold.quit();
         }
     });
+    // Also while the save waits for another program: the lines go to the
+    // journal when it takes them now, and are given up otherwise.
     QObject::connect(&stopSignals, &StopSignals::Raised, &hold, [&] {
-        io.err << io.texts.receiveUnsavedGivenUp.arg(total - (journal ? journal->LineCount() : 0)) << Qt::endl;
-        outcome = kExitFailed;
+        if (outcome >= 0)
+            return;
+        if (journal && journal->CatchUp()) {
+            outcome = keptInJournal();
+        } else {
+            io.err << io.texts.receiveUnsavedGivenUp.arg(total - (journal ? journal->LineCount() : 0)) << Qt::endl;
+            outcome = kExitFailed;
+        }
         hold.quit();
     });
     retry.start(kRetryMilliseconds);
