@@ -8,8 +8,28 @@ char RecordTerminator(int itemIndex)
     return itemIndex == 0 ? UploadBytes::kLineFeed : UploadBytes::kEtx;
 }
 
-ReceiveEventFramer::ReceiveEventFramer(QByteArray& pending, char terminator, std::vector<FramedItem>& items)
-    : pending_(pending), terminator_(terminator), items_(items)
+void RecordPool::Recycle(std::vector<FramedItem>& items)
+{
+    for (FramedItem& item : items) {
+        if (item.record.capacity() > 0)
+            spare_.push_back(std::move(item.record));
+    }
+    items.clear();
+}
+
+QByteArray RecordPool::Take()
+{
+    if (spare_.empty())
+        return QByteArray();
+    QByteArray bytes = std::move(spare_.back());
+    spare_.pop_back();
+    bytes.resize(0);  // keeps its room
+    return bytes;
+}
+
+ReceiveEventFramer::ReceiveEventFramer(QByteArray& pending, char terminator, std::vector<FramedItem>& items,
+                                       RecordPool* pool)
+    : pending_(pending), terminator_(terminator), items_(items), pool_(pool)
 {
 }
 
@@ -48,18 +68,19 @@ bool ReceiveEventFramer::Feed(QByteArrayView bytes)
 // ends there and the rest of the pending bytes is dropped.
 void ReceiveEventFramer::CompleteRecord(QByteArrayView lastBytes)
 {
-    QByteArray record;
+    QByteArray record = pool_ ? pool_->Take() : QByteArray();
     // Most records come whole within one pass: nothing pending to search.
     const qsizetype cut = pending_.isEmpty() ? -1 : pending_.indexOf(terminator_);
     if (cut >= 0) {
-        record = pending_.left(cut);
+        record.append(QByteArrayView(pending_).first(cut));
     } else if (pending_.isEmpty() && chunk_.isEmpty()) {
-        record = QByteArray(lastBytes.data(), lastBytes.size());
+        record.append(lastBytes);
     } else {
         record.reserve(pending_.size() + chunk_.size() + lastBytes.size());
         record.append(pending_).append(chunk_).append(lastBytes);
     }
-    if (record.contains(UploadBytes::kCr))
+    // An inline search: a call to memchr costs more than the search in a record of a few bytes.
+    if (std::find(record.cbegin(), record.cend(), UploadBytes::kCr) != record.cend())
         record.erase(std::remove(record.begin(), record.end(), UploadBytes::kCr), record.end());
     items_.push_back(FramedItem{false, std::move(record)});
     if (!pending_.isEmpty())
@@ -78,9 +99,9 @@ void ReceiveEventFramer::Finish()
 }
 
 bool FrameReceiveEvent(QByteArray& pending, char terminator, qint64 count, const PassReader& read,
-                       std::vector<FramedItem>& items)
+                       std::vector<FramedItem>& items, RecordPool* pool)
 {
-    ReceiveEventFramer framer(pending, terminator, items);
+    ReceiveEventFramer framer(pending, terminator, items, pool);
     qint64 left = count;
     try {
         while (left > 0) {
