@@ -5,11 +5,14 @@
 // time the event loop was held up meanwhile (goals: at least 200,000 records
 // a second, at most 4 times the data, no frame over 100 ms).
 // With PICTURE, the page as it looks at the end is saved there (a PNG).
-//   bench_receive_page [RECORDS [PICTURE]]
+// With "long", RECORDS records of the most bytes a record may hold (1 MiB of
+// letters, then ETX) instead: the list's longest pause for one long record.
+//   bench_receive_page [long] [RECORDS [PICTURE]]
 #include "LineList.h"
 #include "LineStore.h"
 #include "PtyPair.h"
 #include "ReceivePage.h"
+#include "RecordFramer.h"
 #include "TestContext.h"
 
 #include <QApplication>
@@ -58,6 +61,16 @@ void SendRecords(const QString& path, int records)
     out.write("\x04");
 }
 
+void SendLongRecords(const QString& path, int records)
+{
+    QFile out(path);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return;
+    for (int i = 0; i < records; ++i)
+        out.write(QByteArray(kRecordCap, char('a' + i % 26)) + '\x03');
+    out.write("\x04");
+}
+
 void RunEventsFor(int ms)
 {
     QEventLoop loop;
@@ -83,8 +96,13 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const int records = argc > 1 ? std::max(1, atoi(argv[1])) : 1000000;
-    const qint64 data = qint64(records) * 12 + 1;
+    const bool longRecords = argc > 1 && qstrcmp(argv[1], "long") == 0;
+    if (longRecords) {
+        --argc;
+        ++argv;
+    }
+    const int records = argc > 1 ? std::max(1, atoi(argv[1])) : longRecords ? 20 : 1000000;
+    const qint64 data = qint64(records) * (longRecords ? kRecordCap + 1 : 12) + 1;
 
     PtyPair pair;
     if (!pair.Ready()) {
@@ -136,7 +154,12 @@ int main(int argc, char** argv)
     lastCpuMs = ThreadCpuMs();
     probe.start(5);
     watch.start(20);
-    std::thread scanner([&pair, records] { SendRecords(pair.TestEnd(), records); });
+    std::thread scanner([&pair, records, longRecords] {
+        if (longRecords)
+            SendLongRecords(pair.TestEnd(), records);
+        else
+            SendRecords(pair.TestEnd(), records);
+    });
     app.exec();
     const qint64 elapsedMs = clock.elapsed();
     probe.stop();
