@@ -20,7 +20,11 @@ XDG_STATE_HOME="$work/state" /usr/bin/time -v -o "$work/time" \
     "$program" receive --port "$work/a" --until-eot --data-dir "$work/data" > "$work/out" 2> "$work/err" &
 reader=$!
 device=$(readlink -f "$work/a")
-until ls -l /proc/*/fd 2>/dev/null | grep -q -- "-> $device\$"; do sleep 0.01; done
+# Bytes sent before the program (time's child) has opened its end would not reach it.
+until program_pid=$(pgrep -P "$reader") && ls -l "/proc/$program_pid/fd" 2>/dev/null | grep -q -- "-> $device\$"; do
+    kill -0 "$reader" 2>/dev/null || { echo "receive ended before opening its port:" >&2; cat "$work/err" >&2; exit 1; }
+    sleep 0.01
+done
 
 start=$(date +%s%N)
 { head -c "$((mib * 1024 * 1024))" /dev/urandom | tr -d '\003\004\n'; printf '\004'; } > "$work/b"
