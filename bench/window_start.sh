@@ -30,7 +30,7 @@ time_start() {  # $1: program
     rm -rf "$work/home"
     mkdir -p "$work/home"
     QT_QPA_PLATFORM=xcb XDG_CONFIG_HOME="$work/home/config" XDG_STATE_HOME="$work/home/state" \
-        XDG_DATA_HOME="$work/home/data" HX7300_FACTORY_FILE="$work/home/factory.json" "$time_to_map" "$1"
+        XDG_DATA_HOME="$work/home/data" "$time_to_map" "$1"
 }
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }

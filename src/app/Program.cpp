@@ -8,6 +8,7 @@
 #include "HxError.h"
 #include "LabelPrinter.h"
 #include "Paths.h"
+#include "BluetoothPorts.h"
 #include "PortMap.h"
 #include "PortsCommand.h"
 #include "QtServices.h"
@@ -26,6 +27,8 @@
 #include <QTranslator>
 #include <csignal>
 #include <cstdio>
+#include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 
@@ -62,8 +65,24 @@ std::optional<Subcommand> FindSubcommand(const QString& name, const ProgramProfi
 
 QString ProgramName(char** argv) { return QFileInfo(QString::fromLocal8Bit(argv[0])).fileName(); }
 
+// The port lists' entries. The first reading starts on a thread of its own as
+// the program starts: it walks every terminal device of the system, a good
+// part of the window's start, and so runs beside the window's construction.
+// Every later reading is made afresh when asked for.
+std::function<QStringList()> PortEntriesReadEarly()
+{
+    std::shared_future<QList<PortMapEntry>> firstMap = std::async(std::launch::async, &ReadPortMap).share();
+    return [firstMap, firstTaken = false]() mutable {
+        if (firstTaken)
+            return SystemPortEntries();
+        firstTaken = true;
+        return PortListEntries(firstMap.get()) + BluetoothPortEntries();
+    };
+}
+
 int RunWindow(int& argc, char** argv, const ProgramProfile& profile)
 {
+    std::function<QStringList()> portEntries = PortEntriesReadEarly();
     QApplication app(argc, argv);
     app.setDesktopFileName(ProgramName(argv));
     InstallFontSubstitutions();
@@ -88,7 +107,7 @@ int RunWindow(int& argc, char** argv, const ProgramProfile& profile)
     context.settingsPath = SettingsStore::DefaultPath();
     context.dataFolder = DefaultDataFolder();
     context.journalFolder = DefaultJournalFolder();
-    context.portEntries = [] { return SystemPortEntries(); };
+    context.portEntries = std::move(portEntries);
     context.factory = factory.get();
     context.labelPrinter = printer.get();
 

@@ -119,32 +119,28 @@ public:
              const RecordDecoder& decoder)
         : options_(options), io_(io), port_(port), loop_(loop), journal_(journal), decoder_(decoder)
     {
+        batchTimer_.setSingleShot(true);
+        batchTimer_.setInterval(kBatchMs);
+        QObject::connect(&batchTimer_, &QTimer::timeout, &loop_, [this] { FrameWaiting(); });
     }
 
+    // A fast upload comes in reads of at most 4 KiB, the most a serial
+    // port's or a pseudo-terminal's line discipline hands over at once.
+    // Framing each read on its own costs a journal write, a print and an
+    // event's set-up per read; the reads of a few milliseconds are framed
+    // together instead, well within the journal's 200 ms.
     void OnRxChar(int count)
     {
-        items_.clear();  // keeps its room: a fast upload brings some 340 records an event
-        bool endedByEot = false;
-        try {
-            endedByEot = FrameReceiveEvent(pending_, RecordTerminator(options_.endItem), count,
-                                           [this](qint64 maxCount) { return port_.Read(maxCount); }, items_);
-        } catch (const HxError& error) {
-            Journal(items_);
-            Take(items_);
-            Fail(error.text());
-            return;
-        }
-        Journal(items_);
-        Take(items_);
-        if (endedByEot && options_.untilEot)
-            loop_.quit();
+        if (count >= kBatchBytes)
+            FrameWaiting();
+        else if (!batchTimer_.isActive())
+            batchTimer_.start();
     }
 
     // A stop request: what has already arrived is framed first.
     void OnStop()
     {
-        if (!failed_ && port_.IsOpen() && port_.Waiting() > 0)
-            OnRxChar(static_cast<int>(std::min<qint64>(port_.Waiting(), INT_MAX)));
+        FrameWaiting();
         // The rest of a record already cut for being over-long is cut too,
         // with its other pieces; a record of normal size stays unfinished.
         if (pending_.overLong) {
@@ -157,9 +153,14 @@ public:
     }
 
     // A lost line cuts the record in progress: its bytes are set aside,
-    // journaled and saved apart from the records.
+    // journaled and saved apart from the records. What arrived before the
+    // loss is framed first.
     void Fail(const QString& reason)
     {
+        if (failed_)
+            return;
+        if (!framing_)
+            FrameWaiting();
         if (failed_)
             return;
         failed_ = true;
@@ -187,6 +188,40 @@ public:
     bool CutOverLong() const { return cutOverLong_; }
 
 private:
+    static constexpr int kBatchBytes = 64 * 1024;
+    static constexpr int kBatchMs = 2;
+
+    void FrameWaiting()
+    {
+        batchTimer_.stop();
+        if (failed_ || !port_.IsOpen() || port_.Waiting() <= 0)
+            return;
+        Frame(static_cast<int>(std::min<qint64>(port_.Waiting(), INT_MAX)));
+    }
+
+    void Frame(int count)
+    {
+        recordPool_.Recycle(items_);
+        bool endedByEot = false;
+        try {
+            framing_ = true;
+            endedByEot = FrameReceiveEvent(pending_, RecordTerminator(options_.endItem), count,
+                                           [this](qint64 maxCount) { return port_.Read(maxCount); }, items_,
+                                           &recordPool_);
+            framing_ = false;
+        } catch (const HxError& error) {
+            Journal(items_);
+            Take(items_);
+            Fail(error.text());  // still framing: the bytes that failed are not read again
+            framing_ = false;
+            return;
+        }
+        Journal(items_);
+        Take(items_);
+        if (endedByEot && options_.untilEot)
+            loop_.quit();
+    }
+
     // A failed write is reported by the journal itself; the lines are still
     // printed and kept for the save.
     void Journal(const std::vector<FramedItem>& items)
@@ -301,6 +336,7 @@ private:
     const QByteArray separator_ = io_.texts.uploadSeparator.toUtf8();
     PendingRecord pending_;
     std::vector<FramedItem> items_;  // those of the current receive event
+    RecordPool recordPool_;
     QByteArray lines_;
     qint64 lineCount_ = 0;
     const QString dataFolder_ = SaveTargetOf(options_).dataFolder;
@@ -311,6 +347,8 @@ private:
     bool unfinishedHasBareCr_ = false;
     bool printingStopped_ = false;
     bool cutOverLong_ = false;  // a record went past the cap
+    bool framing_ = false;
+    QTimer batchTimer_;
 };
 
 // The kept lines as the workbook's text.

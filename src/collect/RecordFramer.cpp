@@ -8,8 +8,29 @@ char RecordTerminator(int itemIndex)
     return itemIndex == 0 ? UploadBytes::kLineFeed : UploadBytes::kEtx;
 }
 
-ReceiveEventFramer::ReceiveEventFramer(PendingRecord& pending, char terminator, std::vector<FramedItem>& items)
-    : pending_(pending), terminator_(terminator), items_(items)
+void RecordPool::Recycle(std::vector<FramedItem>& items)
+{
+    // Cut records are kept apart, as they are: their bytes are not room to reuse.
+    for (FramedItem& item : items) {
+        if (!item.cut && item.record.capacity() > 0)
+            spare_.push_back(std::move(item.record));
+    }
+    items.clear();
+}
+
+QByteArray RecordPool::Take()
+{
+    if (spare_.empty())
+        return QByteArray();
+    QByteArray bytes = std::move(spare_.back());
+    spare_.pop_back();
+    bytes.resize(0);  // keeps its room
+    return bytes;
+}
+
+ReceiveEventFramer::ReceiveEventFramer(PendingRecord& pending, char terminator, std::vector<FramedItem>& items,
+                                       RecordPool* pool)
+    : pending_(pending), terminator_(terminator), items_(items), pool_(pool)
 {
 }
 
@@ -88,18 +109,19 @@ void ReceiveEventFramer::CompleteRecord(QByteArrayView lastBytes)
         return;
     }
     QByteArray& pending = pending_.bytes;
-    QByteArray record;
+    QByteArray record = pool_ ? pool_->Take() : QByteArray();
     // Most records come whole within one pass: nothing pending to search.
     const qsizetype cut = pending.isEmpty() ? -1 : pending.indexOf(terminator_);
     if (cut >= 0) {
-        record = pending.left(cut);
+        record.append(QByteArrayView(pending).first(cut));
     } else if (pending.isEmpty() && chunk_.isEmpty()) {
-        record = QByteArray(lastBytes.data(), lastBytes.size());
+        record.append(lastBytes);
     } else {
         record.reserve(pending.size() + chunk_.size() + lastBytes.size());
         record.append(pending).append(chunk_).append(lastBytes);
     }
-    if (record.contains(UploadBytes::kCr))
+    // An inline search: a call to memchr costs more than the search in a record of a few bytes.
+    if (std::find(record.cbegin(), record.cend(), UploadBytes::kCr) != record.cend())
         record.erase(std::remove(record.begin(), record.end(), UploadBytes::kCr), record.end());
     items_.push_back(FramedItem{false, std::move(record)});
     if (!pending.isEmpty())
@@ -118,9 +140,9 @@ void ReceiveEventFramer::Finish()
 }
 
 bool FrameReceiveEvent(PendingRecord& pending, char terminator, qint64 count, const PassReader& read,
-                       std::vector<FramedItem>& items)
+                       std::vector<FramedItem>& items, RecordPool* pool)
 {
-    ReceiveEventFramer framer(pending, terminator, items);
+    ReceiveEventFramer framer(pending, terminator, items, pool);
     qint64 left = count;
     try {
         while (left > 0) {

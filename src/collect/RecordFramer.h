@@ -39,13 +39,28 @@ struct PendingRecord {
 // item 1 "ETX" (and anything else) at ETX.
 char RecordTerminator(int itemIndex);
 
+// The byte arrays of the records of one event, kept for the next: a fast
+// upload brings some 340 records an event, and reusing their room spares an
+// allocation and a free for each record.
+class RecordPool {
+public:
+    // Takes the bytes of each item and empties `items`.
+    void Recycle(std::vector<FramedItem>& items);
+    // An empty array, with the room of a recycled one when there is one.
+    QByteArray Take();
+
+private:
+    std::vector<QByteArray> spare_;
+};
+
 // Frames the bytes of one receive event. The terminator is fixed for the whole
 // event. `pending` holds the bytes of an unfinished record between events
 // (FPendingText); it is emptied only when a record completes or is cut.
 // Items are appended to `items` as they are framed.
 class ReceiveEventFramer {
 public:
-    ReceiveEventFramer(PendingRecord& pending, char terminator, std::vector<FramedItem>& items);
+    ReceiveEventFramer(PendingRecord& pending, char terminator, std::vector<FramedItem>& items,
+                       RecordPool* pool = nullptr);
 
     // Handles the bytes of one pass. False once an EOT has ended the event:
     // the rest of the pass and every later byte of the event are dropped.
@@ -70,6 +85,7 @@ private:
     bool endedByEot_ = false;
     bool finished_ = false;
     std::vector<FramedItem>& items_;
+    RecordPool* const pool_;
 };
 
 // The line was lost in the middle of a record: its bytes leave `pending`, so
@@ -99,4 +115,4 @@ using PassReader = std::function<QByteArray(qint64 maxCount)>;
 // (the error is passed on; the unfinished record's bytes stay pending).
 // True when an EOT ended the event.
 bool FrameReceiveEvent(PendingRecord& pending, char terminator, qint64 count, const PassReader& read,
-                       std::vector<FramedItem>& items);
+                       std::vector<FramedItem>& items, RecordPool* pool = nullptr);

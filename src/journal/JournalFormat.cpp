@@ -91,7 +91,8 @@ char* WriteLine(char* out, const FramedItem& item)
         *out++ = kSeparatorLine;
     } else {
         const QByteArray& record = item.record;
-        if (item.cut || record.contains('\n')) {
+        // An inline search: a call to memchr costs more than the search in a record of a few bytes.
+        if (item.cut || std::find(record.cbegin(), record.cend(), '\n') != record.cend()) {
             *out++ = item.cut ? kCutRecord : kSizedRecord;
             const QByteArray length = QByteArray::number(record.size());
             std::memcpy(out, length.constData(), static_cast<size_t>(length.size()));

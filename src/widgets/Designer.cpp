@@ -1,5 +1,7 @@
 #include "Designer.h"
 
+#include "LazyIcon.h"
+
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
@@ -49,7 +51,7 @@ QLabel* Designer::Label(QLabel* label, const char* name, const QString& text, in
 QPushButton* Designer::Button(QWidget* parent, const char* name, const QString& text, QStyle::StandardPixmap icon,
                               int x, int y, int width, int height) const
 {
-    auto* button = new QPushButton(parent->style()->standardIcon(icon), text, parent);
+    auto* button = new QPushButton(LazyStandardIcon(parent, icon), text, parent);
     button->setIconSize(QSize(Px(16), Px(16)));
     return Place(button, name, x, y, width, height);
 }
