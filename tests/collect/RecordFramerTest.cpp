@@ -75,15 +75,27 @@ std::vector<FramedItem> FrameEvents(const std::vector<Event>& events, PendingRec
     return items;
 }
 
+struct FramingCase {
+    const char* name;
+    std::vector<Event> events;
+    std::vector<FramedItem> expected;
+    QByteArray pendingAfter;
+};
+
+void ExpectFramed(const std::vector<FramingCase>& cases)
+{
+    for (const FramingCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        PendingRecord pending;
+        const std::vector<FramedItem> items = FrameEvents(c.events, pending);
+        EXPECT_EQ(items, c.expected) << "got " << Show(items);
+        EXPECT_EQ(pending.bytes, c.pendingAfter);
+    }
+}
+
 TEST(RecordFramer, FramesUploadsAsTheDataReceivePageDoes)
 {
-    struct Case {
-        const char* name;
-        std::vector<Event> events;
-        std::vector<FramedItem> expected;
-        QByteArray pendingAfter;
-    };
-    const Case cases[] = {
+    ExpectFramed({
         {"ETX: STX and letters make one record", {{kEtx, "\x02" "ABC\x03"}}, {Record("\x02" "ABC")}, ""},
         {"CR choice: CR LF gives clean lines", {{kLf, "ABC\r\nDEF\r\n"}}, {Record("ABC"), Record("DEF")}, ""},
         {"CR without LF waits, across events", {{kLf, "ABC\r"}, {kLf, "DE"}}, {}, "ABC\rDE"},
@@ -110,14 +122,7 @@ TEST(RecordFramer, FramesUploadsAsTheDataReceivePageDoes)
         {"CR choice keeps ETX bytes", {{kLf, "A\x03" "B\n"}}, {Record("A\x03" "B")}, ""},
         {"a lone CR record is empty", {{kLf, "\r\n"}}, {Record("")}, ""},
         {"bytes past the last terminator stay pending", {{kEtx, "A\x03" "BC"}}, {Record("A")}, "BC"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        PendingRecord pending;
-        const std::vector<FramedItem> items = FrameEvents(c.events, pending);
-        EXPECT_EQ(items, c.expected) << "got " << Show(items);
-        EXPECT_EQ(pending.bytes, c.pendingAfter);
-    }
+    });
 }
 
 // A record never holds more than kRecordCap bytes: past it, each full cap of
@@ -125,16 +130,10 @@ TEST(RecordFramer, FramesUploadsAsTheDataReceivePageDoes)
 // framing goes on with the next record.
 TEST(RecordFramer, CutsARecordThatGoesPastTheCap)
 {
-    struct Case {
-        const char* name;
-        std::vector<Event> events;
-        std::vector<FramedItem> expected;
-        QByteArray pendingAfter;
-    };
     const qsizetype cap = kRecordCap;
     const QByteArray full(cap, 'x');
     const QByteArray half(cap / 2, 'x');
-    const Case cases[] = {
+    ExpectFramed({
         {"one byte under the cap: a record", {{kEtx, full.left(cap - 1) + "\x03"}}, {Record(full.left(cap - 1))}, ""},
         {"exactly the cap: a record", {{kEtx, full + "\x03"}}, {Record(full)}, ""},
         {"one byte over: the cap's bytes and the rest are cut, the next record is framed",
@@ -151,14 +150,7 @@ TEST(RecordFramer, CutsARecordThatGoesPastTheCap)
          {OverLongStart(full), Cut("yy"), kSeparator, Record("N")}, ""},
         {"EOT inside a record of the cap's size: cut short as any record", {{kEtx, full + "\x04"}},
          {SeparatorCuttingShort(cap)}, ""},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        PendingRecord pending;
-        const std::vector<FramedItem> items = FrameEvents(c.events, pending);
-        EXPECT_EQ(items, c.expected) << "got " << Show(items);
-        EXPECT_EQ(pending.bytes, c.pendingAfter);
-    }
+    });
 }
 
 // A lost line in an over-long record cuts what is held of it; the record
