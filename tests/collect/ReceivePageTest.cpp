@@ -19,6 +19,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
+#include <QItemSelectionModel>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
@@ -391,6 +392,9 @@ TEST_F(ReceivePage, ARecordPastTheCapIsSetAsideAndALongOneShownShortened)
         store.Publish();
         const QString shown = store.data(store.index(0), Qt::DisplayRole).toString();
         EXPECT_EQ(shown, QString(LineStore::kShownChars, 'x') + QChar(0x2026));
+        TLineList& list = *ReceivedList(*window);
+        list.selectionModel()->select(store.index(0), QItemSelectionModel::Select);
+        EXPECT_TRUE(list.SelectedText() == QString::fromLatin1(full) + "\n") << "a copy takes the whole line";
 
         window->RadioGroup3->SetItemIndex(2);
         context->dialogs.okNoAnswers = {false};
