@@ -17,6 +17,8 @@ inline void FillCommonTexts(Texts& t)
     t.profileItems = {QStringLiteral("SPP"), QStringLiteral("HID")};
     t.dataSaveItems = {QStringLiteral("PASS"), QStringLiteral("SAVE")};
     t.uploadSeparator = QStringLiteral("=================");
+    t.portFailed = QStringLiteral("%1\n%2");
+    t.savedAskDelete = QStringLiteral("%1\n%2");
     t.passwordCaption = QStringLiteral("Password Dialog");
     t.passwordPrompt = QStringLiteral("Enter password:");
     t.passwordOk = QStringLiteral("OK");

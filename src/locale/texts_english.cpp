@@ -61,7 +61,6 @@ Texts MakeEnglishTexts()
     t.parityLabel = QStringLiteral("Parity:");
     t.stopBitsLabel = QStringLiteral("StopBits:");
     t.portCheck = QStringLiteral("Scanner or Comport Check");
-    t.portFailed = QStringLiteral("%1\n%2");
     t.portNoneChosen = QStringLiteral(
         "No port is chosen. Pick the scanner's port in the list; when it is not there, plug the scanner in "
         "(or pair a Bluetooth scanner with the system's Bluetooth settings) and open the list again.");
@@ -213,7 +212,6 @@ Texts MakeEnglishTexts()
     t.noSaveData = QStringLiteral("No save data");
     t.deleteAllQuestion = QStringLiteral("delete all receive data?");
     t.savedLinesTo = QStringLiteral("Saved %1 lines to %2.");
-    t.savedAskDelete = QStringLiteral("%1\n%2");
     t.listChangedDuringSave =
         QStringLiteral("%1\nThe list was changed during the save, so nothing was removed from it.");
     t.csvSavingTitle = QStringLiteral("CSV file Saving");

@@ -66,7 +66,6 @@ Texts MakeKoreanTexts()
     t.parityLabel = QString::fromUtf8("패리티:");
     t.stopBitsLabel = QString::fromUtf8("중단 비트:");
     t.portCheck = QString::fromUtf8("스캐너 또는 Comport를 확인해주세요");
-    t.portFailed = QStringLiteral("%1\n%2");
     t.portNoneChosen = QString::fromUtf8(
         "통신포트가 선택되지 않았습니다. 목록에서 스캐너의 포트를 선택하세요. 목록에 없으면 스캐너를 "
         "연결하거나 블루투스 스캐너를 시스템의 블루투스 설정에서 페어링한 뒤 목록을 다시 여세요.");
@@ -221,7 +220,6 @@ Texts MakeKoreanTexts()
     t.noSaveData = QString::fromUtf8("저장할 데이터가 없습니다");
     t.deleteAllQuestion = QString::fromUtf8("수신된 데이터를 모두 삭제 하시겠습니까?");
     t.savedLinesTo = QString::fromUtf8("%1건을 %2에 저장했습니다.");
-    t.savedAskDelete = QStringLiteral("%1\n%2");
     t.listChangedDuringSave =
         QString::fromUtf8("%1\n저장하는 동안 목록이 바뀌어 목록에서 아무것도 지우지 않았습니다.");
     t.csvSavingTitle = QString::fromUtf8("CSV 파일 저장중");

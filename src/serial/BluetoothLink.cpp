@@ -33,14 +33,6 @@ QDBusMessage BluezCall(const QString& path, const QString& interface, const QStr
     return call;
 }
 
-PortFailure Failure(PortProblem problem, const QString& device)
-{
-    PortFailure failure;
-    failure.problem = problem;
-    failure.device = device;
-    return failure;
-}
-
 // BlueZ's error names for a refused connect.
 PortProblem ProblemOfConnectError(const QString& errorName)
 {
@@ -79,17 +71,17 @@ std::optional<PortFailure> CheckDevice(const BluezObjects& objects, const QStrin
     const BluezDevice* device = objects.DeviceByAddress(address);
     name = device && !device->alias.isEmpty() ? BluetoothEntry(device->alias, address) : address;
     if (!objects.reachable)
-        return Failure(PortProblem::BluetoothServiceMissing, name);
+        return MakePortFailure(PortProblem::BluetoothServiceMissing, name);
     if (objects.adapters.isEmpty())
-        return Failure(PortProblem::BluetoothNoAdapter, name);
+        return MakePortFailure(PortProblem::BluetoothNoAdapter, name);
     if (!device || !device->paired) {
-        PortFailure failure = Failure(PortProblem::NotPaired, name);
+        PortFailure failure = MakePortFailure(PortProblem::NotPaired, name);
         failure.address = address;
         return failure;
     }
     const BluezAdapter* adapter = objects.Adapter(device->adapterPath);
     if (!adapter || !adapter->powered)
-        return Failure(PortProblem::BluetoothOff, name);
+        return MakePortFailure(PortProblem::BluetoothOff, name);
     devicePath = device->path;
     return std::nullopt;
 }
@@ -214,7 +206,7 @@ std::unique_ptr<BluetoothLink> BluetoothLink::Connect(const QString& address, in
         failure = *refused;
         return nullptr;
     }
-    failure = Failure(PortProblem::Other, name);
+    failure = MakePortFailure(PortProblem::Other, name);
     BluezSerialProfile& profile = BluezSerialProfile::Instance();
     if (!profile.AddUser(failure))
         return nullptr;

@@ -35,15 +35,6 @@ bool NobodyAnswers(int error)
     }
 }
 
-PortFailure Failure(PortProblem problem, const QString& device, int systemError)
-{
-    PortFailure failure;
-    failure.problem = problem;
-    failure.device = device;
-    failure.systemError = systemError;
-    return failure;
-}
-
 // For a failure that fits none of the known problems: the port layer's words,
 // else the system's for the errno.
 QString SystemReason(const PortFailure& failure)
@@ -54,6 +45,15 @@ QString SystemReason(const PortFailure& failure)
 }
 
 }  // namespace
+
+PortFailure MakePortFailure(PortProblem problem, const QString& device, int systemError)
+{
+    PortFailure failure;
+    failure.problem = problem;
+    failure.device = device;
+    failure.systemError = systemError;
+    return failure;
+}
 
 QString PortDevicePath(const QString& portName)
 {
@@ -68,29 +68,29 @@ PortFailure ClassifyOpenFailure(const QString& device, QSerialPort::SerialPortEr
                                 const DeviceFacts& facts)
 {
     if (device.isEmpty())
-        return Failure(PortProblem::NoPortChosen, device, systemError);
+        return MakePortFailure(PortProblem::NoPortChosen, device, systemError);
     if (DeviceMissing(facts.statError))
-        return Failure(PortProblem::NotFound, device, facts.statError);
+        return MakePortFailure(PortProblem::NotFound, device, facts.statError);
     if (AccessDenied(facts.statError))
-        return Failure(PortProblem::Permission, device, facts.statError);
+        return MakePortFailure(PortProblem::Permission, device, facts.statError);
     if (error == QSerialPort::DeviceNotFoundError)
-        return Failure(PortProblem::NotFound, device, systemError);
+        return MakePortFailure(PortProblem::NotFound, device, systemError);
     if (error == QSerialPort::PermissionError) {
         // The port layer reports a held lock file, a port opened for exclusive
         // use (EBUSY) and a refused open (EACCES) alike; only the last is a
         // matter of rights, and the access check tells it apart.
         if (AccessDenied(facts.accessError)) {
-            PortFailure failure = Failure(PortProblem::Permission, device, facts.accessError);
+            PortFailure failure = MakePortFailure(PortProblem::Permission, device, facts.accessError);
             failure.group = facts.group;
             return failure;
         }
-        return Failure(PortProblem::InUse, device, systemError);
+        return MakePortFailure(PortProblem::InUse, device, systemError);
     }
     if (error == QSerialPort::ResourceError || NobodyAnswers(systemError))
-        return Failure(PortProblem::NoAnswer, device, systemError);
+        return MakePortFailure(PortProblem::NoAnswer, device, systemError);
     if (error == QSerialPort::UnsupportedOperationError)
-        return Failure(PortProblem::Unsupported, device, systemError);
-    return Failure(PortProblem::Other, device, systemError);
+        return MakePortFailure(PortProblem::Unsupported, device, systemError);
+    return MakePortFailure(PortProblem::Other, device, systemError);
 }
 
 PortFailure DiagnoseOpenFailure(const QString& device, QSerialPort::SerialPortError error, int systemError)
@@ -106,14 +106,14 @@ PortFailure DiagnoseFailureWhileOpen(const QString& device, QSerialPort::SerialP
 {
     switch (error) {
     case QSerialPort::NotOpenError:
-        return Failure(PortProblem::NotOpen, device, systemError);
+        return MakePortFailure(PortProblem::NotOpen, device, systemError);
     case QSerialPort::TimeoutError:
-        return Failure(PortProblem::WriteTimedOut, device, systemError);
+        return MakePortFailure(PortProblem::WriteTimedOut, device, systemError);
     default:
         // Whatever the code, a port that worked and then failed has lost its
         // device: a read of a hung-up line gives EIO, a vanished one EBADF or
         // ENXIO, and a write to it the same.
-        return Failure(PortProblem::HungUp, device, systemError);
+        return MakePortFailure(PortProblem::HungUp, device, systemError);
     }
 }
 

@@ -39,6 +39,10 @@ struct PortFailure {
     QString systemReason;    // the port layer's own words, shown only for a failure of no known kind
 };
 
+// A failure of the kind at the device; the facts that only some kinds carry
+// are filled in afterwards.
+PortFailure MakePortFailure(PortProblem problem, const QString& device, int systemError = 0);
+
 // What the system knows about a device path, gathered when a port failed.
 struct DeviceFacts {
     int statError = 0;    // errno of stat() on the path, 0 when it exists

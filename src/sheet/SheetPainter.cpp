@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr double kMmPerInch = 25.4;
 constexpr double kPointsPerInch = 72.0;
 
 // The line stands on the white sheet whatever the desktop's colours are: a

@@ -14,6 +14,8 @@ class QPainter;
 constexpr double kDesignPixelsPerInch = 96.0;
 constexpr QSize kSheetDesignSize(857, 531);
 
+constexpr double kMmPerInch = 25.4;
+
 // Millimetres to whole pixels at the given pixels per inch: the nearest whole
 // number, halves to the even neighbour (so 0.5 gives 0 and 1.5 gives 2).
 int MmToPixels(double mm, double pixelsPerInch);

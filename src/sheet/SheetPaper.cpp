@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr double kMmPerInch = 25.4;
 constexpr double kMarginMm = 12;
 constexpr double kTitleTopMm = 10;
 constexpr double kFirstRowTopMm = 26;

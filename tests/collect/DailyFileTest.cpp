@@ -11,8 +11,6 @@
 #include <QTemporaryDir>
 #include <future>
 #include <gtest/gtest.h>
-#include <iostream>
-#include <sys/stat.h>
 #include <thread>
 
 namespace {
@@ -132,49 +130,38 @@ TEST(DailyFile, FailuresNameTheFileAndChangeNothing)
 TEST(DailyFile, RefusesWhatAnotherUserCouldHavePlanted)
 {
     const QString day = QStringLiteral("SaveData/2010/07/2010-07-23.txt");
-    const auto link = [](const QString& path, const QString& victim) { return QFile::link(victim, path); };
-    const auto fifo = [](const QString& path, const QString&) {
-        return ::mkfifo(QFile::encodeName(path).constData(), 0666) == 0;
-    };
     struct Case {
         const char* name;
         QString planted;
-        std::function<bool(const QString& path, const QString& victim)> plant;
+        Planted what;
         bool asOtherUser;
         QString reason;
     };
     const Case cases[] = {
-        {"a link as the day's file", day, link, false, texts.fileReasonIsLink},
-        {"a link as its lock file", day + ".lock", link, false, texts.fileReasonIsLink},
-        {"a FIFO as the day's file", day, fifo, false, texts.fileReasonNotRegular},
-        {"a FIFO as its lock file", day + ".lock", fifo, false, texts.fileReasonNotRegular},
-        {"another user's link as the day's file", day, link, true, texts.fileReasonIsLink},
-        {"another user's day's file", day,
-         [](const QString& path, const QString&) { return QFile(path).open(QIODevice::WriteOnly); }, true,
-         texts.fileReasonOtherOwner},
+        {"a link as the day's file", day, Planted::LinkToVictim, false, texts.fileReasonIsLink},
+        {"a link as its lock file", day + ".lock", Planted::LinkToVictim, false, texts.fileReasonIsLink},
+        {"a FIFO as the day's file", day, Planted::Fifo, false, texts.fileReasonNotRegular},
+        {"a FIFO as its lock file", day + ".lock", Planted::Fifo, false, texts.fileReasonNotRegular},
+        {"another user's link as the day's file", day, Planted::LinkToVictim, true, texts.fileReasonIsLink},
+        {"another user's day's file", day, Planted::File, true, texts.fileReasonOtherOwner},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.asOtherUser && !OtherUserId()) {
-            std::cout << c.name << ": skipped, " << kCannotSwitchUser << std::endl;
+        if (SkippedWithoutOtherUser(c.name, c.asOtherUser))
             continue;
-        }
-        QTemporaryDir dir;
-        ::chmod(QFile::encodeName(dir.path()).constData(), 0755);
-        const QString victim = dir.filePath("authorized_keys");
-        WriteBytes(victim, "key\n");
-        MakeDailyFolders(dir.filePath("data"), kDay);
-        for (const char* level : {"data", "data/SaveData", "data/SaveData/2010", "data/SaveData/2010/07"})
-            ::chmod(QFile::encodeName(dir.filePath(level)).constData(), 01777);
-        const QString planted = dir.filePath("data/" + c.planted);
-        const auto plant = [&] { return c.plant(planted, victim); };
-        ASSERT_TRUE(c.asOtherUser ? AsOtherUser(plant) : plant());
+        const PlantingGround ground("authorized_keys", "key\n");
+        const QString data = ground.FilePath("data");
+        MakeDailyFolders(data, kDay);
+        for (const char* level : {"", "/SaveData", "/SaveData/2010", "/SaveData/2010/07"})
+            PlantingGround::OpenToEveryone(data + level);
+        const QString planted = data + "/" + c.planted;
+        ASSERT_TRUE(ground.Plant(c.what, planted, c.asOtherUser));
         const QString error = ErrorOf([&] {
-            AppendToDailyFile(dir.filePath("data"), kDay, DailyFileForm::Text, {"scanned"}, texts);
+            AppendToDailyFile(data, kDay, DailyFileForm::Text, {"scanned"}, texts);
         });
         EXPECT_EQ(error, texts.collectDailyFileUnwritable.arg(planted, c.reason));
-        EXPECT_EQ(ReadBytes(victim), "key\n");
-        EXPECT_EQ(QDir(dir.filePath("data/SaveData/2010/07")).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+        EXPECT_EQ(ReadBytes(ground.Victim()), "key\n");
+        EXPECT_EQ(QDir(data + "/SaveData/2010/07").entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
                   QStringList{QFileInfo(planted).fileName()});
     }
 }

@@ -111,8 +111,6 @@ QString ReplaceError(const QString& path, bool allowOwnLink)
     });
 }
 
-bool MakeFifo(const QString& path) { return ::mkfifo(QFile::encodeName(path).constData(), 0644) == 0; }
-
 // Whatever stands under the name is left as it was, the file a link names
 // too, and the message names the path and why.
 TEST(DurableFile, RefusesAnythingButItsOwnRegularFile)
@@ -130,22 +128,18 @@ TEST(DurableFile, RefusesAnythingButItsOwnRegularFile)
         {"the operator's link in a folder others can write", 01777, true, link, ELOOP},
         {"a FIFO", 0700, false, [](const QString& path, const QString&) { return MakeFifo(path); },
          kErrorNotRegularFile},
-        {"a folder", 0700, false, [](const QString& path, const QString&) { return QDir().mkdir(path); }, EISDIR},
+        {"a folder", 0700, false, [](const QString& path, const QString&) { return MakeFolder(path); }, EISDIR},
         {"a link to a device", 0700, true,
          [](const QString& path, const QString&) { return QFile::link("/dev/null", path); }, kErrorNotRegularFile},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        QTemporaryDir dir;
-        const QString victim = dir.filePath("victim.txt");
-        WriteBytes(victim, "precious");
-        const QString shared = dir.filePath("shared");
-        QDir().mkdir(shared);
-        ::chmod(QFile::encodeName(shared).constData(), c.folderMode);
+        const PlantingGround ground("victim.txt", "precious");
+        const QString shared = ground.Folder("shared", c.folderMode);
         const QString path = shared + "/out.xlsx";
-        ASSERT_TRUE(c.make(path, victim));
+        ASSERT_TRUE(c.make(path, ground.Victim()));
         EXPECT_EQ(ReplaceError(path, c.allowOwnLink), kFailure.arg(path, FileErrorReason(c.reason, EnglishTexts())));
-        EXPECT_EQ(ReadBytes(victim), "precious");
+        EXPECT_EQ(ReadBytes(ground.Victim()), "precious");
         EXPECT_EQ(Entries(shared), QStringList{"out.xlsx"});
     }
 }
@@ -159,31 +153,21 @@ TEST(DurableFile, RefusesALinkOrFileOfAnotherUser)
         GTEST_SKIP() << kCannotSwitchUser;
     struct Case {
         const char* name;
-        bool link;
+        Planted what;
         int reason;
     };
     const Case cases[] = {
-        {"another user's link to our file", true, ELOOP},
-        {"another user's file", false, kErrorOwnedByOther},
+        {"another user's link to our file", Planted::LinkToVictim, ELOOP},
+        {"another user's file", Planted::File, kErrorOwnedByOther},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        QTemporaryDir dir;
-        ::chmod(QFile::encodeName(dir.path()).constData(), 0755);
-        const QString victim = dir.filePath("precious.odt");
-        WriteBytes(victim, "precious");
-        const QString shared = dir.filePath("tmp");
-        QDir().mkdir(shared);
-        ::chmod(QFile::encodeName(shared).constData(), 01777);
+        const PlantingGround ground("precious.odt", "precious");
+        const QString shared = ground.Folder("tmp");
         const QString path = shared + "/report.xlsx";
-        ASSERT_TRUE(AsOtherUser([&] {
-            if (c.link)
-                return QFile::link(victim, path);
-            WriteBytes(path, "theirs");
-            return QFileInfo(path).exists();
-        }));
+        ASSERT_TRUE(ground.Plant(c.what, path, true));
         EXPECT_EQ(ReplaceError(path, true), kFailure.arg(path, FileErrorReason(c.reason, EnglishTexts())));
-        EXPECT_EQ(ReadBytes(victim), "precious");
+        EXPECT_EQ(ReadBytes(ground.Victim()), "precious");
         EXPECT_EQ(Entries(shared), QStringList{"report.xlsx"});
     }
 }

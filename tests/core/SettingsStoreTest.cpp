@@ -3,6 +3,7 @@
 #include "ErrorOf.h"
 #include "FileBytes.h"
 #include "FileSizeLimit.h"
+#include "SpecialFiles.h"
 #include "Texts.h"
 
 #include <QDir>
@@ -10,9 +11,7 @@
 #include <QJsonDocument>
 #include <QTemporaryDir>
 #include <csignal>
-#include <functional>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -367,13 +366,10 @@ TEST_F(SettingsStoreTest, AKeyAndAValueNeverReplaceEachOther)
 // device (or a link to one) or a huge file would fill its memory.
 TEST_F(SettingsStoreTest, AFileThatCannotBeReadIsAnErrorEveryTime)
 {
-    const struct {
-        const char* name;
-        std::function<bool(const QString&)> make;
-    } cases[] = {
-        {"a folder", [](const QString& path) { return QDir().mkpath(path); }},
-        {"a FIFO", [](const QString& path) { return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0; }},
-        {"a link to a device", [](const QString& path) { return QFile::link("/dev/zero", path); }},
+    const PathMaker cases[] = {
+        kAFolder,
+        kAFifo,
+        kALinkToADevice,
         {"a file over 1 MiB", [](const QString& path) {
              QFile file(path);
              return file.open(QIODevice::WriteOnly) && file.resize(1024 * 1024 + 1);
@@ -381,9 +377,7 @@ TEST_F(SettingsStoreTest, AFileThatCannotBeReadIsAnErrorEveryTime)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        QFile::remove(Path());
-        QDir(Path()).removeRecursively();
-        ASSERT_TRUE(c.make(Path()));
+        ASSERT_TRUE(MakeInstead(c, Path()));
         SettingsStore store(Path(), EnglishTexts());
         for (int attempt = 0; attempt < 2; ++attempt) {
             const QString error = ErrorOf([&] { store.OpenKey(kKey); });

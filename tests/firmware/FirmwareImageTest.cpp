@@ -2,9 +2,9 @@
 #include "FileBytes.h"
 #include "FirmwareImage.h"
 #include "FirmwareTestSupport.h"
+#include "SpecialFiles.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <QDir>
 #include <QFile>
@@ -38,8 +38,8 @@ TEST_F(FirmwareImageTest, FilesThatCannotBeReadNameFileAndReason)
     ASSERT_TRUE(huge.resize(kMaxFirmwareImageSize + 1));
     huge.close();
 
-    ASSERT_EQ(::mkfifo(QFile::encodeName(Path("fifo.bin")).constData(), 0600), 0);
-    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), Path("zero.bin")));
+    ASSERT_TRUE(MakeFifo(Path("fifo.bin")));
+    ASSERT_TRUE(MakeLinkToDevice(Path("zero.bin")));
 
     struct {
         const char* name;

@@ -16,9 +16,6 @@
 #include <QTimeZone>
 #include <atomic>
 #include <cerrno>
-#include <functional>
-#include <iostream>
-#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -188,36 +185,25 @@ TEST_F(FlashHistoryFile, RefusesALinkAFifoOrAnotherUsersFile)
     const Texts& texts = EnglishTexts();
     const struct {
         const char* name;
-        std::function<bool(const QString& path, const QString& victim)> plant;
+        Planted what;
         bool asOtherUser;
         QString reason;
     } cases[] = {
-        {"a link to another file", [](const QString& path, const QString& victim) { return QFile::link(victim, path); },
-         false, texts.fileReasonIsLink},
-        {"a FIFO", [](const QString& path, const QString&) { return ::mkfifo(QFile::encodeName(path).constData(), 0666) == 0; },
-         false, texts.fileReasonNotRegular},
-        {"another user's file", [](const QString& path, const QString&) { return QFile(path).open(QIODevice::WriteOnly); },
-         true, texts.fileReasonOtherOwner},
+        {"a link to another file", Planted::LinkToVictim, false, texts.fileReasonIsLink},
+        {"a FIFO", Planted::Fifo, false, texts.fileReasonNotRegular},
+        {"another user's file", Planted::File, true, texts.fileReasonOtherOwner},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.asOtherUser && !OtherUserId()) {
-            std::cout << c.name << ": skipped, " << kCannotSwitchUser << std::endl;
+        if (SkippedWithoutOtherUser(c.name, c.asOtherUser))
             continue;
-        }
-        QTemporaryDir dir;
-        ::chmod(QFile::encodeName(dir.path()).constData(), 0755);
-        const QString victim = dir.filePath("bashrc");
-        WriteBytes(victim, "alias ls=ls\n");
-        const QString shared = dir.filePath("shared");
-        QDir().mkdir(shared);
-        ::chmod(QFile::encodeName(shared).constData(), 01777);
+        const PlantingGround ground("bashrc", "alias ls=ls\n");
+        const QString shared = ground.Folder("shared");
         const QString path = FlashHistoryPath(shared);
-        const auto plant = [&] { return c.plant(path, victim); };
-        ASSERT_TRUE(c.asOtherUser ? AsOtherUser(plant) : plant());
+        ASSERT_TRUE(ground.Plant(c.what, path, c.asOtherUser));
         const QString error = ErrorOf([&] { AppendFlashHistoryRow(shared, Row(), texts); });
         EXPECT_EQ(error, texts.flashHistoryCannotWrite.arg(path, c.reason));
-        EXPECT_EQ(ReadBytes(victim), "alias ls=ls\n");
+        EXPECT_EQ(ReadBytes(ground.Victim()), "alias ls=ls\n");
     }
 }
 

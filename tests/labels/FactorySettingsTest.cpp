@@ -2,6 +2,7 @@
 #include "OtherUser.h"
 #include "FactorySettings.h"
 #include "PasswordHash.h"
+#include "SpecialFiles.h"
 #include "Texts.h"
 
 #include <QDir>
@@ -173,18 +174,9 @@ TEST_F(FactorySettingsFile, ABrokenFileShutsTheLockAndSaysWhy)
 // of them is read. (A device is refused before, as a file others may write.)
 TEST_F(FactorySettingsFile, AnUnreadableFileIsAProblem)
 {
-    const struct {
-        const char* name;
-        std::function<bool(const QString&)> make;
-    } cases[] = {
-        {"a folder", [](const QString& path) { return QDir().mkpath(path); }},
-        {"a FIFO", [](const QString& path) { return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0; }},
-    };
-    for (const auto& c : cases) {
+    for (const PathMaker& c : {kAFolder, kAFifo}) {
         SCOPED_TRACE(c.name);
-        QFile::remove(path_);
-        QDir(path_).removeRecursively();
-        ASSERT_TRUE(c.make(path_));
+        ASSERT_TRUE(MakeInstead(c, path_));
         const auto factory = LoadFactorySettings();
         EXPECT_EQ(factory->Problem().kind, FactoryFileProblem::kUnreadable);
         EXPECT_FALSE(factory->CheckPassword(1, QLatin1String(kDefaultPasswords[0])));
