@@ -5,11 +5,16 @@
 // time the event loop was held up meanwhile (goals: at least 200,000 records
 // a second, at most 4 times the data, no frame over 100 ms).
 // With PICTURE, the page as it looks at the end is saved there (a PNG).
-//   bench_receive_page [RECORDS [PICTURE]]
+// With "long", RECORDS records of the most bytes a record may hold (1 MiB of
+// letters, then ETX) instead: the list's longest pause for one long record.
+// With "endless", RECORDS MiB of letters with no record end, then one short
+// record: the page cuts them into pieces set aside, and counts one record.
+//   bench_receive_page [long|endless] [RECORDS [PICTURE]]
 #include "LineList.h"
 #include "LineStore.h"
 #include "PtyPair.h"
 #include "ReceivePage.h"
+#include "RecordFramer.h"
 #include "TestContext.h"
 
 #include <QApplication>
@@ -58,6 +63,27 @@ void SendRecords(const QString& path, int records)
     out.write("\x04");
 }
 
+void SendLongRecords(const QString& path, int records)
+{
+    QFile out(path);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return;
+    for (int i = 0; i < records; ++i)
+        out.write(QByteArray(kRecordCap, char('a' + i % 26)) + '\x03');
+    out.write("\x04");
+}
+
+void SendEndlessRecord(const QString& path, int mebibytes)
+{
+    QFile out(path);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return;
+    const QByteArray mebibyte(1 << 20, 'e');
+    for (int i = 0; i < mebibytes; ++i)
+        out.write(mebibyte);
+    out.write("\x03" "N\x03\x04");
+}
+
 void RunEventsFor(int ms)
 {
     QEventLoop loop;
@@ -83,8 +109,15 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const int records = argc > 1 ? std::max(1, atoi(argv[1])) : 1000000;
-    const qint64 data = qint64(records) * 12 + 1;
+    const bool longRecords = argc > 1 && qstrcmp(argv[1], "long") == 0;
+    const bool endless = argc > 1 && qstrcmp(argv[1], "endless") == 0;
+    if (longRecords || endless) {
+        --argc;
+        ++argv;
+    }
+    const int records = argc > 1 ? std::max(1, atoi(argv[1])) : longRecords ? 20 : endless ? 50 : 1000000;
+    const qint64 data = endless ? qint64(records) * kRecordCap + 4
+                                : qint64(records) * (longRecords ? kRecordCap + 1 : 12) + 1;
 
     PtyPair pair;
     if (!pair.Ready()) {
@@ -124,7 +157,7 @@ int main(int argc, char** argv)
         lastCpuMs = cpuMs;
     });
 
-    const QString done = QString::number(records) + context.T().receivedCountSuffix;
+    const QString done = QString::number(endless ? 1 : records) + context.T().receivedCountSuffix;
     QElapsedTimer clock;
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
@@ -136,7 +169,14 @@ int main(int argc, char** argv)
     lastCpuMs = ThreadCpuMs();
     probe.start(5);
     watch.start(20);
-    std::thread scanner([&pair, records] { SendRecords(pair.TestEnd(), records); });
+    std::thread scanner([&pair, records, longRecords, endless] {
+        if (endless)
+            SendEndlessRecord(pair.TestEnd(), records);
+        else if (longRecords)
+            SendLongRecords(pair.TestEnd(), records);
+        else
+            SendRecords(pair.TestEnd(), records);
+    });
     app.exec();
     const qint64 elapsedMs = clock.elapsed();
     probe.stop();
@@ -144,8 +184,12 @@ int main(int argc, char** argv)
     RunEventsFor(2 * LineStore::kPublishInterval);
     const qint64 rssAfter = StatusBytes("VmRSS:");
 
-    std::printf("%d records (%.1f MiB) into the page: %.2f s, %.0f records/s (goal >= 200000)\n", records, Mb(data),
-                elapsedMs / 1000.0, records / (elapsedMs / 1000.0));
+    if (endless)
+        std::printf("%d MiB with no record end, then one record, into the page: %.2f s\n", records,
+                    elapsedMs / 1000.0);
+    else
+        std::printf("%d records (%.1f MiB) into the page: %.2f s, %.0f records/s (goal >= 200000)\n", records,
+                    Mb(data), elapsedMs / 1000.0, records / (elapsedMs / 1000.0));
     std::printf("resident: %.1f MiB before, %.1f MiB after, peak %.1f MiB; grown %.1f MiB = %.2f x the data, "
                 "all %.2f x the data (goal <= 4)\n",
                 Mb(rssBefore), Mb(rssAfter), Mb(StatusBytes("VmHWM:")), Mb(rssAfter - rssBefore),

@@ -245,12 +245,20 @@ QString AppendCutRecords(const QString& dataFolder, const QDate& date, const std
 {
     if (cuts.empty())
         return QString();
-    QByteArray lines;
-    for (const QByteArray& cut : cuts)
-        lines.append(cut).append("\r\n");  // the bytes as they came, as the day's file keeps records
     MakeDailyFolders(dataFolder, date);
     const QString path = UnfinishedFilePath(dataFolder, date);
     OldDailyLines oldLines(path, texts, wait);
-    WriteEncodedDailyFile(path, oldLines, lines, texts);
+    // Piece by piece: an endless record leaves many pieces of the cap, which
+    // are not copied once more into one array.
+    ReplaceDailyFile(path, texts, [&](QIODevice& out) {
+        if (!oldLines.CopyTo(out))
+            return false;
+        for (const QByteArray& cut : cuts) {
+            // the bytes as they came, as the day's file keeps records
+            if (!WriteAll(out, cut) || out.write("\r\n", 2) != 2)
+                return false;
+        }
+        return true;
+    });
     return path;
 }

@@ -40,6 +40,30 @@ QString LineStore::Text(qsizetype row) const
     return Received(row) ? decoder_.Decode(Bytes(row)) : QString::fromUtf8(Bytes(row));
 }
 
+// A character takes at most 4 bytes: the first bytes read hold more than
+// kShownChars characters whenever the line does, all of them whole.
+QString LineStore::StartText(qsizetype row) const
+{
+    const QByteArrayView bytes = Bytes(row);
+    const QByteArrayView start = bytes.first(std::min(bytes.size(), 4 * (kShownChars + 1)));
+    return Received(row) ? decoder_.Decode(start) : QString::fromUtf8(start);
+}
+
+QString LineStore::ShownText(qsizetype row) const
+{
+    QString text = StartText(row);
+    if (text.size() <= kShownChars)
+        return text;
+    const bool splitsPair = text.at(kShownChars - 1).isHighSurrogate();
+    text.truncate(kShownChars - (splitsPair ? 1 : 0));
+    return text + QChar(0x2026);  // HORIZONTAL ELLIPSIS
+}
+
+bool LineStore::Shortened(qsizetype row) const
+{
+    return Bytes(row).size() > kShownChars && StartText(row).size() > kShownChars;
+}
+
 QStringList LineStore::Texts() const
 {
     QStringList texts;
@@ -220,7 +244,7 @@ QVariant LineStore::data(const QModelIndex& index, int role) const
     if (!index.isValid() || index.row() >= shown_)
         return {};
     if (role == Qt::DisplayRole) {
-        QString text = Text(index.row());
+        QString text = ShownText(index.row());
         text.replace(QLatin1Char('\n'), QChar(kShownLineFeed));
         return text;
     }
@@ -238,7 +262,12 @@ bool LineStore::setData(const QModelIndex& index, const QVariant& value, int rol
     return true;
 }
 
+// A shortened line is not edited: the editor would hold all of it, and
+// takes at most 32767 characters.
 Qt::ItemFlags LineStore::flags(const QModelIndex& index) const
 {
-    return QAbstractListModel::flags(index) | Qt::ItemIsEditable;
+    const Qt::ItemFlags flags = QAbstractListModel::flags(index);
+    if (index.isValid() && index.row() < shown_ && Shortened(index.row()))
+        return flags;
+    return flags | Qt::ItemIsEditable;
 }

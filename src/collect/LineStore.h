@@ -32,6 +32,7 @@ class LineStore : public QAbstractListModel {
     Q_OBJECT
 public:
     static constexpr int kPublishInterval = 50;  // ms
+    static constexpr qsizetype kShownChars = 500;
 
     explicit LineStore(QObject* parent = nullptr);
 
@@ -41,6 +42,11 @@ public:
     bool Received(qsizetype row) const { return received_[static_cast<size_t>(row)]; }
     // The text shown: received bytes decoded, typed lines as they were typed.
     QString Text(qsizetype row) const;
+    // What a view shows of it: at most kShownChars characters, "…" marking
+    // more, read from the line's first bytes only, so that a long line costs
+    // a view no more than a short one. Copies and saves take the whole line.
+    QString ShownText(qsizetype row) const;
+    bool Shortened(qsizetype row) const;
     QStringList Texts() const;
     // Every line with the bytes of those that were received: what saves write.
     QList<ListLine> Lines() const;
@@ -90,6 +96,7 @@ private:
         qsizetype firstRow = 0;
     };
     const Block& BlockOf(qsizetype row) const;
+    QString StartText(qsizetype row) const;
     void AppendBytes(QByteArrayView bytes, bool received);
     void Appended();
     // Lines are only appended in place; a removal or an edit builds the

@@ -143,6 +143,14 @@ public:
     void OnStop()
     {
         FrameWaiting();
+        // The rest of a record already cut for being over-long is cut too,
+        // with its other pieces; a record of normal size stays unfinished.
+        if (pending_.overLong) {
+            if (const std::optional<FramedItem> cut = CutPendingRecord(pending_)) {
+                Journal({*cut});
+                cuts_.push_back(cut->record);
+            }
+        }
         loop_.quit();
     }
 
@@ -179,8 +187,9 @@ public:
     bool Empty() const { return lines_.isEmpty(); }
     qint64 LineCount() const { return lineCount_; }
     const QByteArray& LinesCrLf() const { return lines_; }
-    const QByteArray& Pending() const { return pending_; }
+    const QByteArray& Pending() const { return pending_.bytes; }
     bool PrintingStopped() const { return printingStopped_; }
+    bool CutOverLong() const { return cutOverLong_; }
 
 private:
     static constexpr int kBatchBytes = 64 * 1024;
@@ -235,8 +244,10 @@ private:
         if (items.empty())
             return;
         qsizetype room = 0;
-        for (const FramedItem& item : items)
-            room += (item.separator ? separator_.size() : item.record.size()) + 2;
+        for (const FramedItem& item : items) {
+            if (!item.cut)
+                room += (item.separator ? separator_.size() : item.record.size()) + 2;
+        }
         const qsizetype keptBefore = lines_.size();
         lines_.resize(keptBefore + room);  // grows by doubling
         // Read as text, a byte becomes at most 3 bytes of UTF-8 (a Hangul
@@ -247,7 +258,7 @@ private:
         QByteArray escaped;
         for (const FramedItem& item : items) {
             if (item.cut) {
-                cuts_.push_back(item.record);
+                SetAside(item);
                 continue;
             }
             if (item.separator && item.unfinishedBytes > 0) {
@@ -271,6 +282,21 @@ private:
         lineCount_ += qint64(items.size());
         printed_.truncate(shown - printed_.constData());
         Print(terminal_ ? escaped : printed_);
+    }
+
+    // A piece of a record that went past the cap; the operator learns of the
+    // record at its first piece.
+    void SetAside(const FramedItem& cut)
+    {
+        cuts_.push_back(cut.record);
+        if (!cut.startsOverLong)
+            return;
+        cutOverLong_ = true;
+        const QString file = QFileInfo(UnfinishedFilePath(dataFolder_, QDate::currentDate())).fileName();
+        const QString start = CutRecordPreview(decoder_.Decode(PreviewBytes(cut.record)));
+        io_.err << io_.texts.receiveRecordTooLong.arg(QString::number(kRecordCap),
+                                                      errorTerminal_ ? EscapedTextForTerminal(start) : start, file)
+                << Qt::endl;
     }
 
     static char* CopyTo(char* at, QByteArrayView bytes)
@@ -316,7 +342,7 @@ private:
     // The same for the messages on standard error that quote a record.
     const bool errorTerminal_ = IsTerminal(io_.err);
     const QByteArray separator_ = io_.texts.uploadSeparator.toUtf8();
-    QByteArray pending_;
+    PendingRecord pending_;
     std::vector<FramedItem> items_;  // those of the current receive event
     RecordPool recordPool_;
     QByteArray lines_;
@@ -328,6 +354,7 @@ private:
     qsizetype unfinishedAtEot_ = 0;  // the last EOT that cut a record short: its bytes
     bool unfinishedHasBareCr_ = false;
     bool printingStopped_ = false;
+    bool cutOverLong_ = false;  // a record went past the cap
     bool framing_ = false;
     QTimer batchTimer_;
 };
@@ -760,7 +787,8 @@ int RunReceiveCommand(const QStringList& args, CommandIo& io)
     const QString unsaved = UnsavedAtStop(receiver.Pending(), options->endItem, !receiver.Empty(), io.texts);
     if (!unsaved.isEmpty())
         io.err << unsaved << Qt::endl;
-    const int status = receiver.Failed() || cutShort || !unsaved.isEmpty() ? kExitFailed : kExitDone;
+    const int status =
+        receiver.Failed() || cutShort || receiver.CutOverLong() || !unsaved.isEmpty() ? kExitFailed : kExitDone;
     if (receiver.Empty() && receiver.Cuts().empty())
         return status;  // the journal, holding no line, goes with it
     bool cutsSaved = false;

@@ -305,15 +305,20 @@ void TReceivePage::ComPort2RxChar(int count)
     if (journal_)
         journal_->Append(items);
     // Everything framed before a failure is kept.
-    const int linesBefore = static_cast<int>(Memo2->Store().Count());
+    int lines = static_cast<int>(Memo2->Store().Count());
     // An event holds at most one upload's end: the framer stops at the first EOT.
     const FramedItem* uploadEnd = nullptr;
     int countAfterLastRecord = -1;
-    for (size_t i = 0; i < items.size(); ++i) {
-        if (items[i].separator)
-            uploadEnd = &items[i];
+    for (const FramedItem& item : items) {
+        if (item.cut) {
+            SetAside(item);
+            continue;
+        }
+        ++lines;
+        if (item.separator)
+            uploadEnd = &item;
         else
-            countAfterLastRecord = linesBefore + static_cast<int>(i) + 1;
+            countAfterLastRecord = lines;
     }
     if (uploadEnd)
         BitBtn7->setEnabled(true);
@@ -331,6 +336,18 @@ void TReceivePage::ComPort2RxChar(int count)
     }
     if (failure)
         ComPort2DeviceError(*failure);
+}
+
+// A piece of a record that went past the cap; the operator learns of the
+// record at its first piece.
+void TReceivePage::SetAside(const FramedItem& cut)
+{
+    cutRecords_.push_back(cut.record);
+    if (!cut.startsOverLong)
+        return;
+    const QString file = QFileInfo(UnfinishedFilePath(context_.dataFolder, context_.clock->Now().date())).fileName();
+    const QString start = CutRecordPreview(decoder_.Decode(PreviewBytes(cut.record)));
+    TellLater(T().receivePageRecordTooLong.arg(QString::number(kRecordCap), EscapedTextForTerminal(start), file));
 }
 
 // A message shown from inside a receive event would hold back every later

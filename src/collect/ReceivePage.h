@@ -3,6 +3,7 @@
 #include "LineControls.h"
 #include "Controls.h"
 #include "RecordDecoder.h"
+#include "RecordFramer.h"
 #include "WindowContext.h"
 
 #include <QByteArray>
@@ -91,7 +92,7 @@ public:
     ComPort* ComPort2 = nullptr;  // the data port, open while listening
 
     // The bytes of a record not yet completed, carried between receive events.
-    QByteArray FPendingText;
+    PendingRecord FPendingText;
 
 private:
     void Compose();
@@ -102,6 +103,7 @@ private:
     void StoreLineSettings();
     void ShowCount(int count);
     void TellLater(const QString& text);
+    void SetAside(const FramedItem& cut);
     void OfferToRemoveSaved();
     void RestoreOrphans(std::vector<OrphanJournal>& orphans);
     void ForgetSavedInJournal();

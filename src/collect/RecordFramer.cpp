@@ -10,8 +10,9 @@ char RecordTerminator(int itemIndex)
 
 void RecordPool::Recycle(std::vector<FramedItem>& items)
 {
+    // Cut records are kept apart, as they are: their bytes are not room to reuse.
     for (FramedItem& item : items) {
-        if (item.record.capacity() > 0)
+        if (!item.cut && item.record.capacity() > 0)
             spare_.push_back(std::move(item.record));
     }
     items.clear();
@@ -27,7 +28,7 @@ QByteArray RecordPool::Take()
     return bytes;
 }
 
-ReceiveEventFramer::ReceiveEventFramer(QByteArray& pending, char terminator, std::vector<FramedItem>& items,
+ReceiveEventFramer::ReceiveEventFramer(PendingRecord& pending, char terminator, std::vector<FramedItem>& items,
                                        RecordPool* pool)
     : pending_(pending), terminator_(terminator), items_(items), pool_(pool)
 {
@@ -42,49 +43,89 @@ bool ReceiveEventFramer::Feed(QByteArrayView bytes)
     const auto isFraming = [this](char byte) { return byte == terminator_ || byte == UploadBytes::kEot; };
     while (next != end) {
         const char* framing = std::find_if(next, end, isFraming);
+        const QByteArrayView recordBytes = CutPastCap(QByteArrayView(next, framing - next));
         if (framing == end) {
-            chunk_.append(next, end - next);
+            chunk_.append(recordBytes);
             break;
         }
         if (*framing == UploadBytes::kEot) {
-            const QByteArrayView beforeEot(next, framing - next);
-            FramedItem end{true, {}, pending_.size() + chunk_.size() + beforeEot.size()};
-            const QByteArray held = pending_ + chunk_ + beforeEot.toByteArray();  // rare: only at an EOT
-            end.unfinishedHasBareCr = !held.isEmpty() && HeldBytesEndWithBareCr(held, terminator_);
-            items_.push_back(std::move(end));
+            if (pending_.overLong) {
+                // The upload's end ends the over-long record too: all of it is set aside.
+                CutHeld(recordBytes);
+                pending_.overLong = false;
+                items_.push_back(FramedItem{true, {}});
+            } else {
+                FramedItem end{true, {}, Held() + recordBytes.size()};
+                const QByteArray held = pending_.bytes + chunk_ + recordBytes.toByteArray();  // rare: only at an EOT
+                end.unfinishedHasBareCr = !held.isEmpty() && HeldBytesEndWithBareCr(held, terminator_);
+                items_.push_back(std::move(end));
+            }
             chunk_.clear();
             endedByEot_ = true;
             return false;
         }
-        CompleteRecord(QByteArrayView(next, framing - next));
+        CompleteRecord(recordBytes);
         next = framing + 1;
     }
     return true;
 }
 
+QByteArrayView ReceiveEventFramer::CutPastCap(QByteArrayView bytes)
+{
+    while (Held() + bytes.size() > kRecordCap) {
+        const qsizetype room = std::max<qsizetype>(0, kRecordCap - Held());
+        CutHeld(bytes.first(room));
+        pending_.overLong = true;
+        bytes = bytes.sliced(room);
+    }
+    return bytes;
+}
+
+// The held bytes and `lastBytes` leave as one cut record (CR bytes removed,
+// as from a record).
+void ReceiveEventFramer::CutHeld(QByteArrayView lastBytes)
+{
+    QByteArray bytes;
+    bytes.reserve(Held() + lastBytes.size());
+    bytes.append(pending_.bytes).append(chunk_).append(lastBytes);
+    bytes.erase(std::remove(bytes.begin(), bytes.end(), UploadBytes::kCr), bytes.end());
+    FramedItem cut = FramedItem::Cut(std::move(bytes));
+    cut.startsOverLong = !pending_.overLong;
+    items_.push_back(std::move(cut));
+    pending_.bytes.clear();
+    chunk_.resize(0);  // keeps its room for the next record
+}
+
 // The record is the pending bytes, the chunk and the terminator, cut after the
 // first terminator. The chunk never holds one, but the pending bytes may when
 // the terminator choice changed while a record was pending: the record then
-// ends there and the rest of the pending bytes is dropped.
+// ends there and the rest of the pending bytes is dropped. The end of an
+// over-long record is its last cut piece.
 void ReceiveEventFramer::CompleteRecord(QByteArrayView lastBytes)
 {
+    if (pending_.overLong) {
+        CutHeld(lastBytes);
+        pending_.overLong = false;
+        return;
+    }
+    QByteArray& pending = pending_.bytes;
     QByteArray record = pool_ ? pool_->Take() : QByteArray();
     // Most records come whole within one pass: nothing pending to search.
-    const qsizetype cut = pending_.isEmpty() ? -1 : pending_.indexOf(terminator_);
+    const qsizetype cut = pending.isEmpty() ? -1 : pending.indexOf(terminator_);
     if (cut >= 0) {
-        record.append(QByteArrayView(pending_).first(cut));
-    } else if (pending_.isEmpty() && chunk_.isEmpty()) {
+        record.append(QByteArrayView(pending).first(cut));
+    } else if (pending.isEmpty() && chunk_.isEmpty()) {
         record.append(lastBytes);
     } else {
-        record.reserve(pending_.size() + chunk_.size() + lastBytes.size());
-        record.append(pending_).append(chunk_).append(lastBytes);
+        record.reserve(pending.size() + chunk_.size() + lastBytes.size());
+        record.append(pending).append(chunk_).append(lastBytes);
     }
     // An inline search: a call to memchr costs more than the search in a record of a few bytes.
     if (std::find(record.cbegin(), record.cend(), UploadBytes::kCr) != record.cend())
         record.erase(std::remove(record.begin(), record.end(), UploadBytes::kCr), record.end());
     items_.push_back(FramedItem{false, std::move(record)});
-    if (!pending_.isEmpty())
-        pending_.clear();
+    if (!pending.isEmpty())
+        pending.clear();
     chunk_.resize(0);  // keeps its room for the next record
 }
 
@@ -94,11 +135,11 @@ void ReceiveEventFramer::Finish()
         return;
     finished_ = true;
     if (!endedByEot_)
-        pending_.append(chunk_);
+        pending_.bytes.append(chunk_);
     chunk_.clear();
 }
 
-bool FrameReceiveEvent(QByteArray& pending, char terminator, qint64 count, const PassReader& read,
+bool FrameReceiveEvent(PendingRecord& pending, char terminator, qint64 count, const PassReader& read,
                        std::vector<FramedItem>& items, RecordPool* pool)
 {
     ReceiveEventFramer framer(pending, terminator, items, pool);
@@ -119,11 +160,12 @@ bool FrameReceiveEvent(QByteArray& pending, char terminator, qint64 count, const
     return framer.EndedByEot();
 }
 
-std::optional<FramedItem> CutPendingRecord(QByteArray& pending)
+std::optional<FramedItem> CutPendingRecord(PendingRecord& pending)
 {
-    if (pending.isEmpty())
+    pending.overLong = false;
+    if (pending.bytes.isEmpty())
         return std::nullopt;
-    QByteArray bytes = std::exchange(pending, QByteArray());
+    QByteArray bytes = std::exchange(pending.bytes, QByteArray());
     bytes.erase(std::remove(bytes.begin(), bytes.end(), UploadBytes::kCr), bytes.end());
     return FramedItem::Cut(std::move(bytes));
 }
@@ -133,6 +175,12 @@ QString CutRecordPreview(const QString& text, int maxChars)
     if (text.size() <= maxChars)
         return text;
     return text.left(maxChars) + QStringLiteral("...");
+}
+
+QByteArrayView PreviewBytes(QByteArrayView record, int maxChars)
+{
+    // A character takes at most 4 bytes; one more shows that there is more.
+    return record.first(std::min(record.size(), qsizetype(4) * (maxChars + 1)));
 }
 
 bool HeldBytesEndWithBareCr(QByteArrayView held, char terminator)

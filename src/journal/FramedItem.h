@@ -19,6 +19,9 @@ struct FramedItem {
     // At an EOT under the line-feed record end: the bytes it cut short hold a
     // CR, so the scanner ends its records with a bare CR.
     bool unfinishedHasBareCr = false;
+    // A cut record that is the first piece of a record that went past the
+    // most bytes a record may hold: the operator is told once per such record.
+    bool startsOverLong = false;
 
     static FramedItem Cut(QByteArray bytes)
     {
@@ -32,6 +35,7 @@ struct FramedItem {
     bool operator==(const FramedItem& other) const
     {
         return separator == other.separator && record == other.record && unfinishedBytes == other.unfinishedBytes &&
-               cut == other.cut && unfinishedHasBareCr == other.unfinishedHasBareCr;
+               cut == other.cut && unfinishedHasBareCr == other.unfinishedHasBareCr &&
+               startsOverLong == other.startsOverLong;
     }
 };

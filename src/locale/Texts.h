@@ -185,6 +185,8 @@ struct Texts {
     QString receiveEotBareCr;            // %1 bytes cut short by an EOT that hold a bare CR under --end cr
     QString receivePageEotBareCr;        // the same on the page, under "Data End" CR
     QString receiveLineLostCut;          // %1 bytes cut off by a lost line, %2 their start, %3 the file kept in
+    QString receiveRecordTooLong;        // %1 the most bytes a record holds, %2 its start, %3 the file kept in
+    QString receivePageRecordTooLong;    // the same on the page, which names its "Data End" choice
     QString receiveCutRecordsSaved;      // %1 the file the cut records were added to
     QString receiveCloseKeepsJournal;    // %1 unsaved lines at a close with the data port open
     QString collectDailyFileWaiting;     // %1 file: another program is saving into it

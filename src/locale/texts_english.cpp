@@ -267,6 +267,14 @@ Texts MakeEnglishTexts()
     t.receiveLineLostCut = QStringLiteral(
         "%1 bytes of an unfinished record were cut off by the lost connection: \"%2\". They are kept apart, "
         "never joined to a later record, and written to %3 beside the day's file at the next save.");
+    t.receiveRecordTooLong = QStringLiteral(
+        "A record went past %1 bytes without a record end: \"%2\". Its bytes are cut into pieces, kept apart from "
+        "the records and written to %3 beside the day's file at the save. Check that --end (cr or etx) is the "
+        "record end the scanner sends.");
+    t.receivePageRecordTooLong = QStringLiteral(
+        "A record went past %1 bytes without a record end: \"%2\". Its bytes are cut into pieces, kept apart from "
+        "the list and written to %3 beside the day's file at the next save. Check that \"Data End\" (CR or ETX) "
+        "is the record end the scanner sends.");
     t.receiveCutRecordsSaved = QStringLiteral("Bytes of cut records were added to %1.");
     t.receiveCloseKeepsJournal = QStringLiteral(
         "The data port is open and %1 received lines are not saved. They stay in the receive journal, and the list "

@@ -277,6 +277,14 @@ Texts MakeKoreanTexts()
     t.receiveLineLostCut = QString::fromUtf8(
         "연결이 끊겨 끝나지 않은 레코드 %1바이트가 잘렸습니다: \"%2\". 이 바이트는 다음 레코드와 합치지 않고 "
         "따로 보관하며, 다음 저장 때 그날 파일 옆의 %3에 씁니다.");
+    t.receiveRecordTooLong = QString::fromUtf8(
+        "종료 문자 없이 %1바이트를 넘은 레코드가 있습니다: \"%2\". 이 바이트는 여러 조각으로 잘라 레코드와 따로 "
+        "보관하며, 저장 때 그날 파일 옆의 %3에 씁니다. --end (cr 또는 etx)가 스캐너가 보내는 종료 문자와 같은지 "
+        "확인해주세요.");
+    t.receivePageRecordTooLong = QString::fromUtf8(
+        "종료 문자 없이 %1바이트를 넘은 레코드가 있습니다: \"%2\". 이 바이트는 여러 조각으로 잘라 목록과 따로 "
+        "보관하며, 다음 저장 때 그날 파일 옆의 %3에 씁니다. \"데이터 구분\"(CR 또는 ETX)이 스캐너가 보내는 "
+        "종료 문자와 같은지 확인해주세요.");
     t.receiveCutRecordsSaved = QString::fromUtf8("잘린 레코드의 바이트를 %1에 추가했습니다.");
     t.receiveCloseKeepsJournal = QString::fromUtf8(
         "데이터 포트가 열려 있고 저장하지 않은 수신 데이터 %1줄이 있습니다. 이 데이터는 수신 기록 파일에 "

@@ -165,4 +165,44 @@ TEST(LineStore, ViewsLearnOfAppendedLinesWhenTheyArePublished)
     EXPECT_EQ(store.Text(0), "typed");
 }
 
+// A view is shown at most kShownChars characters of a line, read from its
+// first bytes, with "…" for more; such a line is not edited in place. The
+// line itself, which copies and saves take, stays whole.
+TEST(LineStore, ShowsLongLinesShortened)
+{
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        QString shown;
+    };
+    const qsizetype most = LineStore::kShownChars;
+    const QString ellipsis(QChar(0x2026));
+    const QByteArray hangul("\xED\x95\x9C");  // one character, three bytes
+    const QByteArray emoji("\xF0\x9F\x98\x80");  // one character, two UTF-16 units
+    const Case cases[] = {
+        {"a scan record", "A1-b", "A1-b"},
+        {"exactly the most characters", QByteArray(most, 'x'), QString(most, 'x')},
+        {"one character more", QByteArray(most + 1, 'x'), QString(most, 'x') + ellipsis},
+        {"a 1 MiB record", QByteArray(1 << 20, 'x'), QString(most, 'x') + ellipsis},
+        {"multi-byte characters counted as characters", hangul.repeated(most),
+         QString::fromUtf8(hangul.repeated(most))},
+        {"multi-byte characters past the most", hangul.repeated(most * 3),
+         QString::fromUtf8(hangul.repeated(most)) + ellipsis},
+        {"a character of two units is never split", "x" + emoji.repeated(most),
+         "x" + QString::fromUtf8(emoji.repeated((most - 2) / 2)) + ellipsis},
+        {"line feeds shown as a sign", QByteArray("A\nB"), QString("A") + QChar(0x2424) + "B"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LineStore store;
+        store.AppendItems({Record(c.bytes)}, "===");
+        store.Publish();
+        const QModelIndex row = store.index(0);
+        EXPECT_EQ(store.data(row, Qt::DisplayRole).toString(), c.shown);
+        EXPECT_EQ(store.Bytes(0), c.bytes) << "kept whole";
+        EXPECT_EQ(store.Text(0).size(), QString::fromUtf8(c.bytes).size());
+        EXPECT_EQ(store.flags(row).testFlag(Qt::ItemIsEditable), !c.shown.endsWith(ellipsis));
+    }
+}
+
 }  // namespace

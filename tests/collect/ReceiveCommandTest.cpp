@@ -7,6 +7,7 @@
 #include "JournalFormat.h"
 #include "PtyPair.h"
 #include "ReceiveRun.h"
+#include "RecordFramer.h"
 #include "WorkbookReadBack.h"
 #include "ZipEntry.h"
 
@@ -494,6 +495,41 @@ TEST(ReceiveCommand, AQuotedRecordIsEscapedOnATerminalOnly)
             EnglishTexts().receiveLineLostCut.arg("13", quoted, QFileInfo(unfinished).fileName()).toUtf8()))
             << error.toStdString();
         EXPECT_EQ(error.contains('\x1b'), !terminal) << error.toStdString();
+    }
+}
+
+// A record that goes past the cap is cut into pieces beside the day's file,
+// told once in the build's language, and the records after it are received
+// as ever; the run fails, as nothing of that record is saved as a record.
+TEST(ReceiveCommand, ARecordPastTheCapIsSetAside)
+{
+    struct Case {
+        const char* program;
+        const Texts& texts;
+    };
+    const Case cases[] = {{"hx7300setup_eng", EnglishTexts()}, {"hx7300setup", KoreanTexts()}};
+    const QByteArray full(kRecordCap, 'x');
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.program);
+        PtyPair pty;
+        ASSERT_TRUE(pty.Ready()) << "socat is needed for this test";
+        QTemporaryDir data;
+        ReceiveRun run(pty, {"--until-eot", "--data-dir", data.path()}, {}, c.program);
+        ASSERT_TRUE(run.PortOpen());
+        run.Send("A1\x03" + full + "tail\x03" "B2\x03\x04");
+        const QStringList output = run.Finish();
+        EXPECT_EQ(run.ExitCode(), 1);
+        const QString separator = c.texts.uploadSeparator;
+        EXPECT_EQ(output, (QStringList{"A1", "B2", separator}));
+        const QDate today = QDate::currentDate();
+        const QString unfinished = UnfinishedFilePath(data.path(), today);
+        EXPECT_EQ(ReadBytes(DailyFilePath(data.path(), today, DailyFileForm::Text)),
+                  "A1\r\nB2\r\n" + separator.toUtf8() + "\r\n");
+        EXPECT_TRUE(ReadBytes(unfinished) == full + "\r\ntail\r\n") << "the pieces, whole";
+        const QString error = QString::fromUtf8(run.StandardError());
+        const QString told = c.texts.receiveRecordTooLong.arg(QString::number(kRecordCap), QString(40, 'x') + "...",
+                                                              QFileInfo(unfinished).fileName());
+        EXPECT_EQ(error.count(told), 1) << error.toStdString();
     }
 }
 

@@ -16,8 +16,10 @@
 #include "ZipEntry.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
+#include <QItemSelectionModel>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
@@ -29,6 +31,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <thread>
 
 using namespace workbook_test;
 
@@ -224,7 +227,7 @@ TEST_F(ReceivePage, PortFailuresSayWhyUnderThePortCheckMessage)
         Start(PageOptions().Korean(c.korean).Port(&scanner));
         const Texts& t = context->T();
         SetLines({"kept"});
-        window->FPendingText = "AB";
+        window->FPendingText.bytes = "AB";
         QString device = scanner.ProgramEnd();
         QString reason;
         if (c.hangUp) {
@@ -251,10 +254,10 @@ TEST_F(ReceivePage, PortFailuresSayWhyUnderThePortCheckMessage)
         EXPECT_FALSE(DataPort(*window)->IsOpen());
         if (c.hangUp) {
             EXPECT_EQ(Lines(), (QStringList{"kept", "ABA", "B"}));
-            EXPECT_EQ(window->FPendingText, "") << "the cut record is set aside";
+            EXPECT_EQ(window->FPendingText.bytes, "") << "the cut record is set aside";
         } else {
             EXPECT_EQ(Lines(), QStringList{"kept"});
-            EXPECT_EQ(window->FPendingText, "AB");
+            EXPECT_EQ(window->FPendingText.bytes, "AB");
             EXPECT_EQ(Count(), "0" + t.receivedCountSuffix);
         }
     }
@@ -277,7 +280,7 @@ TEST_F(ReceivePage, AnUploadEndingInsideARecordIsToldOnceWhileReceivingGoesOn)
         EXPECT_TRUE(QTest::qWaitFor([&] { return Lines().size() == 2; }, 10000)) << "receiving stopped";
     };
     Send("A\rB\r");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window->FPendingText == "A\rB\r"; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->FPendingText.bytes == "A\rB\r"; }, 10000));
     Send("\x04");
     ASSERT_TRUE(QTest::qWaitFor([&] { return !dialogs.messages.isEmpty(); }, 10000));
     EXPECT_EQ(dialogs.messages, QStringList{context->T().receivePageEotBareCr.arg(4)});
@@ -312,17 +315,17 @@ TEST_F(ReceivePage, ALostConnectionSetsTheUnfinishedRecordAside)
         const Texts& t = context->T();
         Click(&TReceivePage::BitBtn3Click);
         scanner->Send("OWN-1\x03OWN-CL");
-        ASSERT_TRUE(QTest::qWaitFor([&] { return window->FPendingText == "OWN-CL"; }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window->FPendingText.bytes == "OWN-CL"; }, 10000));
         Click(&TReceivePage::BitBtn7Click);
         Click(&TReceivePage::BitBtn3Click);
         scanner->Send("OSE\x03PART-1\x03PART-2\x03PART-3-\rincompl");
-        ASSERT_TRUE(QTest::qWaitFor([&] { return window->FPendingText == "PART-3-\rincompl"; }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window->FPendingText.bytes == "PART-3-\rincompl"; }, 10000));
         scanner->Close();  // the link dropped
         ASSERT_TRUE(QTest::qWaitFor([&] { return !context->dialogs.messages.isEmpty(); }, 10000));
         EXPECT_TRUE(context->dialogs.messages[0].endsWith(
             "\n" + t.receiveLineLostCut.arg("14", "PART-3-incompl", "2026-12-15-unfinished.txt")))
             << context->dialogs.messages[0].toStdString();
-        EXPECT_EQ(window->FPendingText, "");
+        EXPECT_EQ(window->FPendingText.bytes, "");
         EXPECT_EQ(JournalLines(), (QStringList{"OWN-1", "OWN-CLOSE", "PART-1", "PART-2", "!PART-3-incompl"}));
 
         scanner.emplace();  // the link is back, on another device
@@ -351,6 +354,54 @@ TEST_F(ReceivePage, ALostConnectionSetsTheUnfinishedRecordAside)
         context->dialogs.okNoAnswers = {false};
         Click(&TReceivePage::BitBtn5Click);
         EXPECT_EQ(ReadBytes(unfinished), "PART-3-incompl\r\n");
+        window.reset();
+    }
+}
+
+// A record of the cap's size is a line shown shortened and saved whole; one
+// past the cap is cut into pieces beside the day's file, never a line, and
+// told once in the build's language, while the records after it are received.
+TEST_F(ReceivePage, ARecordPastTheCapIsSetAsideAndALongOneShownShortened)
+{
+    const QByteArray full(kRecordCap, 'x');
+    for (const bool korean : {false, true}) {
+        SCOPED_TRACE(korean ? "Korean" : "English");
+        PtyPair scanner;
+        ASSERT_TRUE(scanner.Ready());
+        Start(PageOptions().Korean(korean).Port(&scanner));
+        const Texts& t = context->T();
+        PressOpen();
+        // The page reads in this thread: a write this long blocks until it
+        // has, which it does at once only while the loop waits for events.
+        std::thread send([&] { scanner.Send(full + "\x03" + full + "tail\x03" "N\x03"); });
+        const QDeadlineTimer deadline(10000);
+        while (Lines().size() < 2 && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        send.join();
+        ASSERT_EQ(Lines().size(), 2);
+        EXPECT_TRUE(Lines() == (QStringList{QString::fromLatin1(full), "N"}));
+        EXPECT_EQ(Count(), "2" + t.receivedCountSuffix);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !context->dialogs.messages.isEmpty(); }, 10000));
+        const QDate today(2026, 12, 15);
+        const QString unfinished = UnfinishedFilePath(context->DataFolder(), today);
+        EXPECT_EQ(context->dialogs.messages,
+                  QStringList{t.receivePageRecordTooLong.arg(QString::number(kRecordCap), QString(40, 'x') + "...",
+                                                            QFileInfo(unfinished).fileName())});
+
+        LineStore& store = ReceivedList(*window)->Store();
+        store.Publish();
+        const QString shown = store.data(store.index(0), Qt::DisplayRole).toString();
+        EXPECT_EQ(shown, QString(LineStore::kShownChars, 'x') + QChar(0x2026));
+        TLineList& list = *ReceivedList(*window);
+        list.selectionModel()->select(store.index(0), QItemSelectionModel::Select);
+        EXPECT_TRUE(list.SelectedText() == QString::fromLatin1(full) + "\n") << "a copy takes the whole line";
+
+        window->RadioGroup3->SetItemIndex(2);
+        context->dialogs.okNoAnswers = {false};
+        PressSave();
+        EXPECT_TRUE(context->dialogs.errors.isEmpty()) << context->dialogs.errors.join('|').toStdString();
+        EXPECT_TRUE(DayFile(today, DailyFileForm::Text) == full + "\r\nN\r\n") << "saved whole";
+        EXPECT_TRUE(ReadBytes(unfinished) == full + "\r\ntail\r\n") << "the pieces, whole";
         window.reset();
     }
 }
@@ -409,11 +460,11 @@ TEST_F(ReceivePage, ClearDisplayEmptiesTheListAndTheCountOnly)
     Start();
     SetLines({"a", "b"});
     ReceivedCount(*window)->setText("2 Receive");
-    window->FPendingText = "xy";
+    window->FPendingText.bytes = "xy";
     PressClear();
     EXPECT_TRUE(Lines().isEmpty());
     EXPECT_EQ(Count(), "0 Receive");
-    EXPECT_EQ(window->FPendingText, "xy");
+    EXPECT_EQ(window->FPendingText.bytes, "xy");
 }
 
 TEST_F(ReceivePage, SavesTheDaysFilesAndAsksBeforeEmptyingTheList)

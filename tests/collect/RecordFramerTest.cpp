@@ -33,18 +33,34 @@ FramedItem SeparatorCuttingBareCr(qsizetype unfinishedBytes)
     return item;
 }
 
+FramedItem Cut(const QByteArray& bytes)
+{
+    return FramedItem::Cut(bytes);
+}
+// The first piece of a record that went past the cap.
+FramedItem OverLongStart(const QByteArray& bytes)
+{
+    FramedItem item = FramedItem::Cut(bytes);
+    item.startsOverLong = true;
+    return item;
+}
+
 std::string Show(const std::vector<FramedItem>& items)
 {
     std::string text;
-    for (const FramedItem& item : items)
+    for (const FramedItem& item : items) {
+        const std::string bytes = item.record.size() > 40 ? std::to_string(item.record.size()) + " bytes"
+                                                          : item.record.toPercentEncoding().toStdString();
         text += item.separator ? "<EOT " + std::to_string(item.unfinishedBytes) +
                                      (item.unfinishedHasBareCr ? " bare CR> " : "> ")
-                               : "[" + item.record.toPercentEncoding().toStdString() + "] ";
+                : item.cut     ? std::string(item.startsOverLong ? "cut first{" : "cut{") + bytes + "} "
+                               : "[" + bytes + "] ";
+    }
     return text;
 }
 
 // Frames the events one after the other, each read in one pass.
-std::vector<FramedItem> FrameEvents(const std::vector<Event>& events, QByteArray& pending)
+std::vector<FramedItem> FrameEvents(const std::vector<Event>& events, PendingRecord& pending)
 {
     std::vector<FramedItem> items;
     for (const Event& event : events) {
@@ -59,15 +75,27 @@ std::vector<FramedItem> FrameEvents(const std::vector<Event>& events, QByteArray
     return items;
 }
 
+struct FramingCase {
+    const char* name;
+    std::vector<Event> events;
+    std::vector<FramedItem> expected;
+    QByteArray pendingAfter;
+};
+
+void ExpectFramed(const std::vector<FramingCase>& cases)
+{
+    for (const FramingCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        PendingRecord pending;
+        const std::vector<FramedItem> items = FrameEvents(c.events, pending);
+        EXPECT_EQ(items, c.expected) << "got " << Show(items);
+        EXPECT_EQ(pending.bytes, c.pendingAfter);
+    }
+}
+
 TEST(RecordFramer, FramesUploadsAsTheDataReceivePageDoes)
 {
-    struct Case {
-        const char* name;
-        std::vector<Event> events;
-        std::vector<FramedItem> expected;
-        QByteArray pendingAfter;
-    };
-    const Case cases[] = {
+    ExpectFramed({
         {"ETX: STX and letters make one record", {{kEtx, "\x02" "ABC\x03"}}, {Record("\x02" "ABC")}, ""},
         {"CR choice: CR LF gives clean lines", {{kLf, "ABC\r\nDEF\r\n"}}, {Record("ABC"), Record("DEF")}, ""},
         {"CR without LF waits, across events", {{kLf, "ABC\r"}, {kLf, "DE"}}, {}, "ABC\rDE"},
@@ -94,14 +122,46 @@ TEST(RecordFramer, FramesUploadsAsTheDataReceivePageDoes)
         {"CR choice keeps ETX bytes", {{kLf, "A\x03" "B\n"}}, {Record("A\x03" "B")}, ""},
         {"a lone CR record is empty", {{kLf, "\r\n"}}, {Record("")}, ""},
         {"bytes past the last terminator stay pending", {{kEtx, "A\x03" "BC"}}, {Record("A")}, "BC"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        QByteArray pending;
-        const std::vector<FramedItem> items = FrameEvents(c.events, pending);
-        EXPECT_EQ(items, c.expected) << "got " << Show(items);
-        EXPECT_EQ(pending, c.pendingAfter);
-    }
+    });
+}
+
+// A record never holds more than kRecordCap bytes: past it, each full cap of
+// bytes and then the rest up to the record's end leave as cut records, and
+// framing goes on with the next record.
+TEST(RecordFramer, CutsARecordThatGoesPastTheCap)
+{
+    const qsizetype cap = kRecordCap;
+    const QByteArray full(cap, 'x');
+    const QByteArray half(cap / 2, 'x');
+    ExpectFramed({
+        {"one byte under the cap: a record", {{kEtx, full.left(cap - 1) + "\x03"}}, {Record(full.left(cap - 1))}, ""},
+        {"exactly the cap: a record", {{kEtx, full + "\x03"}}, {Record(full)}, ""},
+        {"one byte over: the cap's bytes and the rest are cut, the next record is framed",
+         {{kEtx, full + "y\x03" "N\x03"}}, {OverLongStart(full), Cut("y"), Record("N")}, ""},
+        {"under the CR choice too, CR removed from the pieces", {{kLf, full.left(cap - 1) + "\ry\r\nN\r\n"}},
+         {OverLongStart(full.left(cap - 1)), Cut("y"), Record("N")}, ""},
+        {"over the cap across events: the rest of the record stays a cut",
+         {{kEtx, half}, {kEtx, full}, {kEtx, "zz\x03" "N\x03"}},
+         {OverLongStart(full), Cut(half + "zz"), Record("N")}, ""},
+        {"no end at all: a piece for each full cap, never more held than the cap",
+         {{kEtx, full.repeated(3)}, {kEtx, full + "y"}}, {OverLongStart(full), Cut(full), Cut(full), Cut(full)}, "y"},
+        {"EOT inside an over-long record: its last bytes are cut too, the rest of the read dropped",
+         {{kEtx, full + "yy\x04" "after\x03"}, {kEtx, "N\x03"}},
+         {OverLongStart(full), Cut("yy"), kSeparator, Record("N")}, ""},
+        {"EOT inside a record of the cap's size: cut short as any record", {{kEtx, full + "\x04"}},
+         {SeparatorCuttingShort(cap)}, ""},
+    });
+}
+
+// A lost line in an over-long record cuts what is held of it; the record
+// after the reconnect is a record again.
+TEST(RecordFramer, ALostLineEndsAnOverLongRecord)
+{
+    PendingRecord pending;
+    const QByteArray full(kRecordCap, 'x');
+    EXPECT_EQ(FrameEvents({{kEtx, full + "y"}}, pending), std::vector<FramedItem>{OverLongStart(full)});
+    EXPECT_EQ(CutPendingRecord(pending), Cut("y"));
+    EXPECT_EQ(FrameEvents({{kEtx, "N\x03"}}, pending), std::vector<FramedItem>{Record("N")});
 }
 
 TEST(RecordFramer, ReadsALargeEventInPassesOfAtMostTheBufferSize)
@@ -117,14 +177,14 @@ TEST(RecordFramer, ReadsALargeEventInPassesOfAtMostTheBufferSize)
         waiting.remove(0, pass.size());
         return pass;
     };
-    QByteArray pending;
+    PendingRecord pending;
     std::vector<FramedItem> items;
     EXPECT_FALSE(FrameReceiveEvent(pending, kEtx, count, read, items));
 
     ASSERT_EQ(items.size(), size_t(records));
     for (const FramedItem& item : items)
         ASSERT_EQ(item.record, "12345678901");
-    EXPECT_EQ(pending, "tail");
+    EXPECT_EQ(pending.bytes, "tail");
     EXPECT_EQ(passSizes.size(), 3u);
     for (qint64 size : passSizes)
         EXPECT_LE(size, kReceivePassSize);
@@ -139,11 +199,11 @@ TEST(RecordFramer, EotInAnEarlyPassDropsTheRestOfTheEvent)
         waiting.remove(0, pass.size());
         return pass;
     };
-    QByteArray pending("P");
+    PendingRecord pending{"P"};
     std::vector<FramedItem> items;
     EXPECT_TRUE(FrameReceiveEvent(pending, kEtx, count, read, items));
     EXPECT_EQ(items, (std::vector<FramedItem>{Record("PA"), SeparatorCuttingShort(1)}));
-    EXPECT_TRUE(pending.isEmpty());
+    EXPECT_TRUE(pending.bytes.isEmpty());
     EXPECT_TRUE(waiting.isEmpty()) << "the dropped bytes must be taken off the port";
 }
 
@@ -155,11 +215,11 @@ TEST(RecordFramer, AFailedReadKeepsTheRecordsBeforeIt)
             return QByteArray("A\x03" "B\x03" "CD");
         throw std::runtime_error("device gone");
     };
-    QByteArray pending;
+    PendingRecord pending;
     std::vector<FramedItem> items;
     EXPECT_THROW(FrameReceiveEvent(pending, kEtx, 300000, read, items), std::runtime_error);
     EXPECT_EQ(items, (std::vector<FramedItem>{Record("A"), Record("B")}));
-    EXPECT_EQ(pending, "CD");
+    EXPECT_EQ(pending.bytes, "CD");
 }
 
 TEST(RecordFramer, TerminatorFollowsTheRadioGroupItem)
@@ -187,9 +247,9 @@ TEST(RecordFramer, ALostLineCutsThePendingRecord)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        QByteArray pending = c.pending;
+        PendingRecord pending{c.pending};
         const std::optional<FramedItem> item = CutPendingRecord(pending);
-        EXPECT_TRUE(pending.isEmpty());
+        EXPECT_TRUE(pending.bytes.isEmpty());
         ASSERT_EQ(item.has_value(), c.cut.has_value());
         if (!item)
             continue;
