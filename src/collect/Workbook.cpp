@@ -59,6 +59,21 @@ bool NeedsEscapeAt(const QString& text, qsizetype at)
 
 constexpr int kEscapeLength = 7;  // _xHHHH_
 
+// Most lines: short enough for one cell, with nothing to escape. They skip
+// the cutting and escaping, which cost a good part of writing a workbook.
+bool IsPlainCell(const QString& line)
+{
+    if (line.size() > kCellCharacters)
+        return false;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        if (IsSurrogatePairAt(line, i))
+            ++i;
+        else if (NeedsEscapeAt(line, i))
+            return false;
+    }
+    return true;
+}
+
 void AppendEscape(QString& cell, char16_t c)
 {
     cell += QStringLiteral("_x") + QString::number(c, 16).rightJustified(4, QLatin1Char('0')).toUpper() +
@@ -184,23 +199,27 @@ void WorkbookWriter::AddRow(const QString& line)
     if (row_ == kSheetRows && !AddSheet())
         throw HxError(texts_.collectWorkbookUnwritable.arg(path_, texts_.excelCannotStart));
     lxw_worksheet* sheet = sheets_.back();
-    const QStringList pieces = CellPieces(line);
-    if (pieces.size() > kSheetColumns)
-        throw HxError(texts_.collectLineTooLongForCell.arg(written_ + 1).arg(line.size()));
-    for (int column = 0; column < pieces.size(); ++column)
-        WriteCell(sheet, column, pieces[column], line);
-    if (pieces.size() > 1)
-        splitRows_.push_back(written_ + 1);
+    if (IsPlainCell(line)) {
+        WriteCell(sheet, 0, line.toUtf8(), line);
+    } else {
+        const QStringList pieces = CellPieces(line);
+        if (pieces.size() > kSheetColumns)
+            throw HxError(texts_.collectLineTooLongForCell.arg(written_ + 1).arg(line.size()));
+        for (int column = 0; column < pieces.size(); ++column)
+            WriteCell(sheet, column, EscapedForCell(pieces[column]).toUtf8(), line);
+        if (pieces.size() > 1)
+            splitRows_.push_back(written_ + 1);
+    }
     CheckRowFile(sheet);
     ++row_;
     ++written_;
 }
 
-void WorkbookWriter::WriteCell(lxw_worksheet* sheet, int column, const QString& piece, const QString& line)
+void WorkbookWriter::WriteCell(lxw_worksheet* sheet, int column, const QByteArray& cellUtf8, const QString& line)
 {
     errno = 0;
-    const lxw_error result = worksheet_write_string(sheet, row_, lxw_col_t(column),
-                                                    EscapedForCell(piece).toUtf8().constData(), textFormat_);
+    const lxw_error result =
+        worksheet_write_string(sheet, row_, lxw_col_t(column), cellUtf8.constData(), textFormat_);
     if (result == LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED)
         throw HxError(texts_.collectLineTooLongForCell.arg(written_ + 1).arg(line.size()));
     // The library skips a cell it cannot place and still closes the file

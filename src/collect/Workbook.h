@@ -64,7 +64,8 @@ public:
 private:
     bool AddSheet();
     void Discard();
-    void WriteCell(lxw_worksheet* sheet, int column, const QString& piece, const QString& line);
+    // `cellUtf8`: the cell's text, escaped, as the library takes it.
+    void WriteCell(lxw_worksheet* sheet, int column, const QByteArray& cellUtf8, const QString& line);
     void CheckRowFile(lxw_worksheet* sheet);
     void VerifyWrittenSheets(const std::vector<qint64>& rowBytes);
 
