@@ -82,8 +82,10 @@ std::function<QStringList()> PortEntriesReadEarly()
 
 int RunWindow(int& argc, char** argv, const ProgramProfile& profile)
 {
-    std::function<QStringList()> portEntries = PortEntriesReadEarly();
     QApplication app(argc, argv);
+    // Started once the application has set the process's locale, which the
+    // reading's libraries may consult.
+    std::function<QStringList()> portEntries = PortEntriesReadEarly();
     app.setDesktopFileName(ProgramName(argv));
     InstallFontSubstitutions();
     // Qt's own buttons and file dialogs in the program's language.
