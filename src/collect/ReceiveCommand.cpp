@@ -711,7 +711,11 @@ int KeepUnsaved(const ReceiveSaveTarget& target, const Receiver& receiver, Recei
         if (journal && journal->CatchUp()) {
             outcome = keptInJournal();
         } else {
-            io.err << io.texts.receiveUnsavedGivenUp.arg(total - (journal ? journal->LineCount() : 0)) << Qt::endl;
+            // Printed lines are a last copy the operator can take; when the
+            // output was closed there is none.
+            const QString& givenUp =
+                receiver.PrintingStopped() ? io.texts.receiveUnsavedLost : io.texts.receiveUnsavedGivenUp;
+            io.err << givenUp.arg(total - (journal ? journal->LineCount() : 0)) << Qt::endl;
             outcome = kExitFailed;
         }
         hold.quit();

@@ -198,6 +198,7 @@ struct Texts {
     QString receiveKeptInJournal;        // %1 the journal that keeps the records of a failed save
     QString receiveHeldInMemory;         // %1 lines in the journal, %2 the journal, %3 lines only in memory
     QString receiveUnsavedGivenUp;       // %1 lines that exist nowhere else, given up by a stop
+    QString receiveUnsavedLost;          // the same, when the output had been closed before they were printed
     QString receivePageLinesOnlyHere;    // after a failed save: %1 lines in the journal, %2 the journal, %3 lines only in the window
     QString receiveCloseLosesLines;      // asked at the window's close: %1 lines only in the window
     QString receivePageNoJournal;        // after a failed save without a journal: %1 lines only in the window

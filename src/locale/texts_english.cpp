@@ -305,6 +305,9 @@ Texts MakeEnglishTexts()
     t.receiveUnsavedGivenUp = QStringLiteral(
         "The last %1 received lines were not saved and are not in the receive journal: they are the last %1 lines "
         "printed above.");
+    t.receiveUnsavedLost = QStringLiteral(
+        "The last %1 received lines were not saved and are not in the receive journal, and the output was closed "
+        "before all of them were printed: those not printed are lost. Send the upload again from the scanner.");
     t.receivePageLinesOnlyHere = QStringLiteral(
         "%1 received lines are in the receive journal %2; the last %3, received after it could not be written, "
         "are only in this window: save them before you close it.");

@@ -312,6 +312,9 @@ Texts MakeKoreanTexts()
         "누르면 포기합니다.");
     t.receiveUnsavedGivenUp = QString::fromUtf8(
         "받은 줄 중 마지막 %1개는 저장되지 않았고 수신 저널에도 없습니다. 위에 출력된 마지막 %1줄입니다.");
+    t.receiveUnsavedLost = QString::fromUtf8(
+        "받은 줄 중 마지막 %1개는 저장되지 않았고 수신 저널에도 없으며, 모두 출력되기 전에 출력이 닫혔습니다. "
+        "출력되지 않은 줄은 잃었습니다. 스캐너에서 다시 전송하십시오.");
     t.receivePageLinesOnlyHere = QString::fromUtf8(
         "받은 줄 중 %1줄은 수신 기록 파일 %2에 있습니다. 그 파일에 쓸 수 없게 된 뒤 받은 마지막 %3줄은 이 창에만 "
         "있으니, 창을 닫기 전에 저장하세요.");
