@@ -40,8 +40,8 @@ struct PendingRecord {
 char RecordTerminator(int itemIndex);
 
 // The byte arrays of the records of one event, kept for the next: a fast
-// upload brings some 340 records an event, and reusing their room spares an
-// allocation and a free for each record.
+// upload brings hundreds of records an event, and reusing their room spares
+// an allocation and a free for each record.
 class RecordPool {
 public:
     // Takes the bytes of each item and empties `items`.
