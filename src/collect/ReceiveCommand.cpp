@@ -762,13 +762,19 @@ int RunReceiveCommand(const QStringList& args, CommandIo& io)
         return kExitFailed;
     std::unique_ptr<ReceiveJournal> journal = OpenJournal(target, io);
     ComPort port(kReceivePassSize, io.texts);
+    // A Bluetooth scanner's connect may take up to 10 s: a stop ends it at once.
+    const int stopsBeforeOpen = run.stopsRaised;
+    const QMetaObject::Connection stopConnect =
+        QObject::connect(&stopSignals, &StopSignals::Raised, &stopSignals, [&port] { port.Close(); });
     try {
         port.SetSettings(ApplyPortSettings(options->line));
         port.Open();
     } catch (const HxError& openError) {
-        io.err << PortFailedMessage(io.texts, openError.text()) << Qt::endl;
+        io.err << (run.stopsRaised > stopsBeforeOpen ? io.texts.connectStopped : PortFailedMessage(io.texts, openError.text()))
+               << Qt::endl;
         return kExitFailed;
     }
+    QObject::disconnect(stopConnect);
     QEventLoop loop;
     Receiver receiver(*options, io, port, loop, journal.get(), decoder);
     QObject::connect(&port, &ComPort::RxChar, &loop, [&receiver](int count) { receiver.OnRxChar(count); });

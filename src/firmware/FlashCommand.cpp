@@ -127,15 +127,22 @@ public:
     int Run()
     {
         port_.SetSettings(ApplyPortSettings(options_.line));
+        // A Bluetooth scanner's connect may take up to 10 s: a stop ends it at once.
+        bool stopped = false;
+        const QMetaObject::Connection stopConnect = QObject::connect(&stopSignals_, &StopSignals::Raised, [this, &stopped] {
+            stopped = true;
+            port_.Close();
+        });
         try {
             port_.Open();
         } catch (const HxError& error) {
-            const QString message = PortFailedMessage(io_.texts, error.text());
+            const QString message = stopped ? io_.texts.connectStopped : PortFailedMessage(io_.texts, error.text());
             io_.err << message << '\n';
-            RecordHistory(FlashResult::Failed, message);
+            RecordHistory(stopped ? FlashResult::Stopped : FlashResult::Failed, message);
             io_.err.flush();
             return kExitFailed;
         }
+        QObject::disconnect(stopConnect);
         QObject::connect(&port_, &ComPort::RxChar, [this](int count) { OnReceived(count); });
         // Queued: the port may report the failure from inside a read or a write
         // that OnReceived is still unwinding.

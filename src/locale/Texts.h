@@ -146,6 +146,7 @@ struct Texts {
     QString flashSilence;         // %1 seconds without a byte from the loader
     QString flashSilenceCrc;      // %1 seconds in which the loader sent only 'C'
     QString flashStopped;         // the run was stopped by a signal (Ctrl+C)
+    QString connectStopped;       // receive, flash: a stop signal ended a scanner's connect
     // The flash history ("%1" etc. are filled in)
     QString flashHistoryCannotWrite;  // %1 file, %2 reason
 

@@ -196,6 +196,8 @@ Texts MakeEnglishTexts()
     t.flashSilenceCrc = QStringLiteral(
         "The scanner's loader asked only for XMODEM-CRC ('C') and sent no NAK for %1 seconds: this program sends "
         "checksum blocks only. Set the loader to the checksum form and start again");
+    t.connectStopped = QStringLiteral(
+        "Stopped while the connection to the scanner was being made: nothing was received or sent.");
     t.flashStopped = QStringLiteral("Download stopped before the end: the scanner's firmware is incomplete, "
                                     "start the download again");
     t.flashHistoryCannotWrite =

@@ -204,6 +204,7 @@ Texts MakeKoreanTexts()
     t.flashSilenceCrc = QString::fromUtf8(
         "스캐너 로더가 %1초 동안 XMODEM-CRC 방식('C')만 요청하고 NAK를 보내지 않았습니다. 이 프로그램은 체크섬 "
         "블록만 보냅니다. 로더를 체크섬 방식으로 설정한 뒤 다시 시작하세요");
+    t.connectStopped = QString::fromUtf8("스캐너와 연결하는 중에 중지했습니다. 아무것도 받거나 보내지 않았습니다.");
     t.flashStopped = QString::fromUtf8("다운로드가 끝나기 전에 중지되었습니다. 스캐너의 펌웨어가 완전하지 않으니 "
                                        "다운로드를 다시 시작하세요");
     t.flashHistoryCannotWrite = QString::fromUtf8(

@@ -11,6 +11,8 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTest>
+#include <csignal>
 #include <gtest/gtest.h>
 
 namespace {
@@ -114,6 +116,47 @@ TEST(BluetoothPrograms, FlashSendsTheImageToTheLoaderByteExact)
 }
 
 // The port-check text first, the reason under it, in the build's language.
+// A scanner that never answers the connect: Ctrl+C ends the run at once,
+// not when the 10 s connect time is out.
+TEST(BluetoothPrograms, AStopEndsAConnectUnderWay)
+{
+    FakeBluez bluez(BluezWith({Scanner(kScannerAddress, "HX7300 Scanner", {{"connect", "silent"}})}));
+    HX_REQUIRE_STAND_IN(bluez);
+    QTemporaryDir folder;
+    QFile image(folder.filePath("image.bin"));
+    ASSERT_TRUE(image.open(QIODevice::WriteOnly) && image.write(QByteArray(256, 'F')) == 256);
+    image.close();
+    struct Case {
+        const char* program;
+        const Texts* texts;
+        QStringList args;
+    };
+    const Case cases[] = {
+        {"hx7300setup_eng", &EnglishTexts(), {"receive", "--port", kScannerAddress, "--data-dir", folder.path()}},
+        {"hx7300setup", &KoreanTexts(), {"flash", image.fileName(), "--port", kScannerAddress}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.first().toStdString());
+        const qsizetype connectsBefore = bluez.Log().count("connect " + kScannerAddress);
+        QProcess process;
+        QProcessEnvironment environment = bluez.Environment();
+        environment.insert("XDG_DATA_HOME", folder.filePath("data"));
+        environment.insert("XDG_STATE_HOME", folder.filePath("state"));
+        process.setProcessEnvironment(environment);
+        process.start(ProgramPath(c.program), c.args);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return process.state() == QProcess::NotRunning || bluez.Log().count("connect " + kScannerAddress) > connectsBefore; }, kRunMs))
+            << bluez.Log().toStdString() << process.readAllStandardError().toStdString();
+        ASSERT_EQ(process.state(), QProcess::Running) << process.readAllStandardError().toStdString();
+        ::kill(pid_t(process.processId()), SIGINT);
+        ASSERT_TRUE(process.waitForFinished(kRunMs));
+        EXPECT_EQ(process.exitCode(), 1);
+        const QString err = QString::fromUtf8(process.readAllStandardError());
+        EXPECT_TRUE(err.contains(c.texts->connectStopped)) << err.toStdString();
+        EXPECT_FALSE(err.contains(c.texts->btConnectTimedOut.arg(kScannerEntry, "10"))) << err.toStdString();
+    }
+}
+
 TEST(BluetoothPrograms, AFailedConnectIsToldInTheBuildsLanguage)
 {
     FakeBluez bluez(BluezWith({Scanner()}, {{"powered", false}}));
