@@ -770,8 +770,8 @@ int RunReceiveCommand(const QStringList& args, CommandIo& io)
         port.SetSettings(ApplyPortSettings(options->line));
         port.Open();
     } catch (const HxError& openError) {
-        io.err << (run.stopsRaised > stopsBeforeOpen ? io.texts.connectStopped : PortFailedMessage(io.texts, openError.text()))
-               << Qt::endl;
+        const bool stopped = run.stopsRaised > stopsBeforeOpen;
+        io.err << (stopped ? io.texts.connectStopped : PortFailedMessage(io.texts, openError.text())) << Qt::endl;
         return kExitFailed;
     }
     QObject::disconnect(stopConnect);

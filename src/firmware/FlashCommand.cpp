@@ -129,10 +129,11 @@ public:
         port_.SetSettings(ApplyPortSettings(options_.line));
         // A Bluetooth scanner's connect may take up to 10 s: a stop ends it at once.
         bool stopped = false;
-        const QMetaObject::Connection stopConnect = QObject::connect(&stopSignals_, &StopSignals::Raised, [this, &stopped] {
-            stopped = true;
-            port_.Close();
-        });
+        const QMetaObject::Connection stopConnect =
+            QObject::connect(&stopSignals_, &StopSignals::Raised, [this, &stopped] {
+                stopped = true;
+                port_.Close();
+            });
         try {
             port_.Open();
         } catch (const HxError& error) {

@@ -144,8 +144,8 @@ TEST(BluetoothPrograms, AStopEndsAConnectUnderWay)
         environment.insert("XDG_STATE_HOME", folder.filePath("state"));
         process.setProcessEnvironment(environment);
         process.start(ProgramPath(c.program), c.args);
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return process.state() == QProcess::NotRunning || bluez.Log().count("connect " + kScannerAddress) > connectsBefore; }, kRunMs))
+        const auto connecting = [&] { return bluez.Log().count("connect " + kScannerAddress) > connectsBefore; };
+        ASSERT_TRUE(QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning || connecting(); }, kRunMs))
             << bluez.Log().toStdString() << process.readAllStandardError().toStdString();
         ASSERT_EQ(process.state(), QProcess::Running) << process.readAllStandardError().toStdString();
         ::kill(pid_t(process.processId()), SIGINT);
