@@ -770,6 +770,7 @@ int RunReceiveCommand(const QStringList& args, CommandIo& io)
         port.SetSettings(ApplyPortSettings(options->line));
         port.Open();
     } catch (const HxError& openError) {
+        QObject::disconnect(stopConnect);
         const bool stopped = run.stopsRaised > stopsBeforeOpen;
         io.err << (stopped ? io.texts.connectStopped : PortFailedMessage(io.texts, openError.text())) << Qt::endl;
         return kExitFailed;

@@ -137,6 +137,7 @@ public:
         try {
             port_.Open();
         } catch (const HxError& error) {
+            QObject::disconnect(stopConnect);
             const QString message = stopped ? io_.texts.connectStopped : PortFailedMessage(io_.texts, error.text());
             io_.err << message << '\n';
             RecordHistory(stopped ? FlashResult::Stopped : FlashResult::Failed, message);
