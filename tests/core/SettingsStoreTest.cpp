@@ -3,7 +3,7 @@
 #include "ErrorOf.h"
 #include "FileBytes.h"
 #include "FileSizeLimit.h"
-#include "SpecialFiles.h"
+#include "NonRegularFiles.h"
 #include "Texts.h"
 
 #include <QDir>

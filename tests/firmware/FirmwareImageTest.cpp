@@ -2,7 +2,7 @@
 #include "FileBytes.h"
 #include "FirmwareImage.h"
 #include "FirmwareTestSupport.h"
-#include "SpecialFiles.h"
+#include "NonRegularFiles.h"
 
 #include <gtest/gtest.h>
 

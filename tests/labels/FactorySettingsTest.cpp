@@ -2,7 +2,7 @@
 #include "OtherUser.h"
 #include "FactorySettings.h"
 #include "PasswordHash.h"
-#include "SpecialFiles.h"
+#include "NonRegularFiles.h"
 #include "Texts.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "FileBytes.h"
-#include "SpecialFiles.h"
+#include "NonRegularFiles.h"
 
 #include <QByteArray>
 #include <QDir>
