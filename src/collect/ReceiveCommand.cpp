@@ -762,20 +762,16 @@ int RunReceiveCommand(const QStringList& args, CommandIo& io)
         return kExitFailed;
     std::unique_ptr<ReceiveJournal> journal = OpenJournal(target, io);
     ComPort port(kReceivePassSize, io.texts);
-    // A Bluetooth scanner's connect may take up to 10 s: a stop ends it at once.
-    const int stopsBeforeOpen = run.stopsRaised;
-    const QMetaObject::Connection stopConnect =
-        QObject::connect(&stopSignals, &StopSignals::Raised, &stopSignals, [&port] { port.Close(); });
     try {
         port.SetSettings(ApplyPortSettings(options->line));
-        port.Open();
+        if (!OpenUnlessStopped(port, stopSignals)) {
+            io.err << io.texts.connectStopped << Qt::endl;
+            return kExitFailed;
+        }
     } catch (const HxError& openError) {
-        QObject::disconnect(stopConnect);
-        const bool stopped = run.stopsRaised > stopsBeforeOpen;
-        io.err << (stopped ? io.texts.connectStopped : PortFailedMessage(io.texts, openError.text())) << Qt::endl;
+        io.err << PortFailedMessage(io.texts, openError.text()) << Qt::endl;
         return kExitFailed;
     }
-    QObject::disconnect(stopConnect);
     QEventLoop loop;
     Receiver receiver(*options, io, port, loop, journal.get(), decoder);
     QObject::connect(&port, &ComPort::RxChar, &loop, [&receiver](int count) { receiver.OnRxChar(count); });

@@ -127,24 +127,12 @@ public:
     int Run()
     {
         port_.SetSettings(ApplyPortSettings(options_.line));
-        // A Bluetooth scanner's connect may take up to 10 s: a stop ends it at once.
-        bool stopped = false;
-        const QMetaObject::Connection stopConnect =
-            QObject::connect(&stopSignals_, &StopSignals::Raised, [this, &stopped] {
-                stopped = true;
-                port_.Close();
-            });
         try {
-            port_.Open();
+            if (!OpenUnlessStopped(port_, stopSignals_))
+                return EndBeforeOpen(FlashResult::Stopped, io_.texts.connectStopped);
         } catch (const HxError& error) {
-            QObject::disconnect(stopConnect);
-            const QString message = stopped ? io_.texts.connectStopped : PortFailedMessage(io_.texts, error.text());
-            io_.err << message << '\n';
-            RecordHistory(stopped ? FlashResult::Stopped : FlashResult::Failed, message);
-            io_.err.flush();
-            return kExitFailed;
+            return EndBeforeOpen(FlashResult::Failed, PortFailedMessage(io_.texts, error.text()));
         }
-        QObject::disconnect(stopConnect);
         QObject::connect(&port_, &ComPort::RxChar, [this](int count) { OnReceived(count); });
         // Queued: the port may report the failure from inside a read or a write
         // that OnReceived is still unwinding.
@@ -166,6 +154,14 @@ public:
     }
 
 private:
+    int EndBeforeOpen(FlashResult result, const QString& message)
+    {
+        io_.err << message << '\n';
+        RecordHistory(result, message);
+        io_.err.flush();
+        return kExitFailed;
+    }
+
     void OnReceived(int count)
     {
         if (finished_)

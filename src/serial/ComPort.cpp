@@ -4,6 +4,7 @@
 #include "BluetoothPorts.h"
 #include "HxError.h"
 #include "PortDrain.h"
+#include "StopSignals.h"
 
 #include <QDeadlineTimer>
 #include <QMetaObject>
@@ -330,4 +331,23 @@ void ComPort::OnErrorOccurred(QSerialPort::SerialPortError error)
         return;
     deviceErrorReported_ = true;
     emit DeviceError(Describe(FailureWhileOpen(systemError)));
+}
+
+bool OpenUnlessStopped(ComPort& port, StopSignals& stops)
+{
+    bool stopped = false;
+    const QMetaObject::Connection stopConnect = QObject::connect(&stops, &StopSignals::Raised, &port, [&] {
+        stopped = true;
+        port.Close();
+    });
+    try {
+        port.Open();
+    } catch (const HxError&) {
+        QObject::disconnect(stopConnect);
+        if (stopped)
+            return false;
+        throw;
+    }
+    QObject::disconnect(stopConnect);
+    return true;
 }

@@ -10,6 +10,7 @@
 #include <memory>
 
 class BluetoothLink;
+class StopSignals;
 
 // A Write whose bytes reached the system but whose wait for them to leave the
 // port failed (the line hung up meanwhile): unlike any other failed Write, the
@@ -86,3 +87,8 @@ private:
     bool notificationPending_ = false;
     bool deviceErrorReported_ = false;
 };
+
+// Open for a command: a stop signal during a Bluetooth scanner's connect (up
+// to kBluetoothConnectMs) ends the connect at once. False when a stop ended
+// it; Open's other failures are thrown as ever.
+bool OpenUnlessStopped(ComPort& port, StopSignals& stops);
