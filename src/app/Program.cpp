@@ -8,7 +8,6 @@
 #include "HxError.h"
 #include "LabelPrinter.h"
 #include "Paths.h"
-#include "BluetoothPorts.h"
 #include "PortMap.h"
 #include "PortsCommand.h"
 #include "QtServices.h"
@@ -76,7 +75,7 @@ std::function<QStringList()> PortEntriesReadEarly()
         if (firstTaken)
             return SystemPortEntries();
         firstTaken = true;
-        return PortListEntries(firstMap.get()) + BluetoothPortEntries();
+        return SystemPortEntries(firstMap.get());
     };
 }
 

@@ -76,4 +76,6 @@ QStringList PortListEntries(const QList<PortMapEntry>& map)
     return entries;
 }
 
-QStringList SystemPortEntries() { return PortListEntries(ReadPortMap()) + BluetoothPortEntries(); }
+QStringList SystemPortEntries() { return SystemPortEntries(ReadPortMap()); }
+
+QStringList SystemPortEntries(const QList<PortMapEntry>& map) { return PortListEntries(map) + BluetoothPortEntries(); }

@@ -21,8 +21,10 @@ QList<PortMapEntry> ReadPortMap();
 
 // "port name : device name" for each entry, in list order.
 QStringList PortListEntries(const QList<PortMapEntry>& map);
-// The entries of ReadPortMap, then those of the paired Bluetooth scanners.
+// The entries of ReadPortMap (or of a map read earlier), then those of the
+// paired Bluetooth scanners.
 QStringList SystemPortEntries();
+QStringList SystemPortEntries(const QList<PortMapEntry>& map);
 
 // The parts ReadPortMap is made of.
 //

@@ -47,6 +47,12 @@ QByteArray FileBytes(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+bool WriteFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
 // The file whose path a receive run told last, on standard error.
 QByteArray SavedFile(const ProgramRun& run)
 {
@@ -101,11 +107,10 @@ TEST(BluetoothPrograms, FlashSendsTheImageToTheLoaderByteExact)
     QByteArray image(3000, '\0');
     for (int i = 0; i < image.size(); ++i)
         image[i] = char((i * 37 + i / 128) & 0xFF);
-    QFile file(folder.filePath("fw.bin"));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(image) == image.size());
-    file.close();
+    const QString imagePath = folder.filePath("fw.bin");
+    ASSERT_TRUE(WriteFile(imagePath, image));
 
-    const ProgramRun run = RunProgram(bluez, {"flash", file.fileName(), "--port", kScannerEntry, "--baud", "2400",
+    const ProgramRun run = RunProgram(bluez, {"flash", imagePath, "--port", kScannerEntry, "--baud", "2400",
                                        "--data-dir", folder.filePath("data")});
     EXPECT_EQ(run.status, 0) << run.err.toStdString();
     EXPECT_TRUE(run.err.endsWith("firmware transmit complete\n")) << run.err.toStdString();
@@ -123,9 +128,8 @@ TEST(BluetoothPrograms, AStopEndsAConnectUnderWay)
     FakeBluez bluez(BluezWith({Scanner(kScannerAddress, "HX7300 Scanner", {{"connect", "silent"}})}));
     HX_REQUIRE_STAND_IN(bluez);
     QTemporaryDir folder;
-    QFile image(folder.filePath("image.bin"));
-    ASSERT_TRUE(image.open(QIODevice::WriteOnly) && image.write(QByteArray(256, 'F')) == 256);
-    image.close();
+    const QString imagePath = folder.filePath("image.bin");
+    ASSERT_TRUE(WriteFile(imagePath, QByteArray(256, 'F')));
     struct Case {
         const char* program;
         const Texts* texts;
@@ -133,7 +137,7 @@ TEST(BluetoothPrograms, AStopEndsAConnectUnderWay)
     };
     const Case cases[] = {
         {"hx7300setup_eng", &EnglishTexts(), {"receive", "--port", kScannerAddress, "--data-dir", folder.path()}},
-        {"hx7300setup", &KoreanTexts(), {"flash", image.fileName(), "--port", kScannerAddress}},
+        {"hx7300setup", &KoreanTexts(), {"flash", imagePath, "--port", kScannerAddress}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.first().toStdString());
