@@ -2,7 +2,9 @@
 // reported by both programs' `receive`; then the pieces behind the texts.
 
 #include "ComPort.h"
+#include "OtherUser.h"
 #include "PortError.h"
+#include "ProgramPath.h"
 #include "PtyPair.h"
 #include "ReceiveRun.h"
 #include "TestPorts.h"
@@ -137,6 +139,11 @@ TEST_P(PortFailureReport, FirstLineIsThePortCheckThenTheReasonAndRemedy)
                     GTEST_SKIP() << "SKIPPED LOUDLY: this system has no dialout group";
                 ASSERT_EQ(::chown(QFile::encodeName(pts).constData(), uid_t(-1), dialout->gr_gid), 0);
             }
+            // A build below a folder closed to others (a clone in a private
+            // temporary folder) cannot be started as nobody at all.
+            if (!AsOtherUser([&] { return ::access(QFile::encodeName(ProgramPath(program)).constData(), X_OK) == 0; }))
+                GTEST_SKIP() << "SKIPPED LOUDLY: nobody cannot reach the built program; build in a folder others "
+                                "may pass through to cover it";
             ASSERT_TRUE(QFile::setPermissions(pts, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
             run.emplace(*pair_, options, InFolder(data_.path(), true), program);
             break;
