@@ -98,6 +98,23 @@ QByteArrayView SavedLine(bool isSeparator, QByteArrayView record, QByteArrayView
     return isSeparator ? separator : record;
 }
 
+// Eight bytes at a time: an event holds a few hundred kilobytes at most.
+bool IsAscii(QByteArrayView bytes)
+{
+    constexpr quint64 kHighBits = 0x8080808080808080ULL;
+    const char* at = bytes.data();
+    const char* const end = at + bytes.size();
+    quint64 seen = 0;
+    for (; end - at >= 8; at += 8) {
+        quint64 word;
+        std::memcpy(&word, at, sizeof word);
+        seen |= word;
+    }
+    for (; at != end; ++at)
+        seen |= quint64(static_cast<unsigned char>(*at));
+    return (seen & kHighBits) == 0;
+}
+
 bool IsTerminal(const QTextStream& stream)
 {
     const auto* file = qobject_cast<QFileDevice*>(stream.device());
@@ -205,13 +222,12 @@ private:
 
     void Frame(int count)
     {
-        recordPool_.Recycle(items_);
+        items_.clear();
         bool endedByEot = false;
         try {
             framing_ = true;
             endedByEot = FrameReceiveEvent(pending_, RecordTerminator(options_.endItem), count,
-                                           [this](qint64 maxCount) { return port_.Read(maxCount); }, items_,
-                                           &recordPool_);
+                                           [this](qint64 maxCount) { return port_.Read(maxCount); }, items_);
             framing_ = false;
         } catch (const HxError& error) {
             Journal(items_);
@@ -228,7 +244,7 @@ private:
 
     // A failed write is reported by the journal itself; the lines are still
     // printed and kept for the save.
-    void Journal(const std::vector<FramedItem>& items)
+    void Journal(const FramedBatch& items)
     {
         if (journal_)
             journal_->Append(items);
@@ -239,24 +255,23 @@ private:
     // calls into QByteArray a record, took most of the receiving time. What
     // is printed is the records' text: the bytes themselves for UTF-8, as
     // they usually are.
-    void Take(const std::vector<FramedItem>& items)
+    void Take(const FramedBatch& items)
     {
         if (items.empty())
             return;
-        qsizetype room = 0;
-        for (const FramedItem& item : items) {
-            if (!item.cut)
-                room += (item.separator ? separator_.size() : item.record.size()) + 2;
-        }
+        // At most: cut records take no room and a record no more than its bytes.
+        const qsizetype room = items.Bytes().size() + items.size() * (separator_.size() + 2);
         const qsizetype keptBefore = lines_.size();
         lines_.resize(keptBefore + room);  // grows by doubling
         // Read as text, a byte becomes at most 3 bytes of UTF-8 (a Hangul
         // syllable from 2 bytes of CP949, U+FFFD from one).
         printed_.resize(3 * room);  // keeps its room from event to event
+        // One look at the whole event instead of a check of each record.
+        const bool allReadAsTheyAre = IsAscii(items.Bytes()) && decoder_.ReadsAsItIs({});
         char* kept = lines_.data() + keptBefore;
         char* shown = printed_.data();
         QByteArray escaped;
-        for (const FramedItem& item : items) {
+        for (const FramedBatch::View item : items) {
             if (item.cut) {
                 SetAside(item);
                 continue;
@@ -270,7 +285,7 @@ private:
             *kept++ = '\r';
             *kept++ = '\n';
             char* const shownLine = shown;
-            if (item.separator || decoder_.ReadsAsItIs(item.record))
+            if (allReadAsTheyAre || item.separator || decoder_.ReadsAsItIs(item.record))
                 shown = CopyTo(shown, line);
             else
                 shown = CopyTo(shown, decoder_.Decode(item.record).toUtf8());
@@ -286,9 +301,9 @@ private:
 
     // A piece of a record that went past the cap; the operator learns of the
     // record at its first piece.
-    void SetAside(const FramedItem& cut)
+    void SetAside(const FramedBatch::View& cut)
     {
-        cuts_.push_back(cut.record);
+        cuts_.push_back(cut.record.toByteArray());
         if (!cut.startsOverLong)
             return;
         cutOverLong_ = true;
@@ -343,8 +358,7 @@ private:
     const bool errorTerminal_ = IsTerminal(io_.err);
     const QByteArray separator_ = io_.texts.uploadSeparator.toUtf8();
     PendingRecord pending_;
-    std::vector<FramedItem> items_;  // those of the current receive event
-    RecordPool recordPool_;
+    FramedBatch items_;  // those of the current receive event
     QByteArray lines_;
     qint64 lineCount_ = 0;
     const QString dataFolder_ = SaveTargetOf(options_).dataFolder;
