@@ -21,10 +21,18 @@ bool ReceiveEventFramer::Feed(QByteArrayView bytes)
     const char* const end = next + bytes.size();
     const char terminator = terminator_;
     while (next != end) {
-        // An inline search: a call to memchr costs more than the search in a record of a few bytes.
+        // An inline search: a call to memchr costs more than the search in a
+        // record of a few bytes. It notes a CR on the way, so that a record
+        // without one (nearly all) is copied without a second look.
         const char* framing = next;
-        while (framing != end && *framing != terminator && *framing != UploadBytes::kEot)
-            ++framing;
+        bool holdsCr = false;
+        for (; framing != end; ++framing) {
+            if (static_cast<unsigned char>(*framing) > static_cast<unsigned char>(UploadBytes::kCr))
+                continue;
+            if (*framing == terminator || *framing == UploadBytes::kEot)
+                break;
+            holdsCr |= *framing == UploadBytes::kCr;
+        }
         const QByteArrayView recordBytes = CutPastCap(QByteArrayView(next, framing - next));
         if (framing == end) {
             chunk_.append(recordBytes);
@@ -44,7 +52,7 @@ bool ReceiveEventFramer::Feed(QByteArrayView bytes)
             endedByEot_ = true;
             return false;
         }
-        CompleteRecord(recordBytes);
+        CompleteRecord(recordBytes, holdsCr);
         next = framing + 1;
     }
     return true;
@@ -75,7 +83,7 @@ void ReceiveEventFramer::CutHeld(QByteArrayView lastBytes)
 // the terminator choice changed while a record was pending: the record then
 // ends there and the rest of the pending bytes is dropped. The end of an
 // over-long record is its last cut piece.
-void ReceiveEventFramer::CompleteRecord(QByteArrayView lastBytes)
+void ReceiveEventFramer::CompleteRecord(QByteArrayView lastBytes, bool lastBytesHoldCr)
 {
     if (pending_.overLong) {
         CutHeld(lastBytes);
@@ -87,11 +95,14 @@ void ReceiveEventFramer::CompleteRecord(QByteArrayView lastBytes)
     const qsizetype cut = pending.isEmpty() ? -1 : pending.indexOf(terminator_);
     if (cut >= 0)
         items_.AddRecord(QByteArrayView(pending).first(cut));
+    else if (pending.isEmpty() && chunk_.isEmpty() && !lastBytesHoldCr)
+        items_.AddRecordWithoutCr(lastBytes);
     else
         items_.AddRecord(pending, chunk_, lastBytes);
     if (!pending.isEmpty())
         pending.clear();
-    chunk_.resize(0);  // keeps its room for the next record
+    if (!chunk_.isEmpty())
+        chunk_.resize(0);  // keeps its room for the next record
 }
 
 void ReceiveEventFramer::Finish()

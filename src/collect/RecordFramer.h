@@ -16,6 +16,8 @@ constexpr char kLineFeed = 0x0A;  // the "CR" choice ends records here, so CR LF
 constexpr char kEtx = 0x03;
 constexpr char kEot = 0x04;  // the end of an upload
 constexpr char kCr = 0x0D;   // removed from every record
+// The framer's search takes every byte above CR for a record's own.
+static_assert(kLineFeed < kCr && kEtx < kCr && kEot < kCr);
 }  // namespace UploadBytes
 
 // The receive buffer, as large as the port's input queue, so that one pass
@@ -58,7 +60,8 @@ public:
     bool EndedByEot() const { return endedByEot_; }
 
 private:
-    void CompleteRecord(QByteArrayView lastBytes);  // the record's bytes just before its terminator
+    // `lastBytes` are the record's bytes just before its terminator.
+    void CompleteRecord(QByteArrayView lastBytes, bool lastBytesHoldCr);
     // Cuts off every full kRecordCap of held bytes that `bytes` would make;
     // returns the bytes left over, which fit.
     QByteArrayView CutPastCap(QByteArrayView bytes)

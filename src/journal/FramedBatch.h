@@ -6,6 +6,7 @@
 #include <QByteArrayView>
 #include <QtGlobal>
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <vector>
 
@@ -52,6 +53,14 @@ public:
 
     // A record of `parts` joined, every CR byte removed.
     void AddRecord(QByteArrayView first, QByteArrayView second = {}, QByteArrayView third = {});
+    // A record whose bytes hold no CR: most records, which come whole.
+    void AddRecordWithoutCr(QByteArrayView bytes)
+    {
+        const qsizetype offset = used_;
+        if (!bytes.isEmpty())
+            std::memcpy(Room(bytes.size()), bytes.data(), size_t(bytes.size()));
+        entries_.push_back(Entry{offset, bytes.size(), 0, 0});
+    }
     // A cut record of `parts` joined, every CR byte removed.
     void AddCut(bool startsOverLong, QByteArrayView first, QByteArrayView second = {}, QByteArrayView third = {});
     void AddSeparator(qsizetype unfinishedBytes = 0, bool unfinishedHasBareCr = false);

@@ -87,14 +87,15 @@ qsizetype LinesRoom(const FramedBatch& items)
     return items.size() * (1 + kMaxLengthDigits + 1 + 1) + items.Bytes().size();
 }
 
-char* WriteLine(char* out, const FramedBatch::View& item)
+// `mayHoldLineFeed` false: no record of the batch holds one, as none does
+// when records end at a line feed.
+char* WriteLine(char* out, const FramedBatch::View& item, bool mayHoldLineFeed)
 {
     if (item.separator) {
         *out++ = kSeparatorLine;
     } else {
         const QByteArrayView record = item.record;
-        // An inline search: a call to memchr costs more than the search in a record of a few bytes.
-        if (item.cut || std::find(record.begin(), record.end(), '\n') != record.end()) {
+        if (item.cut || (mayHoldLineFeed && record.contains('\n'))) {
             *out++ = item.cut ? kCutRecord : kSizedRecord;
             const QByteArray length = QByteArray::number(record.size());
             std::memcpy(out, length.constData(), static_cast<size_t>(length.size()));
@@ -374,9 +375,11 @@ void EncodeJournalLines(const FramedBatch& items, QByteArray& out)
 {
     if (items.empty())
         return;
-    AppendEntry(out, kLinesTag, LinesRoom(items), [&items](char* at) {
+    // One search of the whole batch instead of one a record.
+    const bool mayHoldLineFeed = items.Bytes().contains('\n');
+    AppendEntry(out, kLinesTag, LinesRoom(items), [&items, mayHoldLineFeed](char* at) {
         for (const FramedBatch::View item : items)
-            at = WriteLine(at, item);
+            at = WriteLine(at, item, mayHoldLineFeed);
         return at;
     });
 }
