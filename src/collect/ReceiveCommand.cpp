@@ -1,6 +1,8 @@
 #include "ReceiveCommand.h"
 
 #include "CommandLine.h"
+#include "BackgroundPortReader.h"
+#include "ByteCopy.h"
 #include "ComPort.h"
 #include "DailyFile.h"
 #include "FileError.h"
@@ -91,6 +93,11 @@ ReceiveOptions ParseReceiveOptions(const QStringList& args, const Texts& texts)
 
 namespace {
 
+// What the port's reading thread holds at most for the framing: some 80 ms of
+// the fastest line (a pseudo-terminal pair), and no more memory than that
+// when the framing falls behind.
+constexpr qint64 kHeldBytes = qint64(1) << 20;
+
 // A line as the day's file holds it, before its CR LF: the upload's
 // separator, or the record's bytes as they came.
 QByteArrayView SavedLine(bool isSeparator, QByteArrayView record, QByteArrayView separator)
@@ -134,7 +141,7 @@ ReceiveSaveTarget SaveTargetOf(const ReceiveOptions& options);
 // has every line it printed on the disk for the next run to save.
 class Receiver {
 public:
-    Receiver(const ReceiveOptions& options, CommandIo& io, ComPort& port, QEventLoop& loop, ReceiveJournal* journal,
+    Receiver(const ReceiveOptions& options, CommandIo& io, BackgroundPortReader& port, QEventLoop& loop, ReceiveJournal* journal,
              const RecordDecoder& decoder)
         : options_(options), io_(io), port_(port), loop_(loop), journal_(journal), decoder_(decoder)
     {
@@ -281,14 +288,14 @@ private:
                 unfinishedHasBareCr_ = item.unfinishedHasBareCr;
             }
             const QByteArrayView line = SavedLine(item.separator, item.record, separator_);
-            kept = CopyTo(kept, line);
+            kept = CopyBytes(kept, line);
             *kept++ = '\r';
             *kept++ = '\n';
             char* const shownLine = shown;
             if (allReadAsTheyAre || item.separator || decoder_.ReadsAsItIs(item.record))
-                shown = CopyTo(shown, line);
+                shown = CopyBytes(shown, line);
             else
-                shown = CopyTo(shown, decoder_.Decode(item.record).toUtf8());
+                shown = CopyBytes(shown, decoder_.Decode(item.record).toUtf8());
             if (terminal_)
                 escaped.append(EscapedForTerminal(QByteArrayView(shownLine, shown - shownLine))).append('\n');
             *shown++ = '\n';
@@ -312,13 +319,6 @@ private:
         io_.err << io_.texts.receiveRecordTooLong.arg(QString::number(kRecordCap),
                                                       errorTerminal_ ? EscapedTextForTerminal(start) : start, file)
                 << Qt::endl;
-    }
-
-    static char* CopyTo(char* at, QByteArrayView bytes)
-    {
-        if (!bytes.isEmpty())
-            std::memcpy(at, bytes.data(), static_cast<size_t>(bytes.size()));
-        return at + bytes.size();
     }
 
     // The records of one event complete together; one write shows them all.
@@ -347,7 +347,7 @@ private:
 
     const ReceiveOptions& options_;
     CommandIo& io_;
-    ComPort& port_;
+    BackgroundPortReader& port_;
     QEventLoop& loop_;
     ReceiveJournal* journal_;
     const RecordDecoder& decoder_;
@@ -787,12 +787,14 @@ int RunReceiveCommand(const QStringList& args, CommandIo& io)
         return kExitFailed;
     }
     QEventLoop loop;
-    Receiver receiver(*options, io, port, loop, journal.get(), decoder);
-    QObject::connect(&port, &ComPort::RxChar, &loop, [&receiver](int count) { receiver.OnRxChar(count); });
-    QObject::connect(&port, &ComPort::DeviceError, &loop, [&receiver](const QString& reason) { receiver.Fail(reason); });
+    BackgroundPortReader reader(port, kHeldBytes);
+    Receiver receiver(*options, io, reader, loop, journal.get(), decoder);
+    QObject::connect(&reader, &BackgroundPortReader::RxChar, &loop, [&receiver](int count) { receiver.OnRxChar(count); });
+    QObject::connect(&reader, &BackgroundPortReader::DeviceError, &loop,
+                     [&receiver](const QString& reason) { receiver.Fail(reason); });
     QObject::connect(&stopSignals, &StopSignals::Raised, &loop, [&receiver] { receiver.OnStop(); });
     loop.exec();
-    port.Close();
+    reader.Close();
 
     // An upload that ended inside a record is a failure scripts must see; the
     // usual cause is an --end that is not the scanner's record end.

@@ -1,18 +1,10 @@
 #include "FramedBatch.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace {
 
 constexpr char kCr = 0x0D;
-
-char* CopyTo(char* at, QByteArrayView bytes)
-{
-    if (!bytes.isEmpty())
-        std::memcpy(at, bytes.data(), static_cast<size_t>(bytes.size()));
-    return at + bytes.size();
-}
 
 }  // namespace
 
@@ -64,7 +56,7 @@ void FramedBatch::Add(const View& item)
     }
     const qsizetype offset = used_;
     const qsizetype size = item.record.size();
-    CopyTo(Room(size), item.record);  // as it is: an item's record holds no CR
+    CopyBytes(Room(size), item.record);  // as it is: an item's record holds no CR
     entries_.push_back(Entry{offset, size, item.unfinishedBytes,
                              std::uint8_t((item.cut ? kCut : 0) | (item.startsOverLong ? kStartsOverLong : 0))});
 }
@@ -119,7 +111,7 @@ void FramedBatch::AddBytes(std::uint8_t flags, QByteArrayView first, QByteArrayV
 {
     const qsizetype offset = used_;
     char* const start = Room(first.size() + second.size() + third.size());
-    char* end = CopyTo(CopyTo(CopyTo(start, first), second), third);
+    char* end = CopyBytes(CopyBytes(CopyBytes(start, first), second), third);
     // An inline search: a call to memchr costs more than the search in a record of a few bytes.
     if (std::find(start, end, kCr) != end)
         end = std::remove(start, end, kCr);

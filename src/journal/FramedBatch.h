@@ -1,12 +1,12 @@
 #pragma once
 
+#include "ByteCopy.h"
 #include "FramedItem.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QtGlobal>
 #include <cstdint>
-#include <cstring>
 #include <initializer_list>
 #include <vector>
 
@@ -57,8 +57,7 @@ public:
     void AddRecordWithoutCr(QByteArrayView bytes)
     {
         const qsizetype offset = used_;
-        if (!bytes.isEmpty())
-            std::memcpy(Room(bytes.size()), bytes.data(), size_t(bytes.size()));
+        CopyBytes(Room(bytes.size()), bytes);
         entries_.push_back(Entry{offset, bytes.size(), 0, 0});
     }
     // A cut record of `parts` joined, every CR byte removed.

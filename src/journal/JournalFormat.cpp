@@ -1,5 +1,7 @@
 #include "JournalFormat.h"
 
+#include "ByteCopy.h"
+
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QStringList>
@@ -102,9 +104,7 @@ char* WriteLine(char* out, const FramedBatch::View& item, bool mayHoldLineFeed)
             out += length.size();
         }
         *out++ = kPlainRecord;
-        if (!record.isEmpty())
-            std::memcpy(out, record.data(), static_cast<size_t>(record.size()));
-        out += record.size();
+        out = CopyBytes(out, record);
     }
     *out++ = '\n';
     return out;
