@@ -40,7 +40,7 @@ qint64 BackgroundPortReader::Waiting() const
     if (!threaded_)
         return port_.Waiting();
     const QMutexLocker lock(&mutex_);
-    return held_.size();
+    return Held();
 }
 
 QByteArray BackgroundPortReader::Read(qint64 maxCount)
@@ -48,15 +48,20 @@ QByteArray BackgroundPortReader::Read(qint64 maxCount)
     if (!threaded_)
         return port_.Read(maxCount);
     QMutexLocker lock(&mutex_);
-    const qsizetype count = std::clamp<qsizetype>(maxCount, 0, held_.size());
+    const qsizetype count = std::clamp<qsizetype>(maxCount, 0, Held());
     QByteArray bytes;
-    if (count == held_.size()) {
+    if (readFrom_ == 0 && count == held_.size()) {
         bytes = std::exchange(held_, QByteArray());
     } else {
-        bytes = held_.first(count);
-        held_.remove(0, count);
+        // Read in passes: the bytes after these stay where they are.
+        bytes = QByteArray(held_.constData() + readFrom_, count);
+        readFrom_ += count;
+        if (readFrom_ == held_.size()) {
+            held_.resize(0);
+            readFrom_ = 0;
+        }
     }
-    if (portFull_ && held_.size() < holdLimit_) {
+    if (portFull_ && Held() < holdLimit_) {
         portFull_ = false;
         // The port signals only bytes that are new: what it kept is asked for.
         QMetaObject::invokeMethod(&port_, [this] { TakeFromPort(); }, Qt::QueuedConnection);
@@ -89,11 +94,11 @@ void BackgroundPortReader::Close()
 void BackgroundPortReader::TakeFromPort()
 {
     QMutexLocker lock(&mutex_);
-    if (held_.size() >= holdLimit_) {
+    if (Held() >= holdLimit_) {
         portFull_ = true;
         return;
     }
-    const qint64 room = holdLimit_ - held_.size();
+    const qint64 room = holdLimit_ - Held();
     lock.unlock();
     QByteArray bytes;
     try {
@@ -104,10 +109,14 @@ void BackgroundPortReader::TakeFromPort()
         return;
     }
     lock.relock();
+    if (readFrom_ > 0) {
+        held_.remove(0, readFrom_);
+        readFrom_ = 0;
+    }
     held_.append(bytes);
     if (port_.Waiting() > 0)
         portFull_ = true;  // more than the hold has room for
-    if (notifyPosted_ || held_.isEmpty())
+    if (notifyPosted_ || Held() == 0)
         return;
     notifyPosted_ = true;
     QMetaObject::invokeMethod(this, &BackgroundPortReader::NotifyHeld, Qt::QueuedConnection);
@@ -119,7 +128,7 @@ void BackgroundPortReader::NotifyHeld()
     {
         const QMutexLocker lock(&mutex_);
         notifyPosted_ = false;
-        count = held_.size();
+        count = Held();
     }
     if (count > 0 && open_)
         emit RxChar(int(std::min<qint64>(count, std::numeric_limits<int>::max())));

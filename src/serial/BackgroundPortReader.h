@@ -37,6 +37,7 @@ signals:
 private:
     void TakeFromPort();  // on the reading thread
     void NotifyHeld();
+    qint64 Held() const { return held_.size() - readFrom_; }  // with mutex_ held
 
     ComPort& port_;
     const qint64 holdLimit_;
@@ -46,6 +47,7 @@ private:
     bool open_ = true;
     mutable QMutex mutex_;
     QByteArray held_;           // guarded by mutex_
+    qsizetype readFrom_ = 0;    // guarded by mutex_: the bytes of held_ before it were read
     bool notifyPosted_ = false;  // guarded by mutex_
     bool portFull_ = false;      // guarded by mutex_: the hold was full, the port keeps bytes
 };
