@@ -44,8 +44,8 @@ void FramedBatch::AddCut(bool startsOverLong, QByteArrayView first, QByteArrayVi
 
 void FramedBatch::AddSeparator(qsizetype unfinishedBytes, bool unfinishedHasBareCr)
 {
-    entries_.push_back(
-        Entry{used_, 0, unfinishedBytes, std::uint8_t(kSeparator | (unfinishedHasBareCr ? kUnfinishedHasBareCr : 0))});
+    entries_.emplace_back(used_, 0, unfinishedBytes,
+                          std::uint8_t(kSeparator | (unfinishedHasBareCr ? kUnfinishedHasBareCr : 0)));
 }
 
 void FramedBatch::Add(const View& item)
@@ -57,8 +57,8 @@ void FramedBatch::Add(const View& item)
     const qsizetype offset = used_;
     const qsizetype size = item.record.size();
     CopyBytes(Room(size), item.record);  // as it is: an item's record holds no CR
-    entries_.push_back(Entry{offset, size, item.unfinishedBytes,
-                             std::uint8_t((item.cut ? kCut : 0) | (item.startsOverLong ? kStartsOverLong : 0))});
+    entries_.emplace_back(offset, size, item.unfinishedBytes,
+                          std::uint8_t((item.cut ? kCut : 0) | (item.startsOverLong ? kStartsOverLong : 0)));
 }
 
 void FramedBatch::Add(const FramedItem& item)
@@ -116,7 +116,7 @@ void FramedBatch::AddBytes(std::uint8_t flags, QByteArrayView first, QByteArrayV
     if (std::find(start, end, kCr) != end)
         end = std::remove(start, end, kCr);
     used_ = end - bytes_.constData();
-    entries_.push_back(Entry{offset, used_ - offset, 0, flags});
+    entries_.emplace_back(offset, used_ - offset, 0, flags);
 }
 
 void FramedBatch::Grow(qsizetype needed)

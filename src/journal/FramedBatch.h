@@ -58,7 +58,7 @@ public:
     {
         const qsizetype offset = used_;
         CopyBytes(Room(bytes.size()), bytes);
-        entries_.push_back(Entry{offset, bytes.size(), 0, 0});
+        entries_.emplace_back(offset, bytes.size(), 0, 0);
     }
     // A cut record of `parts` joined, every CR byte removed.
     void AddCut(bool startsOverLong, QByteArrayView first, QByteArrayView second = {}, QByteArrayView third = {});
@@ -102,6 +102,12 @@ private:
         kStartsOverLong = 8,
     };
     struct Entry {
+        // Made in place by emplace_back: an entry built aside and copied in
+        // cost more than the rest of adding a record.
+        Entry(qsizetype offset, qsizetype size, qsizetype unfinishedBytes, std::uint8_t flags)
+            : offset(offset), size(size), unfinishedBytes(unfinishedBytes), flags(flags)
+        {
+        }
         qsizetype offset;
         qsizetype size;
         qsizetype unfinishedBytes;
