@@ -215,9 +215,10 @@ public:
     bool PrintingStopped() const { return printingStopped_; }
     bool CutOverLong() const { return cutOverLong_; }
 
-private:
     static constexpr int kBatchBytes = 64 * 1024;
     static constexpr int kBatchMs = 2;
+
+private:
 
     void FrameWaiting()
     {
@@ -787,7 +788,7 @@ int RunReceiveCommand(const QStringList& args, CommandIo& io)
         return kExitFailed;
     }
     QEventLoop loop;
-    BackgroundPortReader reader(port, kHeldBytes);
+    BackgroundPortReader reader(port, kHeldBytes, Receiver::kBatchBytes);
     Receiver receiver(*options, io, reader, loop, journal.get(), decoder);
     QObject::connect(&reader, &BackgroundPortReader::RxChar, &loop, [&receiver](int count) { receiver.OnRxChar(count); });
     QObject::connect(&reader, &BackgroundPortReader::DeviceError, &loop,

@@ -8,8 +8,8 @@
 #include <limits>
 #include <utility>
 
-BackgroundPortReader::BackgroundPortReader(ComPort& port, qint64 holdLimit)
-    : port_(port), holdLimit_(holdLimit), threaded_(!port.IsBluetooth())
+BackgroundPortReader::BackgroundPortReader(ComPort& port, qint64 holdLimit, qint64 notifyEvery)
+    : port_(port), holdLimit_(holdLimit), notifyEvery_(notifyEvery), threaded_(!port.IsBluetooth())
 {
     if (!threaded_) {
         connect(&port_, &ComPort::RxChar, this, &BackgroundPortReader::RxChar);
@@ -61,6 +61,8 @@ QByteArray BackgroundPortReader::Read(qint64 maxCount)
             readFrom_ = 0;
         }
     }
+    if (Held() > 0 && !notifyPosted_)
+        PostNotification();
     if (portFull_ && Held() < holdLimit_) {
         portFull_ = false;
         // The port signals only bytes that are new: what it kept is asked for.
@@ -109,16 +111,23 @@ void BackgroundPortReader::TakeFromPort()
         return;
     }
     lock.relock();
+    const bool wasEmpty = Held() == 0;
     if (readFrom_ > 0) {
         held_.remove(0, readFrom_);
         readFrom_ = 0;
     }
     held_.append(bytes);
+    takenSinceNotice_ += bytes.size();
     if (port_.Waiting() > 0)
         portFull_ = true;  // more than the hold has room for
-    if (notifyPosted_ || Held() == 0)
-        return;
+    if (!notifyPosted_ && Held() > 0 && (wasEmpty || takenSinceNotice_ >= notifyEvery_))
+        PostNotification();
+}
+
+void BackgroundPortReader::PostNotification()
+{
     notifyPosted_ = true;
+    takenSinceNotice_ = 0;
     QMetaObject::invokeMethod(this, &BackgroundPortReader::NotifyHeld, Qt::QueuedConnection);
 }
 

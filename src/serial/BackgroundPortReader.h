@@ -15,13 +15,17 @@ class ComPort;
 // on the same thread, the line stood still each time, since a serial port or
 // a pseudo-terminal holds only a few kilobytes. A Bluetooth scanner's link
 // belongs to the program's D-Bus connection and is read where it is.
-// Its calls and signals are those of the port.
+// Its calls and signals are those of the port, but for how often RxChar
+// comes: when bytes arrive and none were held, when a read leaves bytes held,
+// and each time another `notifyEvery` bytes have arrived. A reader that takes
+// them in batches of that size or on a timer of its own needs no more, and the
+// thread that frames is not woken for every few kilobytes of a fast line.
 class BackgroundPortReader : public QObject {
     Q_OBJECT
 public:
     // `port` is open; the reader has it until Close. At most `holdLimit`
     // bytes are held: past it the port keeps the rest, and the line waits.
-    BackgroundPortReader(ComPort& port, qint64 holdLimit);
+    BackgroundPortReader(ComPort& port, qint64 holdLimit, qint64 notifyEvery);
     ~BackgroundPortReader() override;  // Close()
 
     bool IsOpen() const;
@@ -37,10 +41,12 @@ signals:
 private:
     void TakeFromPort();  // on the reading thread
     void NotifyHeld();
+    void PostNotification();  // with mutex_ held
     qint64 Held() const { return held_.size() - readFrom_; }  // with mutex_ held
 
     ComPort& port_;
     const qint64 holdLimit_;
+    const qint64 notifyEvery_;
     QThread thread_;
     QMetaObject::Connection taking_;
     bool threaded_ = false;
@@ -49,5 +55,6 @@ private:
     QByteArray held_;           // guarded by mutex_
     qsizetype readFrom_ = 0;    // guarded by mutex_: the bytes of held_ before it were read
     bool notifyPosted_ = false;  // guarded by mutex_
+    qint64 takenSinceNotice_ = 0;  // guarded by mutex_
     bool portFull_ = false;      // guarded by mutex_: the hold was full, the port keeps bytes
 };

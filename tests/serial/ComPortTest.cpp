@@ -309,7 +309,7 @@ TEST_F(ComPortTest, ABackgroundReaderHandsOverEveryByteInOrderWithinItsLimit)
     Peer peer(pair_->TestEnd());
     ASSERT_TRUE(peer.Opened());
     constexpr qint64 kLimit = 64;
-    BackgroundPortReader reader(port, kLimit);
+    BackgroundPortReader reader(port, kLimit, kLimit / 2);
     QSignalSpy errors(&reader, &BackgroundPortReader::DeviceError);
     qint64 mostHeld = 0;
     QObject::connect(&reader, &BackgroundPortReader::RxChar,
