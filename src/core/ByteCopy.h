@@ -4,29 +4,35 @@
 #include <cstdint>
 #include <cstring>
 
+namespace ByteCopyDetail {
+
+// Copies 1 to 2 words' worth of bytes with two loads and two stores that may
+// overlap, within the bytes themselves.
+template <typename Word>
+inline void CopyByTwoWords(char* to, const char* from, size_t size)
+{
+    Word head;
+    Word tail;
+    std::memcpy(&head, from, sizeof(Word));
+    std::memcpy(&tail, from + size - sizeof(Word), sizeof(Word));
+    std::memcpy(to, &head, sizeof(Word));
+    std::memcpy(to + size - sizeof(Word), &tail, sizeof(Word));
+}
+
+}  // namespace ByteCopyDetail
+
 // Copies `bytes` to `to` and returns the end of the copy. A record is mostly
 // a few bytes, and a receive copies each one several times (into the batch,
 // the journal, the kept lines, what is printed): a call to memcpy for each of
-// them cost more than the copying. Up to 16 bytes are moved by two loads and
-// two stores that may overlap, within the bytes themselves.
+// them cost more than the copying.
 inline char* CopyBytes(char* to, QByteArrayView bytes)
 {
     const char* from = bytes.data();
     const size_t size = size_t(bytes.size());
     if (size >= 8 && size <= 16) {
-        std::uint64_t head;
-        std::uint64_t tail;
-        std::memcpy(&head, from, 8);
-        std::memcpy(&tail, from + size - 8, 8);
-        std::memcpy(to, &head, 8);
-        std::memcpy(to + size - 8, &tail, 8);
+        ByteCopyDetail::CopyByTwoWords<std::uint64_t>(to, from, size);
     } else if (size >= 4 && size < 8) {
-        std::uint32_t head;
-        std::uint32_t tail;
-        std::memcpy(&head, from, 4);
-        std::memcpy(&tail, from + size - 4, 4);
-        std::memcpy(to, &head, 4);
-        std::memcpy(to + size - 4, &tail, 4);
+        ByteCopyDetail::CopyByTwoWords<std::uint32_t>(to, from, size);
     } else if (size < 4) {
         for (size_t i = 0; i < size; ++i)
             to[i] = from[i];
