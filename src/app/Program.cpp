@@ -141,6 +141,10 @@ int RunSubcommand(char** argv, const Subcommand& command, const QStringList& arg
         app = std::make_unique<QGuiApplication>(appArgc, argv);
         InstallFontSubstitutions();
     } else {
+        // The plain event loop: these commands wait on a port, a socket and
+        // timers only, and GLib's loop costs a good part of a fast upload's
+        // receiving time.
+        qputenv("QT_NO_GLIB", "1");
         app = std::make_unique<QCoreApplication>(appArgc, argv);
     }
 

@@ -126,13 +126,13 @@ void LineStore::AppendBytes(QByteArrayView bytes, bool received)
     }
 }
 
-void LineStore::AppendItems(const std::vector<FramedItem>& items, QByteArrayView separator)
+void LineStore::AppendItems(const FramedBatch& items, QByteArrayView separator)
 {
     if (items.empty())
         return;
-    for (const FramedItem& item : items) {
+    for (const FramedBatch::View item : items) {
         if (!item.cut)  // bytes set aside: kept apart, never a line of the list
-            AppendBytes(item.separator ? separator : QByteArrayView(item.record), !item.separator);
+            AppendBytes(item.separator ? separator : item.record, !item.separator);
     }
     Appended();
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FramedItem.h"
+#include "FramedBatch.h"
 #include "ListLine.h"
 #include "RecordDecoder.h"
 
@@ -62,7 +62,7 @@ public:
 
     // The records and upload separators of one receive event (or a restored
     // journal), in one insertion.
-    void AppendItems(const std::vector<FramedItem>& items, QByteArrayView separator);
+    void AppendItems(const FramedBatch& items, QByteArrayView separator);
     void AppendTexts(const QStringList& lines);
     // Received lines keep their bytes (their text is read again from them);
     // lines without bytes are typed.

@@ -1,6 +1,8 @@
 #include "ReceiveCommand.h"
 
 #include "CommandLine.h"
+#include "BackgroundPortReader.h"
+#include "ByteCopy.h"
 #include "ComPort.h"
 #include "DailyFile.h"
 #include "FileError.h"
@@ -91,11 +93,33 @@ ReceiveOptions ParseReceiveOptions(const QStringList& args, const Texts& texts)
 
 namespace {
 
+// What the port's reading thread holds at most for the framing: some 80 ms of
+// the fastest line (a pseudo-terminal pair), and no more memory than that
+// when the framing falls behind.
+constexpr qint64 kHeldBytes = qint64(1) << 20;
+
 // A line as the day's file holds it, before its CR LF: the upload's
 // separator, or the record's bytes as they came.
 QByteArrayView SavedLine(bool isSeparator, QByteArrayView record, QByteArrayView separator)
 {
     return isSeparator ? separator : record;
+}
+
+// Eight bytes at a time: an event holds a few hundred kilobytes at most.
+bool IsAscii(QByteArrayView bytes)
+{
+    constexpr quint64 kHighBits = 0x8080808080808080ULL;
+    const char* at = bytes.data();
+    const char* const end = at + bytes.size();
+    quint64 seen = 0;
+    for (; end - at >= 8; at += 8) {
+        quint64 word;
+        std::memcpy(&word, at, sizeof word);
+        seen |= word;
+    }
+    for (; at != end; ++at)
+        seen |= quint64(static_cast<unsigned char>(*at));
+    return (seen & kHighBits) == 0;
 }
 
 bool IsTerminal(const QTextStream& stream)
@@ -117,7 +141,7 @@ ReceiveSaveTarget SaveTargetOf(const ReceiveOptions& options);
 // has every line it printed on the disk for the next run to save.
 class Receiver {
 public:
-    Receiver(const ReceiveOptions& options, CommandIo& io, ComPort& port, QEventLoop& loop, ReceiveJournal* journal,
+    Receiver(const ReceiveOptions& options, CommandIo& io, BackgroundPortReader& port, QEventLoop& loop, ReceiveJournal* journal,
              const RecordDecoder& decoder)
         : options_(options), io_(io), port_(port), loop_(loop), journal_(journal), decoder_(decoder)
     {
@@ -205,13 +229,12 @@ private:
 
     void Frame(int count)
     {
-        recordPool_.Recycle(items_);
+        items_.clear();
         bool endedByEot = false;
         try {
             framing_ = true;
             endedByEot = FrameReceiveEvent(pending_, RecordTerminator(options_.endItem), count,
-                                           [this](qint64 maxCount) { return port_.Read(maxCount); }, items_,
-                                           &recordPool_);
+                                           [this](qint64 maxCount) { return port_.Read(maxCount); }, items_);
             framing_ = false;
         } catch (const HxError& error) {
             Journal(items_);
@@ -228,7 +251,7 @@ private:
 
     // A failed write is reported by the journal itself; the lines are still
     // printed and kept for the save.
-    void Journal(const std::vector<FramedItem>& items)
+    void Journal(const FramedBatch& items)
     {
         if (journal_)
             journal_->Append(items);
@@ -239,24 +262,23 @@ private:
     // calls into QByteArray a record, took most of the receiving time. What
     // is printed is the records' text: the bytes themselves for UTF-8, as
     // they usually are.
-    void Take(const std::vector<FramedItem>& items)
+    void Take(const FramedBatch& items)
     {
         if (items.empty())
             return;
-        qsizetype room = 0;
-        for (const FramedItem& item : items) {
-            if (!item.cut)
-                room += (item.separator ? separator_.size() : item.record.size()) + 2;
-        }
+        // At most: cut records take no room and a record no more than its bytes.
+        const qsizetype room = items.Bytes().size() + items.size() * (separator_.size() + 2);
         const qsizetype keptBefore = lines_.size();
         lines_.resize(keptBefore + room);  // grows by doubling
         // Read as text, a byte becomes at most 3 bytes of UTF-8 (a Hangul
         // syllable from 2 bytes of CP949, U+FFFD from one).
         printed_.resize(3 * room);  // keeps its room from event to event
+        // One look at the whole event instead of a check of each record.
+        const bool allReadAsTheyAre = IsAscii(items.Bytes()) && decoder_.ReadsAsItIs({});
         char* kept = lines_.data() + keptBefore;
         char* shown = printed_.data();
         QByteArray escaped;
-        for (const FramedItem& item : items) {
+        for (const FramedBatch::View item : items) {
             if (item.cut) {
                 SetAside(item);
                 continue;
@@ -266,14 +288,14 @@ private:
                 unfinishedHasBareCr_ = item.unfinishedHasBareCr;
             }
             const QByteArrayView line = SavedLine(item.separator, item.record, separator_);
-            kept = CopyTo(kept, line);
+            kept = CopyBytes(kept, line);
             *kept++ = '\r';
             *kept++ = '\n';
             char* const shownLine = shown;
-            if (item.separator || decoder_.ReadsAsItIs(item.record))
-                shown = CopyTo(shown, line);
+            if (allReadAsTheyAre || item.separator || decoder_.ReadsAsItIs(item.record))
+                shown = CopyBytes(shown, line);
             else
-                shown = CopyTo(shown, decoder_.Decode(item.record).toUtf8());
+                shown = CopyBytes(shown, decoder_.Decode(item.record).toUtf8());
             if (terminal_)
                 escaped.append(EscapedForTerminal(QByteArrayView(shownLine, shown - shownLine))).append('\n');
             *shown++ = '\n';
@@ -286,9 +308,9 @@ private:
 
     // A piece of a record that went past the cap; the operator learns of the
     // record at its first piece.
-    void SetAside(const FramedItem& cut)
+    void SetAside(const FramedBatch::View& cut)
     {
-        cuts_.push_back(cut.record);
+        cuts_.push_back(cut.record.toByteArray());
         if (!cut.startsOverLong)
             return;
         cutOverLong_ = true;
@@ -297,13 +319,6 @@ private:
         io_.err << io_.texts.receiveRecordTooLong.arg(QString::number(kRecordCap),
                                                       errorTerminal_ ? EscapedTextForTerminal(start) : start, file)
                 << Qt::endl;
-    }
-
-    static char* CopyTo(char* at, QByteArrayView bytes)
-    {
-        if (!bytes.isEmpty())
-            std::memcpy(at, bytes.data(), static_cast<size_t>(bytes.size()));
-        return at + bytes.size();
     }
 
     // The records of one event complete together; one write shows them all.
@@ -332,7 +347,7 @@ private:
 
     const ReceiveOptions& options_;
     CommandIo& io_;
-    ComPort& port_;
+    BackgroundPortReader& port_;
     QEventLoop& loop_;
     ReceiveJournal* journal_;
     const RecordDecoder& decoder_;
@@ -343,8 +358,7 @@ private:
     const bool errorTerminal_ = IsTerminal(io_.err);
     const QByteArray separator_ = io_.texts.uploadSeparator.toUtf8();
     PendingRecord pending_;
-    std::vector<FramedItem> items_;  // those of the current receive event
-    RecordPool recordPool_;
+    FramedBatch items_;  // those of the current receive event
     QByteArray lines_;
     qint64 lineCount_ = 0;
     const QString dataFolder_ = SaveTargetOf(options_).dataFolder;
@@ -773,12 +787,14 @@ int RunReceiveCommand(const QStringList& args, CommandIo& io)
         return kExitFailed;
     }
     QEventLoop loop;
-    Receiver receiver(*options, io, port, loop, journal.get(), decoder);
-    QObject::connect(&port, &ComPort::RxChar, &loop, [&receiver](int count) { receiver.OnRxChar(count); });
-    QObject::connect(&port, &ComPort::DeviceError, &loop, [&receiver](const QString& reason) { receiver.Fail(reason); });
+    BackgroundPortReader reader(port, kHeldBytes);
+    Receiver receiver(*options, io, reader, loop, journal.get(), decoder);
+    QObject::connect(&reader, &BackgroundPortReader::RxChar, &loop, [&receiver](int count) { receiver.OnRxChar(count); });
+    QObject::connect(&reader, &BackgroundPortReader::DeviceError, &loop,
+                     [&receiver](const QString& reason) { receiver.Fail(reason); });
     QObject::connect(&stopSignals, &StopSignals::Raised, &loop, [&receiver] { receiver.OnStop(); });
     loop.exec();
-    port.Close();
+    reader.Close();
 
     // An upload that ended inside a record is a failure scripts must see; the
     // usual cause is an --end that is not the scanner's record end.

@@ -293,7 +293,8 @@ void TReceivePage::ComPort2RxChar(int count)
 {
     if (!ComPort2->IsOpen())
         return;
-    std::vector<FramedItem> items;
+    FramedBatch& items = framed_;
+    items.clear();
     std::optional<QString> failure;
     try {
         FrameReceiveEvent(FPendingText, RecordTerminator(RadioGroup6->ItemIndex()), count,
@@ -307,16 +308,16 @@ void TReceivePage::ComPort2RxChar(int count)
     // Everything framed before a failure is kept.
     int lines = static_cast<int>(Memo2->Store().Count());
     // An event holds at most one upload's end: the framer stops at the first EOT.
-    const FramedItem* uploadEnd = nullptr;
+    std::optional<FramedBatch::View> uploadEnd;
     int countAfterLastRecord = -1;
-    for (const FramedItem& item : items) {
+    for (const FramedBatch::View item : items) {
         if (item.cut) {
             SetAside(item);
             continue;
         }
         ++lines;
         if (item.separator)
-            uploadEnd = &item;
+            uploadEnd = item;
         else
             countAfterLastRecord = lines;
     }
@@ -340,9 +341,9 @@ void TReceivePage::ComPort2RxChar(int count)
 
 // A piece of a record that went past the cap; the operator learns of the
 // record at its first piece.
-void TReceivePage::SetAside(const FramedItem& cut)
+void TReceivePage::SetAside(const FramedBatch::View& cut)
 {
-    cutRecords_.push_back(cut.record);
+    cutRecords_.push_back(cut.record.toByteArray());
     if (!cut.startsOverLong)
         return;
     const QString file = QFileInfo(UnfinishedFilePath(context_.dataFolder, context_.clock->Now().date())).fileName();

@@ -103,7 +103,7 @@ private:
     void StoreLineSettings();
     void ShowCount(int count);
     void TellLater(const QString& text);
-    void SetAside(const FramedItem& cut);
+    void SetAside(const FramedBatch::View& cut);
     void OfferToRemoveSaved();
     void RestoreOrphans(std::vector<OrphanJournal>& orphans);
     void ForgetSavedInJournal();
@@ -142,6 +142,7 @@ private:
     // Cut records not yet written beside a day's file (the journal holds them
     // too).
     std::vector<QByteArray> cutRecords_;
+    FramedBatch framed_;  // the items of the current receive event, its room kept for the next
     // Messages are shown at once rather than from the event loop (the
     // window is closing).
     bool tellAtOnce_ = false;

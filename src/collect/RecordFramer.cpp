@@ -8,29 +8,8 @@ char RecordTerminator(int itemIndex)
     return itemIndex == 0 ? UploadBytes::kLineFeed : UploadBytes::kEtx;
 }
 
-void RecordPool::Recycle(std::vector<FramedItem>& items)
-{
-    // Cut records are kept apart, as they are: their bytes are not room to reuse.
-    for (FramedItem& item : items) {
-        if (!item.cut && item.record.capacity() > 0)
-            spare_.push_back(std::move(item.record));
-    }
-    items.clear();
-}
-
-QByteArray RecordPool::Take()
-{
-    if (spare_.empty())
-        return QByteArray();
-    QByteArray bytes = std::move(spare_.back());
-    spare_.pop_back();
-    bytes.resize(0);  // keeps its room
-    return bytes;
-}
-
-ReceiveEventFramer::ReceiveEventFramer(PendingRecord& pending, char terminator, std::vector<FramedItem>& items,
-                                       RecordPool* pool)
-    : pending_(pending), terminator_(terminator), items_(items), pool_(pool)
+ReceiveEventFramer::ReceiveEventFramer(PendingRecord& pending, char terminator, FramedBatch& items)
+    : pending_(pending), terminator_(terminator), items_(items)
 {
 }
 
@@ -40,9 +19,20 @@ bool ReceiveEventFramer::Feed(QByteArrayView bytes)
         return false;
     const char* next = bytes.data();
     const char* const end = next + bytes.size();
-    const auto isFraming = [this](char byte) { return byte == terminator_ || byte == UploadBytes::kEot; };
+    const char terminator = terminator_;
     while (next != end) {
-        const char* framing = std::find_if(next, end, isFraming);
+        // An inline search: a call to memchr costs more than the search in a
+        // record of a few bytes. It notes a CR on the way, so that a record
+        // without one (nearly all) is copied without a second look.
+        const char* framing = next;
+        bool holdsCr = false;
+        for (; framing != end; ++framing) {
+            if (static_cast<unsigned char>(*framing) > static_cast<unsigned char>(UploadBytes::kCr))
+                continue;
+            if (*framing == terminator || *framing == UploadBytes::kEot)
+                break;
+            holdsCr |= *framing == UploadBytes::kCr;
+        }
         const QByteArrayView recordBytes = CutPastCap(QByteArrayView(next, framing - next));
         if (framing == end) {
             chunk_.append(recordBytes);
@@ -53,24 +43,22 @@ bool ReceiveEventFramer::Feed(QByteArrayView bytes)
                 // The upload's end ends the over-long record too: all of it is set aside.
                 CutHeld(recordBytes);
                 pending_.overLong = false;
-                items_.push_back(FramedItem{true, {}});
+                items_.AddSeparator();
             } else {
-                FramedItem end{true, {}, Held() + recordBytes.size()};
                 const QByteArray held = pending_.bytes + chunk_ + recordBytes.toByteArray();  // rare: only at an EOT
-                end.unfinishedHasBareCr = !held.isEmpty() && HeldBytesEndWithBareCr(held, terminator_);
-                items_.push_back(std::move(end));
+                items_.AddSeparator(held.size(), !held.isEmpty() && HeldBytesEndWithBareCr(held, terminator_));
             }
             chunk_.clear();
             endedByEot_ = true;
             return false;
         }
-        CompleteRecord(recordBytes);
+        CompleteRecord(recordBytes, holdsCr);
         next = framing + 1;
     }
     return true;
 }
 
-QByteArrayView ReceiveEventFramer::CutPastCap(QByteArrayView bytes)
+QByteArrayView ReceiveEventFramer::CutCapPieces(QByteArrayView bytes)
 {
     while (Held() + bytes.size() > kRecordCap) {
         const qsizetype room = std::max<qsizetype>(0, kRecordCap - Held());
@@ -85,13 +73,7 @@ QByteArrayView ReceiveEventFramer::CutPastCap(QByteArrayView bytes)
 // as from a record).
 void ReceiveEventFramer::CutHeld(QByteArrayView lastBytes)
 {
-    QByteArray bytes;
-    bytes.reserve(Held() + lastBytes.size());
-    bytes.append(pending_.bytes).append(chunk_).append(lastBytes);
-    bytes.erase(std::remove(bytes.begin(), bytes.end(), UploadBytes::kCr), bytes.end());
-    FramedItem cut = FramedItem::Cut(std::move(bytes));
-    cut.startsOverLong = !pending_.overLong;
-    items_.push_back(std::move(cut));
+    items_.AddCut(!pending_.overLong, pending_.bytes, chunk_, lastBytes);
     pending_.bytes.clear();
     chunk_.resize(0);  // keeps its room for the next record
 }
@@ -101,7 +83,7 @@ void ReceiveEventFramer::CutHeld(QByteArrayView lastBytes)
 // the terminator choice changed while a record was pending: the record then
 // ends there and the rest of the pending bytes is dropped. The end of an
 // over-long record is its last cut piece.
-void ReceiveEventFramer::CompleteRecord(QByteArrayView lastBytes)
+void ReceiveEventFramer::CompleteRecord(QByteArrayView lastBytes, bool lastBytesHoldCr)
 {
     if (pending_.overLong) {
         CutHeld(lastBytes);
@@ -109,24 +91,18 @@ void ReceiveEventFramer::CompleteRecord(QByteArrayView lastBytes)
         return;
     }
     QByteArray& pending = pending_.bytes;
-    QByteArray record = pool_ ? pool_->Take() : QByteArray();
     // Most records come whole within one pass: nothing pending to search.
     const qsizetype cut = pending.isEmpty() ? -1 : pending.indexOf(terminator_);
-    if (cut >= 0) {
-        record.append(QByteArrayView(pending).first(cut));
-    } else if (pending.isEmpty() && chunk_.isEmpty()) {
-        record.append(lastBytes);
-    } else {
-        record.reserve(pending.size() + chunk_.size() + lastBytes.size());
-        record.append(pending).append(chunk_).append(lastBytes);
-    }
-    // An inline search: a call to memchr costs more than the search in a record of a few bytes.
-    if (std::find(record.cbegin(), record.cend(), UploadBytes::kCr) != record.cend())
-        record.erase(std::remove(record.begin(), record.end(), UploadBytes::kCr), record.end());
-    items_.push_back(FramedItem{false, std::move(record)});
+    if (cut >= 0)
+        items_.AddRecord(QByteArrayView(pending).first(cut));
+    else if (pending.isEmpty() && chunk_.isEmpty() && !lastBytesHoldCr)
+        items_.AddRecordWithoutCr(lastBytes);
+    else
+        items_.AddRecord(pending, chunk_, lastBytes);
     if (!pending.isEmpty())
         pending.clear();
-    chunk_.resize(0);  // keeps its room for the next record
+    if (!chunk_.isEmpty())
+        chunk_.resize(0);  // keeps its room for the next record
 }
 
 void ReceiveEventFramer::Finish()
@@ -140,9 +116,9 @@ void ReceiveEventFramer::Finish()
 }
 
 bool FrameReceiveEvent(PendingRecord& pending, char terminator, qint64 count, const PassReader& read,
-                       std::vector<FramedItem>& items, RecordPool* pool)
+                       FramedBatch& items)
 {
-    ReceiveEventFramer framer(pending, terminator, items, pool);
+    ReceiveEventFramer framer(pending, terminator, items);
     qint64 left = count;
     try {
         while (left > 0) {

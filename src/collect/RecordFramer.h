@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FramedBatch.h"
 #include "FramedItem.h"
 
 #include <QByteArray>
@@ -15,6 +16,8 @@ constexpr char kLineFeed = 0x0A;  // the "CR" choice ends records here, so CR LF
 constexpr char kEtx = 0x03;
 constexpr char kEot = 0x04;  // the end of an upload
 constexpr char kCr = 0x0D;   // removed from every record
+// The framer's search takes every byte above CR for a record's own.
+static_assert(kLineFeed < kCr && kEtx < kCr && kEot < kCr);
 }  // namespace UploadBytes
 
 // The receive buffer, as large as the port's input queue, so that one pass
@@ -39,28 +42,13 @@ struct PendingRecord {
 // item 1 "ETX" (and anything else) at ETX.
 char RecordTerminator(int itemIndex);
 
-// The byte arrays of the records of one event, kept for the next: a fast
-// upload brings hundreds of records an event, and reusing their room spares
-// an allocation and a free for each record.
-class RecordPool {
-public:
-    // Takes the bytes of each item and empties `items`.
-    void Recycle(std::vector<FramedItem>& items);
-    // An empty array, with the room of a recycled one when there is one.
-    QByteArray Take();
-
-private:
-    std::vector<QByteArray> spare_;
-};
-
 // Frames the bytes of one receive event. The terminator is fixed for the whole
 // event. `pending` holds the bytes of an unfinished record between events
 // (FPendingText); it is emptied only when a record completes or is cut.
 // Items are appended to `items` as they are framed.
 class ReceiveEventFramer {
 public:
-    ReceiveEventFramer(PendingRecord& pending, char terminator, std::vector<FramedItem>& items,
-                       RecordPool* pool = nullptr);
+    ReceiveEventFramer(PendingRecord& pending, char terminator, FramedBatch& items);
 
     // Handles the bytes of one pass. False once an EOT has ended the event:
     // the rest of the pass and every later byte of the event are dropped.
@@ -72,10 +60,15 @@ public:
     bool EndedByEot() const { return endedByEot_; }
 
 private:
-    void CompleteRecord(QByteArrayView lastBytes);  // the record's bytes just before its terminator
+    // `lastBytes` are the record's bytes just before its terminator.
+    void CompleteRecord(QByteArrayView lastBytes, bool lastBytesHoldCr);
     // Cuts off every full kRecordCap of held bytes that `bytes` would make;
     // returns the bytes left over, which fit.
-    QByteArrayView CutPastCap(QByteArrayView bytes);
+    QByteArrayView CutPastCap(QByteArrayView bytes)
+    {
+        return Held() + bytes.size() <= kRecordCap ? bytes : CutCapPieces(bytes);
+    }
+    QByteArrayView CutCapPieces(QByteArrayView bytes);
     void CutHeld(QByteArrayView lastBytes);
     qsizetype Held() const { return pending_.bytes.size() + chunk_.size(); }
 
@@ -84,8 +77,7 @@ private:
     QByteArray chunk_;  // bytes of the current record that came in this event
     bool endedByEot_ = false;
     bool finished_ = false;
-    std::vector<FramedItem>& items_;
-    RecordPool* const pool_;
+    FramedBatch& items_;
 };
 
 // The line was lost in the middle of a record: its bytes leave `pending`, so
@@ -115,4 +107,4 @@ using PassReader = std::function<QByteArray(qint64 maxCount)>;
 // (the error is passed on; the unfinished record's bytes stay pending).
 // True when an EOT ended the event.
 bool FrameReceiveEvent(PendingRecord& pending, char terminator, qint64 count, const PassReader& read,
-                       std::vector<FramedItem>& items, RecordPool* pool = nullptr);
+                       FramedBatch& items);

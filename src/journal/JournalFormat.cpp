@@ -1,5 +1,7 @@
 #include "JournalFormat.h"
 
+#include "ByteCopy.h"
+
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QStringList>
@@ -80,29 +82,29 @@ void AppendEntry(QByteArray& out, char tag, qsizetype payloadRoom, WritePayload 
     out.truncate(start + headSize + length + 1);
 }
 
-// The room an item takes at most among the lines of an L entry.
-qsizetype LineRoom(const FramedItem& item)
+// The room the items take at most as the lines of an L entry: a line is at
+// most its kind, its length, the plain-record mark, its bytes and a line feed.
+qsizetype LinesRoom(const FramedBatch& items)
 {
-    return 1 + kMaxLengthDigits + 1 + item.record.size() + 1;
+    return items.size() * (1 + kMaxLengthDigits + 1 + 1) + items.Bytes().size();
 }
 
-char* WriteLine(char* out, const FramedItem& item)
+// `mayHoldLineFeed` false: no record of the batch holds one, as none does
+// when records end at a line feed.
+char* WriteLine(char* out, const FramedBatch::View& item, bool mayHoldLineFeed)
 {
     if (item.separator) {
         *out++ = kSeparatorLine;
     } else {
-        const QByteArray& record = item.record;
-        // An inline search: a call to memchr costs more than the search in a record of a few bytes.
-        if (item.cut || std::find(record.cbegin(), record.cend(), '\n') != record.cend()) {
+        const QByteArrayView record = item.record;
+        if (item.cut || (mayHoldLineFeed && record.contains('\n'))) {
             *out++ = item.cut ? kCutRecord : kSizedRecord;
             const QByteArray length = QByteArray::number(record.size());
             std::memcpy(out, length.constData(), static_cast<size_t>(length.size()));
             out += length.size();
         }
         *out++ = kPlainRecord;
-        if (!record.isEmpty())
-            std::memcpy(out, record.constData(), static_cast<size_t>(record.size()));
-        out += record.size();
+        out = CopyBytes(out, record);
     }
     *out++ = '\n';
     return out;
@@ -369,16 +371,15 @@ QByteArray EncodeJournalHeader(const JournalHeader& header)
     return entry;
 }
 
-void EncodeJournalLines(const std::vector<FramedItem>& items, QByteArray& out)
+void EncodeJournalLines(const FramedBatch& items, QByteArray& out)
 {
     if (items.empty())
         return;
-    qsizetype room = 0;
-    for (const FramedItem& item : items)
-        room += LineRoom(item);
-    AppendEntry(out, kLinesTag, room, [&items](char* at) {
-        for (const FramedItem& item : items)
-            at = WriteLine(at, item);
+    // One search of the whole batch instead of one a record.
+    const bool mayHoldLineFeed = items.Bytes().contains('\n');
+    AppendEntry(out, kLinesTag, LinesRoom(items), [&items, mayHoldLineFeed](char* at) {
+        for (const FramedBatch::View item : items)
+            at = WriteLine(at, item, mayHoldLineFeed);
         return at;
     });
 }
@@ -462,11 +463,11 @@ FramedItem JournalLineItem(JournalLineKind kind, QByteArrayView bytes)
 
 QByteArray JournalWithoutFirstLines(QByteArrayView bytes, const JournalReading& reading, qint64 count)
 {
-    std::vector<FramedItem> kept;
+    FramedBatch kept;
     qint64 index = 0;
     ForEachJournalLine(bytes, reading, [&](JournalLineKind kind, QByteArrayView record) {
         if (index++ >= count)
-            kept.push_back(JournalLineItem(kind, record));
+            kept.Add(JournalLineItem(kind, record));
     });
     QByteArray journal = bytes.first(reading.headerEnd).toByteArray();
     EncodeJournalLines(kept, journal);

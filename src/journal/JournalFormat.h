@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FramedBatch.h"
 #include "FramedItem.h"
 
 #include <QByteArray>
@@ -80,7 +81,7 @@ struct JournalHeader {
 // One H entry.
 QByteArray EncodeJournalHeader(const JournalHeader& header);
 // Appends one L entry holding the items, in order; nothing for no item.
-void EncodeJournalLines(const std::vector<FramedItem>& items, QByteArray& out);
+void EncodeJournalLines(const FramedBatch& items, QByteArray& out);
 
 struct JournalSaveMark {
     qint64 lines = 0;

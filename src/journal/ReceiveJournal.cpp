@@ -182,19 +182,17 @@ void ReceiveJournal::CreateFile()
     }
 }
 
-bool ReceiveJournal::Append(const std::vector<FramedItem>& items)
+bool ReceiveJournal::Append(const FramedBatch& items)
 {
     if (items.empty())
         return true;
     if (!lock_)
         return false;
     // Lines whose write failed go first, so that the journal keeps the order.
-    std::vector<FramedItem> caughtUp;
-    const std::vector<FramedItem>* written = &items;
+    const FramedBatch* written = &items;
     if (!backlog_.empty()) {
-        caughtUp = backlog_;
-        caughtUp.insert(caughtUp.end(), items.begin(), items.end());
-        written = &caughtUp;
+        backlog_.Append(items);
+        written = &backlog_;
     }
     QByteArray bytes;
     if (headerMissing_) {
@@ -205,16 +203,13 @@ bool ReceiveJournal::Append(const std::vector<FramedItem>& items)
     if (!file_.Append(bytes)) {
         if (written == &items)
             backlog_ = items;
-        else
-            backlog_ = std::move(caughtUp);
         return ReportWriteFailure(FileErrorReason(file_.Error(), texts_));
     }
-    backlog_.clear();
     headerMissing_ = false;
     lineCount_ += static_cast<qint64>(written->size());
     unsynced_ = true;
-    const bool endsUpload =
-        std::any_of(written->begin(), written->end(), [](const FramedItem& item) { return item.separator; });
+    const bool endsUpload = written->HasSeparator();
+    backlog_.clear();
     if (endsUpload)
         Sync();
     else
@@ -226,13 +221,10 @@ bool ReceiveJournal::CatchUp()
 {
     if (backlog_.empty())
         return true;
-    std::vector<FramedItem> lines = std::move(backlog_);
-    backlog_.clear();
     // Append puts them back in memory when the write fails once more.
-    const FramedItem last = lines.back();
-    lines.pop_back();
-    backlog_ = std::move(lines);
-    return Append({last}) && Sync();
+    const FramedBatch last{backlog_.back().ToItem()};
+    backlog_.RemoveLast();
+    return Append(last) && Sync();
 }
 
 bool ReceiveJournal::Sync()
@@ -298,7 +290,7 @@ bool ReceiveJournal::RemoveFirst(qint64 count)
         return false;
     count = std::clamp<qint64>(count, 0, lineCount_ + Unjournaled());
     if (count > lineCount_) {
-        backlog_.erase(backlog_.begin(), backlog_.begin() + std::ptrdiff_t(count - lineCount_));
+        backlog_.RemoveFirst(count - lineCount_);
         count = lineCount_;
     }
     if (count == 0)

@@ -3,6 +3,7 @@
 #include "DurableFile.h"
 #include "JournalFile.h"
 #include "JournalFormat.h"
+#include "FramedBatch.h"
 #include "FramedItem.h"
 #include "Texts.h"
 
@@ -75,7 +76,7 @@ public:
     // most kSyncDelay later. False when they could not be written (reported
     // through Setup::failed): the lines are then kept in memory, in order,
     // and written before the lines of the next Append or by CatchUp.
-    bool Append(const std::vector<FramedItem>& items);
+    bool Append(const FramedBatch& items);
     // Puts everything appended on the disk now. False when it cannot (reported).
     bool Sync();
 
@@ -144,7 +145,7 @@ private:
     bool unsynced_ = false;
     bool syncArmed_ = false;
     bool failing_ = false;
-    std::vector<FramedItem> backlog_;  // lines whose write failed, not on the disk
+    FramedBatch backlog_;  // lines whose write failed, not on the disk
     qint64 resets_ = 0;  // cuts back to the header, each making the old line numbers void
 };
 

@@ -43,7 +43,7 @@ bool IsDeviceFailure(QSerialPort::SerialPortError error)
 }  // namespace
 
 ComPort::ComPort(qint64 inputQueueSize, const Texts& texts, QObject* parent)
-    : QObject(parent), texts_(texts), inputQueueSize_(inputQueueSize)
+    : QObject(parent), port_(this), texts_(texts), inputQueueSize_(inputQueueSize)
 {
     connect(&port_, &QSerialPort::readyRead, this, &ComPort::OnReadyRead);
     connect(&port_, &QSerialPort::errorOccurred, this, &ComPort::OnErrorOccurred);

@@ -43,6 +43,7 @@ public:
     static constexpr int kBluetoothConnectMs = 10000;
     void Close();  // harmless when closed
     bool IsOpen() const;
+    bool IsBluetooth() const { return link_ != nullptr; }  // a scanner's link is open
 
     qint64 Waiting() const;             // bytes received and not yet read
     QByteArray Read(qint64 maxCount);   // at most maxCount of the waiting bytes
@@ -74,7 +75,7 @@ private:
     [[noreturn]] void Throw(const PortFailure& failure) const;
     QString Describe(const PortFailure& failure) const;
 
-    QSerialPort port_;
+    QSerialPort port_;  // a child, so that it moves to another thread with the port
     std::unique_ptr<BluetoothLink> link_;  // while a Bluetooth scanner is open
     const Texts& texts_;
     PortSettings settings_;

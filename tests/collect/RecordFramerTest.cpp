@@ -62,7 +62,7 @@ std::string Show(const std::vector<FramedItem>& items)
 // Frames the events one after the other, each read in one pass.
 std::vector<FramedItem> FrameEvents(const std::vector<Event>& events, PendingRecord& pending)
 {
-    std::vector<FramedItem> items;
+    FramedBatch items;
     for (const Event& event : events) {
         QByteArray waiting = event.bytes;
         const auto read = [&waiting](qint64 maxCount) {
@@ -72,7 +72,7 @@ std::vector<FramedItem> FrameEvents(const std::vector<Event>& events, PendingRec
         };
         FrameReceiveEvent(pending, event.terminator, event.bytes.size(), read, items);
     }
-    return items;
+    return items.ToItems();
 }
 
 struct FramingCase {
@@ -178,11 +178,11 @@ TEST(RecordFramer, ReadsALargeEventInPassesOfAtMostTheBufferSize)
         return pass;
     };
     PendingRecord pending;
-    std::vector<FramedItem> items;
+    FramedBatch items;
     EXPECT_FALSE(FrameReceiveEvent(pending, kEtx, count, read, items));
 
-    ASSERT_EQ(items.size(), size_t(records));
-    for (const FramedItem& item : items)
+    ASSERT_EQ(items.size(), records);
+    for (const FramedBatch::View item : items)
         ASSERT_EQ(item.record, "12345678901");
     EXPECT_EQ(pending.bytes, "tail");
     EXPECT_EQ(passSizes.size(), 3u);
@@ -200,9 +200,9 @@ TEST(RecordFramer, EotInAnEarlyPassDropsTheRestOfTheEvent)
         return pass;
     };
     PendingRecord pending{"P"};
-    std::vector<FramedItem> items;
+    FramedBatch items;
     EXPECT_TRUE(FrameReceiveEvent(pending, kEtx, count, read, items));
-    EXPECT_EQ(items, (std::vector<FramedItem>{Record("PA"), SeparatorCuttingShort(1)}));
+    EXPECT_EQ(items.ToItems(), (std::vector<FramedItem>{Record("PA"), SeparatorCuttingShort(1)}));
     EXPECT_TRUE(pending.bytes.isEmpty());
     EXPECT_TRUE(waiting.isEmpty()) << "the dropped bytes must be taken off the port";
 }
@@ -216,9 +216,9 @@ TEST(RecordFramer, AFailedReadKeepsTheRecordsBeforeIt)
         throw std::runtime_error("device gone");
     };
     PendingRecord pending;
-    std::vector<FramedItem> items;
+    FramedBatch items;
     EXPECT_THROW(FrameReceiveEvent(pending, kEtx, 300000, read, items), std::runtime_error);
-    EXPECT_EQ(items, (std::vector<FramedItem>{Record("A"), Record("B")}));
+    EXPECT_EQ(items.ToItems(), (std::vector<FramedItem>{Record("A"), Record("B")}));
     EXPECT_EQ(pending.bytes, "CD");
 }
 

@@ -1,3 +1,4 @@
+#include "BackgroundPortReader.h"
 #include "ComPort.h"
 #include "HxError.h"
 #include "PtyPair.h"
@@ -9,6 +10,7 @@
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
 #include <functional>
 #include <gtest/gtest.h>
 #include <optional>
@@ -293,6 +295,49 @@ TEST_F(ComPortTest, VanishedDeviceIsReportedOnceAndWritesFail)
     } catch (const PortError& error) {
         EXPECT_EQ(error.text(), KoreanTexts().portNotOpen.arg(pair_->ProgramEnd()));
     }
+}
+
+// The reader's thread takes what arrives while this one is busy; this thread
+// gets it in order, never more than the limit held, the rest waiting in the
+// port until there is room. A hang-up is told after the bytes before it, and
+// the closed port comes back to this thread.
+TEST_F(ComPortTest, ABackgroundReaderHandsOverEveryByteInOrderWithinItsLimit)
+{
+    ComPort port(1024, EnglishTexts());
+    port.SetSettings(SettingsFor(pair_->ProgramEnd()));
+    port.Open();
+    Peer peer(pair_->TestEnd());
+    ASSERT_TRUE(peer.Opened());
+    constexpr qint64 kLimit = 64;
+    BackgroundPortReader reader(port, kLimit);
+    QSignalSpy errors(&reader, &BackgroundPortReader::DeviceError);
+    qint64 mostHeld = 0;
+    QObject::connect(&reader, &BackgroundPortReader::RxChar,
+                     [&](int count) { mostHeld = std::max<qint64>(mostHeld, count); });
+
+    QByteArray sent;
+    for (int i = 0; i < 5000; ++i)
+        sent += char('A' + i % 26);
+    peer.Send(sent);
+    QByteArray received;
+    ASSERT_TRUE(RunUntil([&] {
+        received += reader.Read(7);
+        return received.size() >= sent.size();
+    })) << received.size();
+    EXPECT_EQ(received, sent);
+    EXPECT_LE(mostHeld, kLimit);
+
+    peer.Send("tail");
+    ASSERT_TRUE(RunUntil([&] { return reader.Waiting() == 4; }));
+    pair_->Close();
+    ASSERT_TRUE(RunUntil([&] { return errors.size() > 0; }));
+    EXPECT_EQ(errors.first().first().toString(), EnglishTexts().portHungUp.arg(pair_->ProgramEnd()));
+    EXPECT_EQ(reader.Read(100), "tail");
+
+    reader.Close();
+    EXPECT_FALSE(reader.IsOpen());
+    EXPECT_FALSE(port.IsOpen());
+    EXPECT_EQ(port.thread(), QThread::currentThread());
 }
 
 }  // namespace
