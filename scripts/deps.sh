@@ -115,7 +115,7 @@ hx_build_progress() {
 }
 
 HX_BUILD_PACKAGES=(cmake g++ make pkg-config qt6-base-dev qt6-serialport-dev libgl-dev
-                   libxlsxwriter-dev zlib1g-dev fonts-nanum fonts-liberation2 qt6-qpa-plugins)
+                   libxlsxwriter-dev zlib1g-dev libfontconfig-dev fonts-nanum fonts-liberation2 qt6-qpa-plugins)
 HX_TEST_PACKAGES=(libgtest-dev libbenchmark-dev libzbar-dev zbar-tools socat lrzsz dbus-daemon python3-dbus python3-gi
                   python3-openpyxl xvfb xauth poppler-utils ghostscript libxcb1-dev)
 # ./package: the icons' bitmaps, and the checks of `ctest -L package`.

@@ -24,6 +24,7 @@
 #include <QTextStream>
 #include <QTimer>
 #include <QTranslator>
+#include <clocale>
 #include <csignal>
 #include <cstdio>
 #include <functional>
@@ -66,11 +67,17 @@ QString ProgramName(char** argv) { return QFileInfo(QString::fromLocal8Bit(argv[
 
 // The port lists' entries. The first reading starts on a thread of its own as
 // the program starts: it walks every terminal device of the system, a good
-// part of the window's start, and so runs beside the window's construction.
-// Every later reading is made afresh when asked for.
+// part of the window's start, and so runs beside the application object's
+// start and the window's construction. The same thread first loads the font
+// configuration, which the window's first text needs before the ports are:
+// one thread rather than two, which on a machine with two cores would compete
+// with the window's own. Every later reading is made afresh when asked for.
 std::function<QStringList()> PortEntriesReadEarly()
 {
-    std::shared_future<QList<PortMapEntry>> firstMap = std::async(std::launch::async, &ReadPortMap).share();
+    std::shared_future<QList<PortMapEntry>> firstMap = std::async(std::launch::async, [] {
+                                                           LoadFontConfiguration();
+                                                           return ReadPortMap();
+                                                       }).share();
     return [firstMap, firstTaken = false]() mutable {
         if (firstTaken)
             return SystemPortEntries();
@@ -81,10 +88,11 @@ std::function<QStringList()> PortEntriesReadEarly()
 
 int RunWindow(int& argc, char** argv, const ProgramProfile& profile)
 {
-    QApplication app(argc, argv);
-    // Started once the application has set the process's locale, which the
-    // reading's libraries may consult.
+    // The locale is set first, as the application object sets it, since the
+    // libraries of the readings may consult it.
+    std::setlocale(LC_ALL, "");
     std::function<QStringList()> portEntries = PortEntriesReadEarly();
+    QApplication app(argc, argv);
     app.setDesktopFileName(ProgramName(argv));
     InstallFontSubstitutions();
     // Qt's own buttons and file dialogs in the program's language.

@@ -16,6 +16,7 @@
 #include <QShowEvent>
 #include <QStyle>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
 
@@ -62,16 +63,16 @@ void TfHX7300::Compose()
     setFont(d.WindowFont());
 
     client_ = d.Place(new QWidget(this), "ClientArea", 0, 0, kClientWidth, kClientHeight);
-    PageControl1 = d.Place(new QTabWidget(client_), "PageControl1", 0, 0, 865, 561);
-    scanner_ = new TScannerPage(context_);
-    firmware_ = new TFirmwarePage(context_);
-    receive_ = new TReceivePage(context_);
-    PageControl1->insertTab(kScannerPage, scanner_, T().pageScanner);
-    PageControl1->insertTab(kFirmwarePage, firmware_, T().pageFirmware);
-    PageControl1->insertTab(kDataPage, receive_, T().pageData);
-
+    // The strip before the pages: a page built later joins the end of the
+    // window's focus chain, which then still is the pages' part of it.
     ComposeBottomStrip();
-    scanner_->SetSettingType(rbType->ItemIndex());
+    PageControl1 = d.Place(new QTabWidget(client_), "PageControl1", 0, 0, 865, 561);
+    receive_ = new TReceivePage(context_);
+    PageControl1->insertTab(kScannerPage, new QWidget, T().pageScanner);
+    PageControl1->insertTab(kFirmwarePage, new QWidget, T().pageFirmware);
+    PageControl1->insertTab(kDataPage, receive_, T().pageData);
+    // First in the tab order, though not in the chain: the window starts here.
+    PageControl1->setFocus();
 }
 
 void TfHX7300::ComposeBottomStrip()
@@ -79,8 +80,8 @@ void TfHX7300::ComposeBottomStrip()
     const Designer d(this);
     const bool korean = T().korean;
 
-    // Created in tab order: the pages, the close button, the printer rows,
-    // and the setting type last.
+    // Tab goes from the pages to the close button, the printer rows, and the
+    // setting type last; created in that order, they keep it in the chain.
     BitBtn1 = d.Button(client_, "BitBtn1", T().closeButton, QStyle::SP_DialogCloseButton, 748, 577, 111, 42);
     if (korean)
         printers_ = new TPrinterStrip(context_, client_);
@@ -88,12 +89,85 @@ void TfHX7300::ComposeBottomStrip()
     rbType = d.RadioGroup(client_, "rbType", T().settingTypeCaption, T().settingTypeItems, T().settingTypeColumns, 1,
                           8, 568, typeWidth, 65);
 
-    QWidgetList order = {PageControl1, BitBtn1};
+    QWidgetList order = {BitBtn1};
     if (printers_)
         order += printers_->TabChain();
     order += rbType;
     for (int i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
+}
+
+TScannerPage& TfHX7300::Scanner()
+{
+    if (!scanner_) {
+        scanner_ = new TScannerPage(context_);
+        PutIntoTab(kScannerPage, scanner_);
+        StartScannerPage();
+    }
+    return *scanner_;
+}
+
+TFirmwarePage& TfHX7300::Firmware()
+{
+    if (!firmware_) {
+        firmware_ = new TFirmwarePage(context_);
+        PutIntoTab(kFirmwarePage, firmware_);
+        StartFirmwarePage();
+    }
+    return *firmware_;
+}
+
+void TfHX7300::BuildHiddenPages()
+{
+    Scanner();
+    Firmware();
+}
+
+void TfHX7300::BuildPageAt(int index)
+{
+    if (index == kScannerPage)
+        Scanner();
+    else if (index == kFirmwarePage)
+        Firmware();
+}
+
+// The page takes the stand-in's place under the same tab text; the page shown
+// stays shown, and the guard sees none of the changes this makes on the way.
+void TfHX7300::PutIntoTab(int index, QWidget* page)
+{
+    QWidget* standIn = PageControl1->widget(index);
+    const QString text = PageControl1->tabText(index);
+    const int current = PageControl1->currentIndex();
+    const bool outer = changingPageByProgram_;
+    changingPageByProgram_ = true;
+    PageControl1->removeTab(index);
+    PageControl1->insertTab(index, page, text);
+    PageControl1->setCurrentIndex(current);
+    changingPageByProgram_ = outer;
+    delete standIn;
+}
+
+// What the start steps and the first show give the Scanner page.
+void TfHX7300::StartScannerPage()
+{
+    scanner_->SetSettingType(rbType->ItemIndex());
+    if (printers_) {
+        connect(scanner_, &TScannerPage::SerialLabelRequested, printers_, [this](const QString& labelText) {
+            Guarded(context_, [this, labelText] { printers_->PrintSerialLabel(labelText); });
+        });
+        scanner_->MakeSerialPrefix();
+    }
+    scanner_->ShowToday();
+    if (shownOnce_)
+        scanner_->DrawSettingSheet();
+}
+
+// What the start steps give the Firmware page: the port list of the start's
+// reading, then the stored line settings, which choose from it.
+void TfHX7300::StartFirmwarePage()
+{
+    firmware_->FillPortList(ports_);
+    firmware_->RestoreSettings(firmwareStored_);
 }
 
 void TfHX7300::FitInto(const QRect& available)
@@ -168,33 +242,28 @@ QMargins TfHX7300::FrameMargins() const
 
 void TfHX7300::Wire()
 {
-    connect(PageControl1, &QTabWidget::currentChanged, this, [this](int) {
-        if (!changingPageByProgram_)
-            Guarded(context_, [this] { PageControl1Change(); });
+    connect(PageControl1, &QTabWidget::currentChanged, this, [this](int index) {
+        if (changingPageByProgram_)
+            return;
+        Guarded(context_, [this, index] {
+            BuildPageAt(index);
+            PageControl1Change();
+        });
     });
     connect(rbType, &TRadioGroup::Click, this, GuardedSlot(context_, this, &TfHX7300::rbTypeClick));
     connect(BitBtn1, &QPushButton::clicked, this, GuardedSlot(context_, this, &TfHX7300::BitBtn1Click));
-    if (printers_) {
-        connect(scanner_, &TScannerPage::SerialLabelRequested, printers_, [this](const QString& labelText) {
-            Guarded(context_, [this, labelText] { printers_->PrintSerialLabel(labelText); });
-        });
-    }
 }
 
 void TfHX7300::FormCreate()
 {
     receive_->OpenJournal();
-    if (printers_) {
+    if (printers_)
         printers_->FillPrinterLists();
-        scanner_->MakeSerialPrefix();
-    }
     SetActivePage(kDataPage);
-    scanner_->ShowToday();
     // One reading serves both lists: a reading walks every terminal device
     // the system has, and took a good part of the window's start.
-    const QStringList ports = context_.portEntries ? context_.portEntries() : QStringList();
-    firmware_->FillPortList(ports);
-    receive_->FillPortList(ports);
+    ports_ = context_.portEntries ? context_.portEntries() : QStringList();
+    receive_->FillPortList(ports_);
     RestoreSettings();
 }
 
@@ -209,7 +278,9 @@ void TfHX7300::RestoreSettings()
             context_.dialogs->ErrorReport(error.text());
         }
         SettingsStore store(context_.settingsPath, T());
-        firmware_->RestoreSettings(store);
+        firmwareStored_ = ReadFirmwareSettings(store);
+        if (firmware_)
+            firmware_->RestoreSettings(firmwareStored_);
         if (printers_)
             printers_->RestoreSettings(store);
         RestoreSettingType(store);
@@ -229,21 +300,28 @@ void TfHX7300::RestoreSettingType(SettingsStore& store)
         store.CloseKey();
         rbType->SetItemIndex(stored);
     }
-    scanner_->SetSettingType(rbType->ItemIndex());
+    if (scanner_)
+        scanner_->SetSettingType(rbType->ItemIndex());
 }
 
-void TfHX7300::FormShow() { scanner_->DrawSettingSheet(); }
+void TfHX7300::FormShow()
+{
+    if (scanner_)
+        scanner_->DrawSettingSheet();
+}
 
 bool TfHX7300::FormClose()
 {
-    if (!firmware_->MayClose() || !receive_->MayClose())
+    // A page never built has nothing under way.
+    if ((firmware_ && !firmware_->MayClose()) || !receive_->MayClose())
         return false;
     try {
         SettingsStore store(context_.settingsPath, T());
         if (printers_)
             printers_->StoreSettings(store);
         store.WriteValues(SettingsKeys::kSettingType, {{SettingsValues::kSettingType, rbType->ItemIndex()}});
-        firmware_->StopDownload();
+        if (firmware_)
+            firmware_->StopDownload();
         return true;
     } catch (const HxError& error) {
         // The window stays open, so that nothing chosen is lost unseen.
@@ -257,9 +335,10 @@ bool TfHX7300::FormClose()
 // Data receive page; otherwise both ports are closed.
 void TfHX7300::PageControl1Change()
 {
-    if (firmware_->DownloadFinished())
+    // A Firmware page not built yet has no download and no open port.
+    if (firmware_ && firmware_->DownloadFinished())
         firmware_->BitBtn6Click();
-    if (firmware_->DownloadUnderWay()) {
+    if (firmware_ && firmware_->DownloadUnderWay()) {
         SetActivePage(kFirmwarePage);
         return;
     }
@@ -267,7 +346,8 @@ void TfHX7300::PageControl1Change()
         SetActivePage(kDataPage);
         return;
     }
-    firmware_->ResetAndClose();
+    if (firmware_)
+        firmware_->ResetAndClose();
     receive_->ClosePort();
 }
 
@@ -275,6 +355,7 @@ void TfHX7300::SetActivePage(int index)
 {
     // currentChanged fires for the program's own changes too; this flag keeps
     // the guard for the operator's.
+    BuildPageAt(index);
     const bool outer = changingPageByProgram_;
     changingPageByProgram_ = true;
     PageControl1->setCurrentIndex(index);
@@ -283,7 +364,12 @@ void TfHX7300::SetActivePage(int index)
 
 void TfHX7300::BitBtn1Click() { close(); }
 
-void TfHX7300::rbTypeClick() { scanner_->SettingTypeChanged(rbType->ItemIndex()); }
+// A Scanner page built later draws with the type chosen by then.
+void TfHX7300::rbTypeClick()
+{
+    if (scanner_)
+        scanner_->SettingTypeChanged(rbType->ItemIndex());
+}
 
 void TfHX7300::showEvent(QShowEvent* event)
 {
@@ -292,6 +378,8 @@ void TfHX7300::showEvent(QShowEvent* event)
         return;
     shownOnce_ = true;
     Guarded(context_, [this] { FormShow(); });
+    // Long before anyone can choose a tab.
+    QTimer::singleShot(0, this, [this] { Guarded(context_, [this] { BuildHiddenPages(); }); });
 }
 
 void TfHX7300::closeEvent(QCloseEvent* event)

@@ -1,14 +1,15 @@
 #pragma once
 
+#include "FirmwarePage.h"
 #include "WindowContext.h"
 
+#include <QStringList>
 #include <QWidget>
 
 class QPushButton;
 class QScrollArea;
 class QTabWidget;
 class SettingsStore;
-class TFirmwarePage;
 class TPrinterStrip;
 class TRadioGroup;
 class TReceivePage;
@@ -21,6 +22,12 @@ enum PageIndex { kScannerPage = 0, kFirmwarePage = 1, kDataPage = 2 };
 // button and (Korean program) the printer strip; it runs the start sequence
 // and the close in their order, and the page guard, which asks the pages
 // whether they are busy. Each page owns its controls and its state.
+//
+// The window opens on the Data receive page. The Scanner and Firmware pages
+// are built when first needed: when one of them is chosen, or in the first
+// idle moment after the window has been shown, whichever comes first; each is
+// then given what the start gave the others (setting type, port list, stored
+// settings, date). Until then its tab holds an empty stand-in.
 class TfHX7300 : public QWidget {
     Q_OBJECT
 public:
@@ -38,6 +45,12 @@ public:
 
     // Programmatic: does not run the guard.
     void SetActivePage(int index);
+
+    // The pages built on demand; the window reaches them only through these.
+    TScannerPage& Scanner();
+    TFirmwarePage& Firmware();
+    // Builds both now; the first idle moment after the first show does this.
+    void BuildHiddenPages();
 
     // Sizes and places the window in `available`, the screen less its panels:
     // at the designed size and place when it fits there, else inside it,
@@ -64,6 +77,10 @@ private:
     void Wire();
     void RestoreSettings();  // start steps 6 to 8
     void RestoreSettingType(SettingsStore& store);
+    void BuildPageAt(int index);
+    void PutIntoTab(int index, QWidget* page);
+    void StartScannerPage();
+    void StartFirmwarePage();
     const Texts& T() const { return *context_.texts; }
 
     WindowContext context_;
@@ -73,6 +90,10 @@ private:
     TFirmwarePage* firmware_ = nullptr;
     TReceivePage* receive_ = nullptr;
     TPrinterStrip* printers_ = nullptr;  // the Korean program only
+    // What the start read for the pages built later: the one reading of the
+    // ports, and the Firmware page's stored settings.
+    QStringList ports_;
+    FirmwareStoredSettings firmwareStored_;
     bool shownOnce_ = false;
     bool changingPageByProgram_ = false;
 };

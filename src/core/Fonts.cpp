@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <QStringList>
+#include <fontconfig/fontconfig.h>
 
 void InstallFontSubstitutions()
 {
@@ -26,3 +27,5 @@ void InstallFontSubstitutions()
         QFont::insertSubstitutions(family, substitution.substitutes);
     }
 }
+
+void LoadFontConfiguration() { FcInit(); }

@@ -135,13 +135,23 @@ void TFirmwarePage::FillPortList() { ::FillPortList(cmb_Port1, context_.portEntr
 
 void TFirmwarePage::FillPortList(const QStringList& entries) { cmb_Port1->Refill(entries); }
 
-void TFirmwarePage::RestoreSettings(SettingsStore& store)
+FirmwareStoredSettings ReadFirmwareSettings(SettingsStore& store)
 {
-    if (const auto restored = RestoreLineSettings(store, SettingsKeys::kFirmwareComport)) {
-        line_ = *restored;
+    FirmwareStoredSettings stored;
+    stored.line = RestoreLineSettings(store, SettingsKeys::kFirmwareComport);
+    stored.silenceSeconds = StoredSilenceSeconds(store);
+    return stored;
+}
+
+void TFirmwarePage::RestoreSettings(SettingsStore& store) { RestoreSettings(ReadFirmwareSettings(store)); }
+
+void TFirmwarePage::RestoreSettings(const FirmwareStoredSettings& stored)
+{
+    if (stored.line) {
+        line_ = *stored.line;
         ShowLineTexts(Lines(), line_);
     }
-    silenceSeconds_ = StoredSilenceSeconds(store);
+    silenceSeconds_ = stored.silenceSeconds;
 }
 
 void TFirmwarePage::cmb_Port1Enter() { FillPortList(); }

@@ -21,6 +21,15 @@ class QTimer;
 class QPushButton;
 class SettingsStore;
 
+// What the Firmware page restores from the settings store: the line settings
+// of the last download (none stored: the page keeps its own) and the time a
+// download waits for the loader.
+struct FirmwareStoredSettings {
+    std::optional<LineTexts> line;
+    double silenceSeconds = kDefaultSilenceSeconds;
+};
+FirmwareStoredSettings ReadFirmwareSettings(SettingsStore& store);
+
 // The Firmware page: the image file, the firmware port and the download the
 // scanner's loader drives through FirmwareTransfer.
 class TFirmwarePage : public QWidget {
@@ -46,6 +55,7 @@ public:
     void FillPortList();
     void FillPortList(const QStringList& entries);
     void RestoreSettings(SettingsStore& store);
+    void RestoreSettings(const FirmwareStoredSettings& stored);
 
     // Handlers.
     void BitBtn2Click();  // File open: choose the image

@@ -16,6 +16,7 @@
 #include <QPrinterInfo>
 #include <algorithm>
 #include <cmath>
+#include <future>
 #include <limits>
 
 namespace {
@@ -103,11 +104,17 @@ QPrinterInfo ChoosePrinter(const QString& printerName, const Texts& texts)
 
 class QtLabelPrinter : public ILabelPrinter {
 public:
-    explicit QtLabelPrinter(const Texts& texts) : texts_(texts) {}
+    // The first list of names is read on a thread of its own from here: the
+    // printing system's plugin loads with it, a good part of the window's
+    // start, which then runs beside the window's construction.
+    explicit QtLabelPrinter(const Texts& texts)
+        : texts_(texts), firstNames_(std::async(std::launch::async, &QPrinterInfo::availablePrinterNames))
+    {
+    }
 
     QStringList PrinterNames() const override
     {
-        listed_ = QPrinterInfo::availablePrinterNames();
+        listed_ = firstNames_.valid() ? firstNames_.get() : QPrinterInfo::availablePrinterNames();
         return listed_;
     }
 
@@ -128,6 +135,7 @@ public:
 
 private:
     const Texts& texts_;
+    mutable std::future<QStringList> firstNames_;  // taken by the first PrinterNames()
     mutable QStringList listed_;
 };
 

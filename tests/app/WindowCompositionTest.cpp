@@ -2,6 +2,7 @@
 #include "WindowHarness.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFontInfo>
@@ -17,7 +18,9 @@
 #include <QStyleOptionButton>
 #include <QScrollBar>
 #include <QSpinBox>
+#include <QTabBar>
 #include <QTabWidget>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <limits>
@@ -500,11 +503,29 @@ TEST_P(WindowComposition, TabOrder)
         windowLevel << QStringList{"cmbLPrinter", "edtXNo", "edtYNo", "cmbLPrinter2", "edtXNo2", "edtYNo2"};
     windowLevel << "rbType";
     EXPECT_EQ(TabVisits(window.PageControl1, windowLevel), windowLevel);
+    // Every page, however late it was built, lies between the tabs and Close.
+    const QStringList pages = {"TabSheet1", "TabSheet6", "TabSheet2"};
+    const QStringList pagesThenStrip = TabVisits(window.PageControl1->tabBar(), pages + windowLevel.mid(1));
+    QStringList pagesFirst = pagesThenStrip.mid(0, 3);
+    pagesFirst.sort();
+    EXPECT_EQ(pagesFirst, QStringList({"TabSheet1", "TabSheet2", "TabSheet6"})) << pagesThenStrip.join(", ").toStdString();
+    EXPECT_EQ(pagesThenStrip.mid(3), windowLevel.mid(1));
 
     const QStringList scannerPage = {"cmb_LcdOff", "cmb_Bright", "cmb_Power",   "Edit3",     "DateTimePicker1",
                                      "CheckBox1",  "CheckBox2",  "RadioGroup1", "RadioGroup2", "RadioGroup4",
                                      "CheckBox3",  "CheckBox4",  "CheckBox5",   "RadioGroup5"};
     EXPECT_EQ(TabVisits(harness.Scanner().cmb_LcdOff, scannerPage), scannerPage);
+}
+
+// Shown, the window has the focus on the tabs, as the first in the tab order.
+TEST_P(WindowComposition, TheTabsHaveTheFocusAtTheStart)
+{
+    WindowHarness harness(Korean());
+    TfHX7300& window = harness.Window();
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    EXPECT_EQ(QApplication::focusWidget(), window.PageControl1->tabBar());
 }
 
 TEST_P(WindowComposition, PrinterRowsOnlyInTheKoreanProgram)

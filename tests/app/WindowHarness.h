@@ -9,23 +9,29 @@
 
 #include <memory>
 
-// A main window of one build on the shared fakes. The pages are reached as
-// the operator reaches them, through the window's widgets.
+// A main window of one build on the shared fakes, with every page built as
+// the first idle moment after the show builds them (unless told to leave the
+// hidden pages unbuilt). The pages are reached as the operator reaches them,
+// through the window's widgets.
 class WindowHarness : public TestContext {
 public:
+    enum class HiddenPages { Built, Unbuilt };
+
     // portEntries: the port list the window starts with, when not the usual two.
     explicit WindowHarness(bool korean, const QByteArray& settingsJson = {}, const QString& settingsPath = {},
-                           const QStringList& ports = {})
+                           const QStringList& ports = {}, HiddenPages hiddenPages = HiddenPages::Built)
         : TestContext(korean, settingsJson, settingsPath)
     {
         if (!ports.isEmpty())
             portEntries = ports;
         window_ = std::make_unique<TfHX7300>(Context());
+        if (hiddenPages == HiddenPages::Built)
+            window_->BuildHiddenPages();
     }
 
     TfHX7300& Window() { return *window_; }
-    TScannerPage& Scanner() { return Find<TScannerPage>(); }
-    TFirmwarePage& Firmware() { return Find<TFirmwarePage>(); }
+    TScannerPage& Scanner() { return window_->Scanner(); }
+    TFirmwarePage& Firmware() { return window_->Firmware(); }
     TReceivePage& Receive() { return Find<TReceivePage>(); }
     // Null in the English program.
     TPrinterStrip* Printers() { return window_->findChild<TPrinterStrip*>(); }
