@@ -1,8 +1,8 @@
 #include "ReceiveCommand.h"
 
-#include "CommandLine.h"
 #include "BackgroundPortReader.h"
 #include "ByteCopy.h"
+#include "CommandLine.h"
 #include "ComPort.h"
 #include "DailyFile.h"
 #include "FileError.h"
@@ -141,8 +141,8 @@ ReceiveSaveTarget SaveTargetOf(const ReceiveOptions& options);
 // has every line it printed on the disk for the next run to save.
 class Receiver {
 public:
-    Receiver(const ReceiveOptions& options, CommandIo& io, BackgroundPortReader& port, QEventLoop& loop, ReceiveJournal* journal,
-             const RecordDecoder& decoder)
+    Receiver(const ReceiveOptions& options, CommandIo& io, BackgroundPortReader& port, QEventLoop& loop,
+             ReceiveJournal* journal, const RecordDecoder& decoder)
         : options_(options), io_(io), port_(port), loop_(loop), journal_(journal), decoder_(decoder)
     {
         batchTimer_.setSingleShot(true);
@@ -215,11 +215,12 @@ public:
     bool PrintingStopped() const { return printingStopped_; }
     bool CutOverLong() const { return cutOverLong_; }
 
+    // A batch: what arrives within kBatchMs, or kBatchBytes at once. The port's
+    // reader wakes this thread for no less.
     static constexpr int kBatchBytes = 64 * 1024;
     static constexpr int kBatchMs = 2;
 
 private:
-
     void FrameWaiting()
     {
         batchTimer_.stop();
@@ -267,7 +268,8 @@ private:
     {
         if (items.empty())
             return;
-        // At most: cut records take no room and a record no more than its bytes.
+        // Enough for every line: the items' bytes (a cut record's too, though it
+        // is kept apart), a separator's text and CR LF for each.
         const qsizetype room = items.Bytes().size() + items.size() * (separator_.size() + 2);
         const qsizetype keptBefore = lines_.size();
         lines_.resize(keptBefore + room);  // grows by doubling
