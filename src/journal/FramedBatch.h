@@ -51,7 +51,8 @@ public:
     FramedBatch(const std::vector<FramedItem>& items);
     FramedBatch(std::initializer_list<FramedItem> items);
 
-    // A record of `parts` joined, every CR byte removed.
+    // A record of up to three pieces joined (held from earlier events, from
+    // earlier passes, and the last), every CR byte removed.
     void AddRecord(QByteArrayView first, QByteArrayView second = {}, QByteArrayView third = {});
     // A record whose bytes hold no CR: most records, which come whole.
     void AddRecordWithoutCr(QByteArrayView bytes)
@@ -60,7 +61,7 @@ public:
         CopyBytes(Room(bytes.size()), bytes);
         entries_.emplace_back(offset, bytes.size(), 0, 0);
     }
-    // A cut record of `parts` joined, every CR byte removed.
+    // A cut record of up to three pieces joined, every CR byte removed.
     void AddCut(bool startsOverLong, QByteArrayView first, QByteArrayView second = {}, QByteArrayView third = {});
     void AddSeparator(qsizetype unfinishedBytes = 0, bool unfinishedHasBareCr = false);
     void Add(const View& item);
