@@ -25,7 +25,6 @@
 #include <QTimer>
 #include <algorithm>
 #include <climits>
-#include <cstring>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -103,23 +102,6 @@ constexpr qint64 kHeldBytes = qint64(1) << 20;
 QByteArrayView SavedLine(bool isSeparator, QByteArrayView record, QByteArrayView separator)
 {
     return isSeparator ? separator : record;
-}
-
-// Eight bytes at a time: an event holds a few hundred kilobytes at most.
-bool IsAscii(QByteArrayView bytes)
-{
-    constexpr quint64 kHighBits = 0x8080808080808080ULL;
-    const char* at = bytes.data();
-    const char* const end = at + bytes.size();
-    quint64 seen = 0;
-    for (; end - at >= 8; at += 8) {
-        quint64 word;
-        std::memcpy(&word, at, sizeof word);
-        seen |= word;
-    }
-    for (; at != end; ++at)
-        seen |= quint64(static_cast<unsigned char>(*at));
-    return (seen & kHighBits) == 0;
 }
 
 bool IsTerminal(const QTextStream& stream)
@@ -277,7 +259,7 @@ private:
         // syllable from 2 bytes of CP949, U+FFFD from one).
         printed_.resize(3 * room);  // keeps its room from event to event
         // One look at the whole event instead of a check of each record.
-        const bool allReadAsTheyAre = IsAscii(items.Bytes()) && decoder_.ReadsAsItIs({});
+        const bool allReadAsTheyAre = decoder_.ReadAllAsTheyAre(items.Bytes());
         char* kept = lines_.data() + keptBefore;
         char* shown = printed_.data();
         QByteArray escaped;
@@ -792,7 +774,8 @@ int RunReceiveCommand(const QStringList& args, CommandIo& io)
     QEventLoop loop;
     BackgroundPortReader reader(port, kHeldBytes, Receiver::kBatchBytes);
     Receiver receiver(*options, io, reader, loop, journal.get(), decoder);
-    QObject::connect(&reader, &BackgroundPortReader::RxChar, &loop, [&receiver](int count) { receiver.OnRxChar(count); });
+    QObject::connect(&reader, &BackgroundPortReader::RxChar, &loop,
+                     [&receiver](int count) { receiver.OnRxChar(count); });
     QObject::connect(&reader, &BackgroundPortReader::DeviceError, &loop,
                      [&receiver](const QString& reason) { receiver.Fail(reason); });
     QObject::connect(&stopSignals, &StopSignals::Raised, &loop, [&receiver] { receiver.OnStop(); });

@@ -6,6 +6,7 @@
 #include <QStringDecoder>
 
 #include <cerrno>
+#include <cstring>
 #include <iconv.h>
 
 struct RecordDecoder::Converter {
@@ -45,6 +46,23 @@ bool IsUtf8Name(const QByteArray& name)
     return name.compare("UTF-8", Qt::CaseInsensitive) == 0 || name.compare("UTF8", Qt::CaseInsensitive) == 0;
 }
 
+// Eight bytes at a time: a receive event holds a few hundred kilobytes at most.
+bool IsAscii(QByteArrayView bytes)
+{
+    constexpr quint64 kHighBits = 0x8080808080808080ULL;
+    const char* at = bytes.data();
+    const char* const end = at + bytes.size();
+    quint64 seen = 0;
+    for (; end - at >= 8; at += 8) {
+        quint64 word;
+        std::memcpy(&word, at, sizeof word);
+        seen |= word;
+    }
+    for (; at != end; ++at)
+        seen |= quint64(static_cast<unsigned char>(*at));
+    return (seen & kHighBits) == 0;
+}
+
 void AppendUnmappable(QByteArray& utf8, uchar byte, RecordDecoder::Unmappable unmappable)
 {
     if (unmappable == RecordDecoder::Unmappable::Replacement) {
@@ -58,9 +76,19 @@ void AppendUnmappable(QByteArray& utf8, uchar byte, RecordDecoder::Unmappable un
 
 }  // namespace
 
+bool RecordDecoder::ReadsUtf8AsItIs() const
+{
+    return fixed_.isEmpty() || IsUtf8Name(fixed_);
+}
+
 bool RecordDecoder::ReadsAsItIs(QByteArrayView record) const
 {
-    return (fixed_.isEmpty() || IsUtf8Name(fixed_)) && record.isValidUtf8();
+    return ReadsUtf8AsItIs() && record.isValidUtf8();
+}
+
+bool RecordDecoder::ReadAllAsTheyAre(QByteArrayView records) const
+{
+    return ReadsUtf8AsItIs() && IsAscii(records);
 }
 
 // A leading byte-order mark is part of the record: it stays a character.

@@ -36,11 +36,18 @@ public:
     // Whether the record's text, as UTF-8, is its bytes as they are: the
     // common case, which needs no decoding to be printed.
     bool ReadsAsItIs(QByteArrayView record) const;
+    // The same at a glance for records joined back to back: true when each
+    // reads as it is because all are ASCII. (A check of the joined bytes as
+    // UTF-8 could not answer for each: one record may end inside a character
+    // that the next completes.)
+    bool ReadAllAsTheyAre(QByteArrayView records) const;
 
     // The encoding fixed for every record, or empty.
     const QByteArray& Fixed() const { return fixed_; }
 
 private:
+    bool ReadsUtf8AsItIs() const;  // records are read as UTF-8 when they are valid UTF-8
+
     struct Converter;
     RecordDecoder(std::shared_ptr<Converter> converter, QByteArray fixed);
 

@@ -304,4 +304,33 @@ TEST(RecordDecoder, ReadsEachRecordInTheRightCodePage)
         EXPECT_FALSE(RecordDecoder::Make(LegacyEncoding(true), unknown)) << unknown.toStdString();
 }
 
+// The look at a whole batch agrees with the check of each record wherever it
+// says yes; records joined into valid UTF-8 are not taken for it.
+TEST(RecordDecoder, ReadsABatchAsItIsOnlyWhenItIsAscii)
+{
+    struct Case {
+        const char* name;
+        QString fixed;
+        QByteArray records;  // back to back
+        bool asTheyAre;
+    };
+    const Case cases[] = {
+        {"ASCII", {}, "R0000000001R0000000002", true},
+        {"no records", {}, {}, true},
+        {"a UTF-8 record", {}, "A\xEC\x8A\xA4", false},
+        {"two records that join into a character", {}, "A\xC3" "\xA9" "B", false},
+        {"a fixed UTF-8", "UTF-8", "AB", true},
+        {"a fixed other encoding", "CP949", "AB", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::optional<RecordDecoder> decoder = RecordDecoder::Make(LegacyEncoding(true), c.fixed);
+        ASSERT_TRUE(decoder);
+        EXPECT_EQ(decoder->ReadAllAsTheyAre(c.records), c.asTheyAre);
+        if (c.asTheyAre) {
+            EXPECT_TRUE(decoder->ReadsAsItIs(c.records));
+        }
+    }
+}
+
 }  // namespace
