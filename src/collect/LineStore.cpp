@@ -40,12 +40,11 @@ QString LineStore::Text(qsizetype row) const
     return Received(row) ? decoder_.Decode(Bytes(row)) : QString::fromUtf8(Bytes(row));
 }
 
-// A character takes at most 4 bytes: the first bytes read hold more than
-// kShownChars characters whenever the line does, all of them whole.
+// The first bytes read hold more than kShownChars characters whenever the
+// line does, all of them whole.
 QString LineStore::StartText(qsizetype row) const
 {
-    const QByteArrayView bytes = Bytes(row);
-    const QByteArrayView start = bytes.first(std::min(bytes.size(), 4 * (kShownChars + 1)));
+    const QByteArrayView start = PreviewBytes(Bytes(row), int(kShownChars));
     return Received(row) ? decoder_.Decode(start) : QString::fromUtf8(start);
 }
 
