@@ -363,16 +363,6 @@ bool ReceiveJournal::AppendMark(const JournalSaveMark& mark)
     return true;
 }
 
-bool ReceiveJournal::MarkSave(qint64 lines, const PendingReplace& replace)
-{
-    return AppendMark(MarkOf(std::clamp<qint64>(lines, 0, lineCount_), false, replace));
-}
-
-bool ReceiveJournal::UnmarkSave()
-{
-    return AppendMark(JournalSaveMark{});
-}
-
 std::unique_ptr<ReplaceWatch> ReceiveJournal::WatchSave(qint64 lines)
 {
     return Watch(lines, false);

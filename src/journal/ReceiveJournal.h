@@ -92,15 +92,12 @@ public:
     // then those kept in memory): removes them; lines appended since stay. False when the journal could not be updated
     // (reported); it then keeps them.
     bool RemoveFirst(qint64 count);
-    // A save of the first `lines` lines is about to be put in place (renamed
-    // over its file): written and synced before the rename, so that a
-    // receiver killed after it does not have them saved again. False when
-    // it could not be written (reported); the save goes on regardless.
-    bool MarkSave(qint64 lines, const PendingReplace& replace);
-    // That rename failed: the lines are not saved after all.
-    bool UnmarkSave();
     // While it lives, the saves this thread puts in place are marked as
-    // holding the first `lines` lines.
+    // holding the first `lines` lines. The mark is written and synced just
+    // before the new file is renamed over the old, so that a receiver killed
+    // after the rename does not have them saved again; a mark that cannot be
+    // written is reported and the save goes on regardless. A rename that
+    // fails takes the mark back: the lines are not saved after all.
     std::unique_ptr<ReplaceWatch> WatchSave(qint64 lines);
     // The same for the save of the cut records alone, which comes before the
     // save of the lines: marked as holding the cut records among the first
