@@ -12,6 +12,7 @@
 #include <QCloseEvent>
 #include <QPushButton>
 #include <QScreen>
+#include <QScopedValueRollback>
 #include <QScrollArea>
 #include <QShowEvent>
 #include <QStyle>
@@ -138,12 +139,12 @@ void TfHX7300::PutIntoTab(int index, QWidget* page)
     QWidget* standIn = PageControl1->widget(index);
     const QString text = PageControl1->tabText(index);
     const int current = PageControl1->currentIndex();
-    const bool outer = changingPageByProgram_;
-    changingPageByProgram_ = true;
-    PageControl1->removeTab(index);
-    PageControl1->insertTab(index, page, text);
-    PageControl1->setCurrentIndex(current);
-    changingPageByProgram_ = outer;
+    {
+        const QScopedValueRollback<bool> byProgram(changingPageByProgram_, true);
+        PageControl1->removeTab(index);
+        PageControl1->insertTab(index, page, text);
+        PageControl1->setCurrentIndex(current);
+    }
     delete standIn;
 }
 
@@ -356,10 +357,8 @@ void TfHX7300::SetActivePage(int index)
     // currentChanged fires for the program's own changes too; this flag keeps
     // the guard for the operator's.
     BuildPageAt(index);
-    const bool outer = changingPageByProgram_;
-    changingPageByProgram_ = true;
+    const QScopedValueRollback<bool> byProgram(changingPageByProgram_, true);
     PageControl1->setCurrentIndex(index);
-    changingPageByProgram_ = outer;
 }
 
 void TfHX7300::BitBtn1Click() { close(); }
