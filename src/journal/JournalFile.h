@@ -40,6 +40,8 @@ public:
 
     bool IsOpen() const { return fd_ >= 0; }
     qint64 Size() const { return size_; }
+    // The size when the last sync, in the background or not, started.
+    qint64 SizeAtLastSync() const { return sizeAtLastSync_; }
     // The errno of the last call that failed.
     int Error() const { return error_; }
 
@@ -52,6 +54,7 @@ private:
     int error_ = 0;
     std::future<int> backgroundSync_;  // its errno, 0 when done well
     qint64 backgroundSize_ = 0;        // the size when it started
+    qint64 sizeAtLastSync_ = 0;
 };
 
 // Puts `from` in the place of `to` in one step (rename(2)), replacing it.

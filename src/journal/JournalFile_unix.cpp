@@ -17,7 +17,8 @@ AppendFile::AppendFile(AppendFile&& other) noexcept
       trimNeeded_(other.trimNeeded_),
       error_(other.error_),
       backgroundSync_(std::move(other.backgroundSync_)),
-      backgroundSize_(other.backgroundSize_)
+      backgroundSize_(other.backgroundSize_),
+      sizeAtLastSync_(other.sizeAtLastSync_)
 {
 }
 
@@ -31,6 +32,7 @@ AppendFile& AppendFile::operator=(AppendFile&& other) noexcept
         error_ = other.error_;
         backgroundSync_ = std::move(other.backgroundSync_);
         backgroundSize_ = other.backgroundSize_;
+        sizeAtLastSync_ = other.sizeAtLastSync_;
     }
     return *this;
 }
@@ -48,6 +50,7 @@ bool AppendFile::Create(const QString& path)
     if (fd_ < 0)
         return Fail(errno);
     size_ = 0;
+    sizeAtLastSync_ = 0;
     trimNeeded_ = false;
     return true;
 }
@@ -72,6 +75,7 @@ bool AppendFile::Sync()
 {
     if (fd_ < 0)
         return Fail(EBADF);
+    sizeAtLastSync_ = size_;
     return ::fdatasync(fd_) == 0 || Fail(errno);
 }
 
@@ -82,6 +86,7 @@ bool AppendFile::StartBackgroundSync()
     qint64 ignored = 0;
     FinishBackgroundSync(&ignored);  // finished already; its outcome was not asked for
     backgroundSize_ = size_;
+    sizeAtLastSync_ = size_;
     // A thread per sync: at most one every 200 ms, and starting one takes
     // some 50 microseconds, against the milliseconds that fdatasync waits.
     backgroundSync_ = std::async(std::launch::async, [fd = fd_] { return ::fdatasync(fd) == 0 ? 0 : errno; });

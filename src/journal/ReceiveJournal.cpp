@@ -210,11 +210,25 @@ bool ReceiveJournal::Append(const FramedBatch& items)
     unsynced_ = true;
     const bool endsUpload = written->HasSeparator();
     backlog_.clear();
-    if (endsUpload)
+    if (endsUpload) {
         Sync();
-    else
+    } else {
+        SyncAheadOfAFastUpload();
         ArmSync(kSyncDelay);
+    }
     return true;
+}
+
+// Between two timed syncs a fast upload writes megabytes, which the sync at
+// its end would then wait for. Started each time another kSyncAhead bytes
+// are written, syncs in the background keep the disk writing along with the
+// line instead.
+void ReceiveJournal::SyncAheadOfAFastUpload()
+{
+    if (file_.Size() - file_.SizeAtLastSync() < kSyncAhead || file_.BackgroundSyncRunning())
+        return;
+    FinishBackgroundSync();
+    file_.StartBackgroundSync();
 }
 
 bool ReceiveJournal::CatchUp()

@@ -48,8 +48,11 @@ public:
     // receiver never waits for the disk in the middle of an upload: the
     // timer comes back kSyncDelay later to learn how it went and to sync what
     // came meanwhile, or every kBusySyncCheck while a slow disk still syncs.
+    // A fast upload also starts one each time another kSyncAhead bytes are
+    // written, so that little is left for the sync that its end waits for.
     static constexpr std::chrono::milliseconds kSyncDelay{200};
     static constexpr std::chrono::milliseconds kBusySyncCheck{20};
+    static constexpr qint64 kSyncAhead = 1024 * 1024;
 
     struct Setup {
         QString folder;
@@ -125,6 +128,7 @@ private:
     void ArmSync(std::chrono::milliseconds delay);
     void DisarmSync();
     void OnSyncDue();
+    void SyncAheadOfAFastUpload();
     bool FinishBackgroundSync();
     bool AppendMark(const JournalSaveMark& mark);
     std::unique_ptr<ReplaceWatch> Watch(qint64 lines, bool cutRecordsOnly);
