@@ -87,8 +87,8 @@ bool AppendFile::StartBackgroundSync()
     FinishBackgroundSync(&ignored);  // finished already; its outcome was not asked for
     backgroundSize_ = size_;
     sizeAtLastSync_ = size_;
-    // A thread per sync: at most one every 200 ms, and starting one takes
-    // some 50 microseconds, against the milliseconds that fdatasync waits.
+    // A thread per sync: one runs at a time, each for milliseconds, and
+    // starting one takes some 50 microseconds.
     backgroundSync_ = std::async(std::launch::async, [fd = fd_] { return ::fdatasync(fd) == 0 ? 0 : errno; });
     return true;
 }
