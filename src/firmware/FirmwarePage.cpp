@@ -143,8 +143,6 @@ FirmwareStoredSettings ReadFirmwareSettings(SettingsStore& store)
     return stored;
 }
 
-void TFirmwarePage::RestoreSettings(SettingsStore& store) { RestoreSettings(ReadFirmwareSettings(store)); }
-
 void TFirmwarePage::RestoreSettings(const FirmwareStoredSettings& stored)
 {
     if (stored.line) {

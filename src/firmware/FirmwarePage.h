@@ -54,7 +54,6 @@ public:
     // Firmware key.
     void FillPortList();
     void FillPortList(const QStringList& entries);
-    void RestoreSettings(SettingsStore& store);
     void RestoreSettings(const FirmwareStoredSettings& stored);
 
     // Handlers.

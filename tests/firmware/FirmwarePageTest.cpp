@@ -392,7 +392,7 @@ TEST_F(FirmwarePageTest, ASilentLoaderEndsTheDownloadAfterTheStoredSilence)
         if (!c.storedSeconds.isEmpty()) {
             SettingsStore store(context_->SettingsPath(), t);
             store.WriteValues(SettingsKeys::kFirmwareComport, {{SettingsValues::kTimeout, c.storedSeconds}});
-            W().RestoreSettings(store);
+            W().RestoreSettings(ReadFirmwareSettings(store));
         }
         EXPECT_EQ(DownloadLog(W())->toPlainText().split('\n').value(0), t.firmwareWaitingForLoader);
         EXPECT_TRUE(W().SilenceTimer->isActive());
