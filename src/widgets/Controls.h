@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QCheckBox>
+#include <QColor>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -43,6 +44,19 @@ signals:
 private:
     QButtonGroup* buttons_;
     int columns_;
+};
+
+// A small filled circle of one colour. Painted, not made of a style sheet: a
+// style sheet gives each control a style of its own, which is slow to build.
+class TDot : public QWidget {
+public:
+    TDot(const QColor& colour, QWidget* parent);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QColor colour_;
 };
 
 // A drop-down list that tells when the focus enters it and when its list drops

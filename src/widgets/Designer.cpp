@@ -83,11 +83,9 @@ QSpinBox* Designer::Spin(QWidget* parent, const char* name, int x, int y) const
     return spin;
 }
 
-QLabel* Designer::Dot(QWidget* parent, const char* name, int x, int y) const
+QWidget* Designer::Dot(QWidget* parent, const char* name, int x, int y) const
 {
-    auto* dot = Place(new QLabel(parent), name, x, y, 8, 8);
-    dot->setStyleSheet(QStringLiteral("background-color: #800000; border-radius: %1px;").arg(Px(4)));
-    return dot;
+    return Place(new TDot(QColor(0x80, 0x00, 0x00), parent), name, x, y, 8, 8);
 }
 
 TRadioGroup* Designer::RadioGroup(QWidget* parent, const char* name, const QString& caption,

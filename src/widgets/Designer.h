@@ -65,7 +65,7 @@ public:
     QSpinBox* Spin(QWidget* parent, const char* name, int x, int y) const;
 
     // The small maroon mark ahead of each part of a printer row.
-    QLabel* Dot(QWidget* parent, const char* name, int x, int y) const;
+    QWidget* Dot(QWidget* parent, const char* name, int x, int y) const;
 
     TRadioGroup* RadioGroup(QWidget* parent, const char* name, const QString& caption, const QStringList& items,
                             int columns, int itemIndex, int x, int y, int width, int height) const;

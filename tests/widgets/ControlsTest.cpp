@@ -2,6 +2,8 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QImage>
+#include <QPalette>
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -62,6 +64,24 @@ TEST(RadioGroup, ItemIndexIsClamped)
         group.SetItemIndex(c.set);
         EXPECT_EQ(group.ItemIndex(), c.shown);
     }
+}
+
+// The printer rows' mark: a round dot of its colour, the corners of its box
+// left to the strip beneath.
+TEST(Dot, PaintsARoundDotOfItsColour)
+{
+    QWidget strip;
+    strip.setAutoFillBackground(true);
+    QPalette palette = strip.palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    strip.setPalette(palette);
+    strip.resize(16, 16);
+    auto* dot = new TDot(QColor(0x80, 0x00, 0x00), &strip);
+    dot->setGeometry(4, 4, 8, 8);
+    const QImage picture = strip.grab().toImage();
+    EXPECT_EQ(picture.pixelColor(8, 8), QColor(0x80, 0x00, 0x00));
+    EXPECT_EQ(picture.pixelColor(4, 4), QColor(Qt::white)) << "a corner of the dot's box";
+    EXPECT_EQ(picture.pixelColor(2, 8), QColor(Qt::white)) << "beside the dot";
 }
 
 }  // namespace
