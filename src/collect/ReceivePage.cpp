@@ -22,6 +22,14 @@
 #include <QLabel>
 #include <QPushButton>
 
+// The orphans of earlier windows and this window's journal: what opening the
+// journal found on the disk, and made there or why it could not.
+struct JournalOpening {
+    JournalScan scan;
+    std::unique_ptr<ReceiveJournal> journal;
+    std::optional<QString> failure;
+};
+
 namespace {
 
 constexpr int kPanelFontHeight = 21;
@@ -85,12 +93,21 @@ TReceivePage::TReceivePage(const WindowContext& context, QWidget* parent)
     : QWidget(parent), context_(context), decoder_(BuildRecordDecoder(T(), {}, {}))
 {
     setObjectName(QStringLiteral("TabSheet2"));
+    StartOpeningJournal();
     Compose();
     Memo2->Store().SetDecoder(decoder_);
     Wire();
 }
 
-TReceivePage::~TReceivePage() = default;
+TReceivePage::~TReceivePage()
+{
+    // A journal made and never taken over is closed while the page is whole.
+    try {
+        if (journalOpening_.valid())
+            journalOpening_.get();
+    } catch (...) {
+    }
+}
 
 void TReceivePage::Compose()
 {
@@ -178,13 +195,13 @@ void TReceivePage::RestoreSettings(SettingsStore& store)
     Memo2->Store().SetDecoder(decoder_);
 }
 
-void TReceivePage::OpenJournal()
+// Reading the orphans and making the journal (a lock and a file, each synced
+// with its folder) wait for the disk, some milliseconds of the window's start;
+// they run while the page's controls are built.
+void TReceivePage::StartOpeningJournal()
 {
-    if (context_.journalFolder.isEmpty() || journal_)
+    if (context_.journalFolder.isEmpty())
         return;
-    JournalScan scan = TakeOrphanJournals(context_.journalFolder, ReceiverKind::Window, T());
-    for (const DamagedJournal& damaged : scan.damaged)
-        TellLater(damaged.message);
     ReceiveJournal::Setup setup;
     setup.folder = context_.journalFolder;
     setup.kind = ReceiverKind::Window;
@@ -196,13 +213,33 @@ void TReceivePage::OpenJournal()
         else
             TellLater(message);
     };
-    try {
-        journal_ = std::make_unique<ReceiveJournal>(std::move(setup), T());
-    } catch (const HxError& error) {
-        // The page works without it; the lines are then safe only once saved.
-        TellLater(error.text());
-    }
-    RestoreOrphans(scan.orphans);
+    // Made here, so that it runs on the page's event loop. The journal never
+    // starts it while it is made.
+    setup.syncTimer = MakeQtJournalSyncTimer();
+    journalOpening_ = std::async(std::launch::async, [setup = std::move(setup), &texts = T()]() mutable {
+        auto opening = std::make_unique<JournalOpening>();
+        opening->scan = TakeOrphanJournals(setup.folder, ReceiverKind::Window, texts);
+        try {
+            opening->journal = std::make_unique<ReceiveJournal>(std::move(setup), texts);
+        } catch (const HxError& error) {
+            opening->failure = error.text();
+        }
+        return opening;
+    });
+}
+
+void TReceivePage::OpenJournal()
+{
+    if (!journalOpening_.valid())
+        return;
+    const std::unique_ptr<JournalOpening> opening = journalOpening_.get();
+    for (const DamagedJournal& damaged : opening->scan.damaged)
+        TellLater(damaged.message);
+    // The page works without it; the lines are then safe only once saved.
+    if (opening->failure)
+        TellLater(*opening->failure);
+    journal_ = std::move(opening->journal);
+    RestoreOrphans(opening->scan.orphans);
 }
 
 // An orphan this journal cannot take over stays on the disk, and its lines

@@ -9,11 +9,13 @@
 #include <QByteArray>
 #include <QStringList>
 #include <QWidget>
+#include <future>
 #include <memory>
 #include <optional>
 #include <vector>
 
 class ComPort;
+struct JournalOpening;
 class OrphanJournal;
 class ReceiveJournal;
 class QDate;
@@ -48,7 +50,8 @@ public:
     // At start, before anything can arrive: puts the lines of journals left
     // by windows that ended unsaved into the list (one message says how many
     // and since when), and starts this window's journal, which then holds
-    // them too.
+    // them too. The page starts the disk work of both on a thread as it is
+    // built; this takes over what it found and made.
     void OpenJournal();
     // At the window's close: closes the port, so that nothing arrives that
     // would not be journaled, and the journal, which is removed when no
@@ -102,6 +105,7 @@ private:
     void ApplyPortSettings();
     void StoreLineSettings();
     void ShowCount(int count);
+    void StartOpeningJournal();
     void TellLater(const QString& text);
     void SetAside(const FramedBatch::View& cut);
     void OfferToRemoveSaved();
@@ -138,6 +142,8 @@ private:
     SavedLines SavedNow(const QStringList& lines, const QString& path) const;
     std::optional<SavedLines> saved_;
     std::unique_ptr<ReceiveJournal> journal_;
+    // Until OpenJournal takes it over: the orphans found and the journal made.
+    std::future<std::unique_ptr<JournalOpening>> journalOpening_;
     int journalClears_ = 0;
     // Cut records not yet written beside a day's file (the journal holds them
     // too).

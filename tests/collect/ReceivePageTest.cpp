@@ -848,6 +848,23 @@ TEST_F(ReceivePage, RestoresTheLinesOfWindowsThatEndedUnsaved)
     EXPECT_EQ(scan.orphans[0].Header().since, earlier);
 }
 
+// The page opens its journal on a thread while it is built: a page that goes
+// before it takes the journal over leaves the disk as it found it, the orphan
+// of an earlier window still there for the next start and no journal of its own.
+TEST_F(ReceivePage, APageGoneBeforeItsJournalIsTakenOverLeavesTheOrphansAlone)
+{
+    context = std::make_unique<TestContext>(false);
+    const QString folder = context->JournalFolder();
+    const QString orphan =
+        LeaveJournal(folder, ReceiverKind::Window, QDateTime(QDate(2026, 12, 14), QTime(8, 0, 0)), {{false, "A"}});
+    window = std::make_unique<TReceivePage>(context->Context());
+    window.reset();
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{QFileInfo(orphan).fileName()});
+    JournalScan scan = TakeOrphanJournals(folder, ReceiverKind::Window, context->T());
+    ASSERT_EQ(scan.orphans.size(), 1u);
+    EXPECT_EQ(scan.orphans[0].Items(), (std::vector<FramedItem>{{false, "A"}}));
+}
+
 // Lines that the journal could not take (a full disk) exist only in the
 // window: a save that fails then says how many the journal holds and how
 // many only the window, in either build, and closing the window asks first.
