@@ -195,9 +195,9 @@ void TReceivePage::RestoreSettings(SettingsStore& store)
     Memo2->Store().SetDecoder(decoder_);
 }
 
-// Reading the orphans and making the journal (a lock and a file, each synced
-// with its folder) wait for the disk, some milliseconds of the window's start;
-// they run while the page's controls are built.
+// Reading the orphans and making the journal (a lock file and the journal,
+// both synced to the disk) wait for the disk, some milliseconds of the
+// window's start; they run while the page's controls are built.
 void TReceivePage::StartOpeningJournal()
 {
     if (context_.journalFolder.isEmpty())

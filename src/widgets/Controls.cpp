@@ -70,17 +70,6 @@ TRadioGroup::TRadioGroup(const QString& caption, const QStringList& items, int c
     connect(buttons_, &QButtonGroup::idClicked, this, [this](int) { emit Click(); });
 }
 
-TDot::TDot(const QColor& colour, QWidget* parent) : QWidget(parent), colour_(colour) {}
-
-void TDot::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(colour_);
-    painter.drawEllipse(rect());
-}
-
 int TRadioGroup::ItemIndex() const { return buttons_->checkedId(); }
 
 int TRadioGroup::Count() const { return buttons_->buttons().size(); }
@@ -108,6 +97,17 @@ void TRadioGroup::SetItemIndex(int index)
         return;
     }
     buttons_->button(index)->setChecked(true);
+}
+
+TDot::TDot(const QColor& colour, QWidget* parent) : QWidget(parent), colour_(colour) {}
+
+void TDot::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(colour_);
+    painter.drawEllipse(rect());
 }
 
 void TPortCombo::showPopup()
