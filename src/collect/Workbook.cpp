@@ -3,10 +3,10 @@
 #include "DurableFile.h"
 #include "FileError.h"
 #include "HxError.h"
+#include "XlsxLibrary.h"
 #include "ZipDirectory.h"
 
 #include <QFile>
-#include <xlsxwriter.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -131,7 +131,12 @@ QString RowNumbers(const std::vector<qint64>& rows)
     return named.join(QStringLiteral(", "));
 }
 
-WorkbookWriter::WorkbookWriter(const Texts& texts) : texts_(texts) {}
+WorkbookWriter::WorkbookWriter(const Texts& texts) : WorkbookWriter(texts, kXlsxLibraryFile) {}
+
+WorkbookWriter::WorkbookWriter(const Texts& texts, const char* libraryFile)
+    : texts_(texts), libraryFile_(libraryFile)
+{
+}
 
 WorkbookWriter::~WorkbookWriter()
 {
@@ -141,7 +146,7 @@ WorkbookWriter::~WorkbookWriter()
 void WorkbookWriter::Discard()
 {
     if (workbook_)
-        lxw_workbook_free(workbook_);
+        lib_->lxw_workbook_free(workbook_);
     workbook_ = nullptr;
     sheets_.clear();
     textFormat_ = nullptr;
@@ -155,6 +160,12 @@ bool WorkbookWriter::Create(const QString& path, const QString& sheetName)
     sheetName_ = sheetName;
     written_ = 0;
     splitRows_.clear();
+    QString failure;
+    lib_ = OpenXlsxLibrary(libraryFile_, &failure);
+    if (!lib_) {
+        throw HxError(texts_.collectWorkbookUnwritable.arg(
+            path, texts_.collectWorkbookLibraryMissing.arg(QString::fromLocal8Bit(libraryFile_), failure)));
+    }
     // The library writes the file by its name: it gets the temporary one, and
     // the durable replace puts it in place once the library has closed it.
     file_ = std::make_unique<DurableFile>(path, texts_.collectWorkbookUnwritable, texts_);
@@ -162,17 +173,17 @@ bool WorkbookWriter::Create(const QString& path, const QString& sheetName)
     file_->Begin();
     lxw_workbook_options options = {};
     options.constant_memory = LXW_TRUE;
-    workbook_ = workbook_new_opt(QFile::encodeName(file_->TemporaryPath()).constData(), &options);
+    workbook_ = lib_->workbook_new_opt(QFile::encodeName(file_->TemporaryPath()).constData(), &options);
     if (!workbook_) {
         Discard();
         return false;
     }
-    textFormat_ = workbook_add_format(workbook_);
+    textFormat_ = lib_->workbook_add_format(workbook_);
     if (!textFormat_) {
         Discard();
         return false;
     }
-    format_set_num_format(textFormat_, "@");
+    lib_->format_set_num_format(textFormat_, "@");
     if (!AddSheet()) {
         Discard();
         return false;
@@ -184,14 +195,14 @@ bool WorkbookWriter::AddSheet()
 {
     const int number = int(sheets_.size()) + 1;
     const QString name = number == 1 ? sheetName_ : QStringLiteral("%1 %2").arg(sheetName_).arg(number);
-    lxw_worksheet* sheet = workbook_add_worksheet(workbook_, name.toUtf8().constData());
+    lxw_worksheet* sheet = lib_->workbook_add_worksheet(workbook_, name.toUtf8().constData());
     if (!sheet)
         return false;
     sheets_.push_back(sheet);
     row_ = 0;
     // Only column A: a format for every column declares a sheet 16,384 columns
     // wide and writes five times slower.
-    return worksheet_set_column(sheet, 0, 0, LXW_DEF_COL_WIDTH, textFormat_) == LXW_NO_ERROR;
+    return lib_->worksheet_set_column(sheet, 0, 0, LXW_DEF_COL_WIDTH, textFormat_) == LXW_NO_ERROR;
 }
 
 void WorkbookWriter::AddRow(const QString& line)
@@ -219,13 +230,13 @@ void WorkbookWriter::WriteCell(lxw_worksheet* sheet, int column, const QByteArra
 {
     errno = 0;
     const lxw_error result =
-        worksheet_write_string(sheet, row_, lxw_col_t(column), cellUtf8.constData(), textFormat_);
+        lib_->worksheet_write_string(sheet, row_, lxw_col_t(column), cellUtf8.constData(), textFormat_);
     if (result == LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED)
         throw HxError(texts_.collectLineTooLongForCell.arg(written_ + 1).arg(line.size()));
     // The library skips a cell it cannot place and still closes the file
     // successfully, so every result counts.
     if (result != LXW_NO_ERROR)
-        throw HxError(texts_.collectWorkbookUnwritable.arg(path_, QString::fromUtf8(lxw_strerror(result))));
+        throw HxError(texts_.collectWorkbookUnwritable.arg(path_, QString::fromUtf8(lib_->lxw_strerror(result))));
 }
 
 // The library keeps the rows of each sheet in a temporary file of its own (in
@@ -272,7 +283,7 @@ void WorkbookWriter::Save()
     std::vector<qint64> rowBytes;
     for (lxw_worksheet* sheet : sheets_) {
         errno = 0;
-        lxw_worksheet_write_single_row(sheet);
+        lib_->lxw_worksheet_write_single_row(sheet);
         if (sheet->optimize_tmpfile)
             std::fflush(sheet->optimize_tmpfile);
         CheckRowFile(sheet);
@@ -282,13 +293,13 @@ void WorkbookWriter::Save()
     workbook_ = nullptr;  // workbook_close frees it whatever the result
     sheets_.clear();
     errno = 0;
-    const lxw_error result = workbook_close(workbook);
+    const lxw_error result = lib_->workbook_close(workbook);
     if (result != LXW_NO_ERROR) {
         // The library's own text names zip internals; the system's reason
         // (a full disk) says what to do.
         const int systemError = errno;
         if (systemError == 0 || file_->WriteFailed())
-            file_->Fail(QString::fromUtf8(lxw_strerror(result)));
+            file_->Fail(QString::fromUtf8(lib_->lxw_strerror(result)));
         file_->Discard();
         throw HxError(texts_.collectWorkbookUnwritable.arg(path_, FileErrorReason(systemError, texts_)), systemError);
     }

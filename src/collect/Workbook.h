@@ -14,6 +14,7 @@ class DurableFile;
 struct lxw_workbook;
 struct lxw_worksheet;
 struct lxw_format;
+struct XlsxLibrary;
 
 // The rows and columns of one worksheet, and the characters of a cell
 // (Excel 2007 and later).
@@ -43,13 +44,17 @@ QString WorkbookSheetName(const QString& prefix, const QDate& date);
 class WorkbookWriter {
 public:
     explicit WorkbookWriter(const Texts& texts);
+    // With the workbook library of the given file name instead of the one
+    // the program was built with.
+    WorkbookWriter(const Texts& texts, const char* libraryFile);
     ~WorkbookWriter();  // discards a workbook that was not saved
     WorkbookWriter(const WorkbookWriter&) = delete;
     WorkbookWriter& operator=(const WorkbookWriter&) = delete;
 
     // Starts the workbook and its first sheet. False when the library cannot
     // start it (no memory or temporary files); throws HxError naming the file
-    // and the reason when the file cannot be made beside the chosen one.
+    // and the reason when the library cannot be loaded or the file cannot be
+    // made beside the chosen one.
     bool Create(const QString& path, const QString& sheetName);
     // Adds the next line as the next row, in as many cells as it needs.
     // Throws HxError when the library refuses it (a line longer than a whole
@@ -70,6 +75,8 @@ private:
     void VerifyWrittenSheets(const std::vector<qint64>& rowBytes);
 
     const Texts& texts_;
+    const char* libraryFile_;
+    const XlsxLibrary* lib_ = nullptr;  // opened by Create
     QString path_, sheetName_;
     std::unique_ptr<DurableFile> file_;
     lxw_workbook* workbook_ = nullptr;

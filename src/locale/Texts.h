@@ -169,6 +169,7 @@ struct Texts {
     QString collectDailyFileUnwritable;  // %1 file, %2 reason
     QString collectWorkbookUnwritable;   // %1 file, %2 reason
     QString collectWorkbookIncomplete;   // the reason: rows lost in the library's temporary files
+    QString collectWorkbookLibraryMissing;  // the reason: %1 the library's file, %2 the system's reason
     QString collectLineTooLongForCell;   // %1 line number, %2 its length
     QString collectRowsSplit;            // %1 rows whose record took several cells, %2 their numbers
     QString receiveBadEncoding;          // %1 the encoding given to --encoding

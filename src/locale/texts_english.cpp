@@ -228,6 +228,9 @@ Texts MakeEnglishTexts()
     t.collectWorkbookIncomplete = QStringLiteral(
         "the workbook came out incomplete, as its temporary files could not be written whole (most often the disk "
         "of the temporary folder is full); free some space and try again");
+    t.collectWorkbookLibraryMissing = QStringLiteral(
+        "the workbook library %1 can not be loaded (%2); install the program's package again, which brings it, "
+        "and try again");
     t.collectLineTooLongForCell = QStringLiteral(
         "Line %1 has %2 characters, more than a workbook row holds (16384 cells of 32767). Nothing was saved.");
     t.collectRowsSplit = QStringLiteral(

@@ -235,6 +235,9 @@ Texts MakeKoreanTexts()
     t.collectWorkbookIncomplete = QString::fromUtf8(
         "임시 파일을 끝까지 쓰지 못해 엑셀 파일이 온전하게 만들어지지 않았습니다(대개 임시 폴더가 있는 디스크가 "
         "가득 찬 경우입니다). 공간을 확보한 뒤 다시 시도하세요");
+    t.collectWorkbookLibraryMissing = QString::fromUtf8(
+        "엑셀 파일 라이브러리 %1을(를) 불러올 수 없습니다(%2). 이 라이브러리를 함께 설치하는 프로그램 패키지를 "
+        "다시 설치한 뒤 다시 시도하세요");
     t.collectLineTooLongForCell = QString::fromUtf8(
         "%1번째 줄이 %2자로, 엑셀 행 하나에 들어가는 최대 길이(셀 16384개 × 32767자)를 넘습니다. 저장되지 "
         "않았습니다.");

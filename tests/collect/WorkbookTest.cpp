@@ -228,6 +228,20 @@ TEST(Workbook, RefusalsLeaveNoFileAndKeepTheOldOne)
     }
 }
 
+// The library is opened when the first workbook is written; one that cannot
+// be opened is named, with the loader's reason, and nothing is written.
+TEST(Workbook, ALibraryThatCannotBeOpenedIsNamedAndWritesNothing)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("scans.xlsx");
+    WorkbookWriter writer(texts, "libxlsxwriter-absent.so.0");
+    const QString error = ErrorOf([&] { writer.Create(path, kSheet); });
+    EXPECT_TRUE(error.startsWith("Can not write the workbook " + path + ": the workbook library "
+                                 "libxlsxwriter-absent.so.0 can not be loaded (libxlsxwriter-absent.so.0: "))
+        << error.toStdString();
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+}
+
 // The library keeps rows in temporary files that it writes without checking
 // and then closes the workbook as a success; a full disk there (here a file
 // size limit, which holds for those files too) must fail the save. Two

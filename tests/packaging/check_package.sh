@@ -73,6 +73,7 @@ doc=$root/usr/share/doc/hx7300setup
 gzip -t "$doc/changelog.gz" 2>/dev/null || fail "no changelog.gz"
 depends=$(dpkg-deb -f "$deb" Depends)
 grep -q 'libqt6core6' <<<"$depends" || fail "Depends lacks the Qt libraries shlibdeps finds: $depends"
+grep -q 'libxlsxwriter' <<<"$depends" || fail "Depends lacks the workbook library, opened at run time: $depends"
 [ -z "$(find "$root" -name '*factory*.json')" ] || fail "the package holds a factory settings file"
 [ ! -e "$root/etc" ] || fail "the package installs into /etc"
 
