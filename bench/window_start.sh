@@ -1,7 +1,7 @@
 #!/bin/bash
 # How long each program takes from its start until its window is mapped on an
 # X display, against a Qt program that shows an empty window of the same
-# size, the three started in turn, RUNS rounds. Prints every round, the
+# size, all started in turn, RUNS rounds. Prints every round, the
 # medians and each program's ratio to the empty window (goal: at most 1.5).
 # Without a display it runs itself again under xvfb-run. Each start gets
 # fresh settings, data and journal folders.
