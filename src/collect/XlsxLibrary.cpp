@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 
 const char* const kXlsxLibraryFile = HX_XLSXWRITER_FILE;
@@ -54,8 +55,8 @@ std::optional<XlsxLibrary> LoadXlsxLibrary(const char* fileName, QString* failur
 
 const XlsxLibrary* OpenXlsxLibrary(const char* fileName, QString* failure)
 {
-    // Saves run on the window's thread and the command's, one at a time, but
-    // nothing keeps two threads from saving at once.
+    // The window and the commands save on their main thread; the lock keeps
+    // the library opened once should two threads ever save at the same time.
     static std::mutex mutex;
     static std::map<std::string, XlsxLibrary> opened;
     const std::lock_guard<std::mutex> lock(mutex);

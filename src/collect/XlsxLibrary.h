@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-#include <optional>
 #include <xlsxwriter.h>
 
 // The functions of libxlsxwriter that the workbook writer calls. The library
