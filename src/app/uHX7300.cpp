@@ -124,6 +124,15 @@ void TfHX7300::BuildHiddenPages()
     Firmware();
 }
 
+// Not before: the printing system's plugin, which loads with the printer
+// names, would compete with the window's construction and its first show.
+void TfHX7300::FinishStart()
+{
+    if (printers_)
+        printers_->FillPrinterLists();
+    BuildHiddenPages();
+}
+
 void TfHX7300::BuildPageAt(int index)
 {
     if (index == kScannerPage)
@@ -258,8 +267,6 @@ void TfHX7300::Wire()
 void TfHX7300::FormCreate()
 {
     receive_->OpenJournal();
-    if (printers_)
-        printers_->FillPrinterLists();
     SetActivePage(kDataPage);
     // One reading serves both lists: a reading walks every terminal device
     // the system has, and took a good part of the window's start.
@@ -378,7 +385,7 @@ void TfHX7300::showEvent(QShowEvent* event)
     shownOnce_ = true;
     Guarded(context_, [this] { FormShow(); });
     // Long before anyone can choose a tab.
-    QTimer::singleShot(0, this, [this] { Guarded(context_, [this] { BuildHiddenPages(); }); });
+    QTimer::singleShot(0, this, [this] { Guarded(context_, [this] { FinishStart(); }); });
 }
 
 void TfHX7300::closeEvent(QCloseEvent* event)

@@ -49,8 +49,11 @@ public:
     // The pages built on demand; the window reaches them only through these.
     TScannerPage& Scanner();
     TFirmwarePage& Firmware();
-    // Builds both now; the first idle moment after the first show does this.
+    // Builds both now.
     void BuildHiddenPages();
+    // The first idle moment after the first show: reads the printer names
+    // into the printer lists, and builds the hidden pages.
+    void FinishStart();
 
     // Sizes and places the window in `available`, the screen less its panels:
     // at the designed size and place when it fits there, else inside it,

@@ -1,5 +1,7 @@
 #include "ShowProgress.h"
 
+#include "Fonts.h"
+
 #include <QCoreApplication>
 #include <QFrame>
 #include <QLabel>
@@ -143,7 +145,8 @@ void TShowProgressForm::ComposeWindow()
 {
     setWindowTitle(texts_.progressCaption);
     setFixedSize(kClientWidth, kClientHeight);
-    QFont font(QString::fromUtf8("굴림"));
+    QFont font;
+    font.setFamilies(FontFamilies(QString::fromUtf8("굴림")));
     font.setPixelSize(12);
     setFont(font);
 

@@ -1,31 +1,61 @@
 #include "Fonts.h"
 
 #include <QFont>
+#include <QFontDatabase>
+#include <QGuiApplication>
 #include <QStringList>
+#include <vector>
 #include <fontconfig/fontconfig.h>
 
-void InstallFontSubstitutions()
+namespace {
+
+struct Substitution {
+    const char* family;  // UTF-8
+    QStringList substitutes;
+};
+
+// The first installed substitute wins; the later ones cover a system with only
+// part of the Nanum family. A substitution names a family only, so the heavy
+// "HY견고딕" needs a bold weight from whoever asks for it.
+const std::vector<Substitution>& Substitutions()
 {
-    struct Substitution {
-        const char* family;  // UTF-8
-        QStringList substitutes;
-    };
-    // The first installed substitute wins; the later ones cover a system with
-    // only part of the Nanum family. A substitution names a family only, so
-    // the heavy "HY견고딕" needs a bold weight from whoever asks for it.
-    const Substitution substitutions[] = {
+    static const std::vector<Substitution> substitutions = {
         {"굴림체", {"NanumGothicCoding", "NanumGothic"}},  // fixed pitch, like the named face
         {"굴림", {"NanumGothic", "NanumBarunGothic"}},
         {"맑은 고딕", {"NanumBarunGothic", "NanumGothic"}},
         {"HY견고딕", {"NanumGothic", "NanumBarunGothic"}},
         {"Arial", {"Liberation Sans"}},  // same metrics as Arial
     };
-    for (const auto& substitution : substitutions) {
+    return substitutions;
+}
+
+}  // namespace
+
+void InstallFontSubstitutions()
+{
+    for (const Substitution& substitution : Substitutions()) {
         const QString family = QString::fromUtf8(substitution.family);
         // insertSubstitutions appends, so repeated calls must not pile up.
         QFont::removeSubstitutions(family);
         QFont::insertSubstitutions(family, substitution.substitutes);
     }
+}
+
+QStringList FontFamilies(const QString& designed)
+{
+    // Qt keeps the substitutes in lower case; the table has them as the fonts
+    // spell them, which is what a font then reports as its family.
+    for (const Substitution& substitution : Substitutions()) {
+        if (designed.compare(QString::fromUtf8(substitution.family), Qt::CaseInsensitive) == 0)
+            return substitution.substitutes + QStringList{designed};
+    }
+    return {designed};
+}
+
+std::future<void> ReadFontDatabaseEarly()
+{
+    // Any lookup reads the whole database first.
+    return std::async(std::launch::async, [] { QFontDatabase::hasFamily(QGuiApplication::font().family()); });
 }
 
 void LoadFontConfiguration() { FcInit(); }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFuture>
 #include <QString>
 #include <QStringList>
 
@@ -16,9 +17,11 @@ struct SerialLabel {
 class ILabelPrinter {
 public:
     virtual ~ILabelPrinter() = default;
-    // Printer names in the printing system's order.
-    virtual QStringList PrinterNames() const = 0;
-    // Prints one serial label on the printer at the given position of
-    // PrinterNames(), or on the default printer for -1. Throws HxError.
+    // Printer names in the printing system's order, read on a thread of its
+    // own: the printing system's plugin loads with the first reading, which
+    // the window would otherwise wait for.
+    virtual QFuture<QStringList> ReadPrinterNames() = 0;
+    // Prints one serial label on the printer at the given position of the
+    // names last read, or on the default printer for -1. Throws HxError.
     virtual void PrintSerialLabel(const SerialLabel& label, int printerIndex) = 0;
 };

@@ -14,10 +14,11 @@
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QPromise>
 #include <algorithm>
 #include <cmath>
-#include <future>
 #include <limits>
+#include <thread>
 
 namespace {
 
@@ -104,17 +105,20 @@ QPrinterInfo ChoosePrinter(const QString& printerName, const Texts& texts)
 
 class QtLabelPrinter : public ILabelPrinter {
 public:
-    // The first list of names is read on a thread of its own from here: the
-    // printing system's plugin loads with it, a good part of the window's
-    // start, which then runs beside the window's construction.
-    explicit QtLabelPrinter(const Texts& texts)
-        : texts_(texts), firstNames_(std::async(std::launch::async, &QPrinterInfo::availablePrinterNames))
-    {
-    }
+    explicit QtLabelPrinter(const Texts& texts) : texts_(texts) {}
+    ~QtLabelPrinter() override { EndReading(); }
 
-    QStringList PrinterNames() const override
+    QFuture<QStringList> ReadPrinterNames() override
     {
-        listed_ = firstNames_.valid() ? firstNames_.get() : QPrinterInfo::availablePrinterNames();
+        EndReading();
+        QPromise<QStringList> promise;
+        // Started here: a future not started yet has nothing to wait for.
+        promise.start();
+        listed_ = promise.future();
+        reader_ = std::thread([promise = std::move(promise)]() mutable {
+            promise.addResult(QPrinterInfo::availablePrinterNames());
+            promise.finish();
+        });
         return listed_;
     }
 
@@ -124,19 +128,26 @@ public:
     {
         QString name;
         if (printerIndex >= 0) {
-            if (listed_.isEmpty())
-                PrinterNames();
-            if (printerIndex >= listed_.size())
+            if (!listed_.isValid())
+                ReadPrinterNames();
+            const QStringList listed = listed_.result();
+            if (printerIndex >= listed.size())
                 throw HxError(texts_.labelPrinterUnknown.arg(printerIndex));
-            name = listed_.at(printerIndex);
+            name = listed.at(printerIndex);
         }
         PrintSerialLabelOn(name, label, texts_);
     }
 
 private:
+    void EndReading()
+    {
+        if (reader_.joinable())
+            reader_.join();
+    }
+
     const Texts& texts_;
-    mutable std::future<QStringList> firstNames_;  // taken by the first PrinterNames()
-    mutable QStringList listed_;
+    QFuture<QStringList> listed_;  // the names last read, or being read
+    std::thread reader_;
 };
 
 }  // namespace

@@ -57,6 +57,7 @@ TPrinterStrip::TPrinterStrip(const WindowContext& context, QWidget* parent) : QW
 {
     setObjectName(QStringLiteral("PrinterStrip"));
     Compose();
+    connect(&namesWatcher_, &QFutureWatcherBase::finished, this, &TPrinterStrip::ShowPrinterNames);
 }
 
 TPrinterStrip::Row TPrinterStrip::SnRow()
@@ -110,12 +111,26 @@ void TPrinterStrip::FillPrinterLists()
 {
     if (!context_.labelPrinter)
         return;
-    const QStringList names = context_.labelPrinter->PrinterNames();
-    for (QComboBox* list : {cmbLPrinter, cmbLPrinter2}) {
-        list->clear();
-        list->addItems(names);
-        // The stored choice is selected afterwards; until then none is.
-        list->setCurrentIndex(-1);
+    names_ = context_.labelPrinter->ReadPrinterNames();
+    namesAsked_ = true;
+    if (names_.isFinished())
+        ShowPrinterNames();
+    else
+        namesWatcher_.setFuture(names_);
+}
+
+// Each list gets the names with the choice restored for it selected, none
+// before the choices are restored. Names still being read are waited for.
+void TPrinterStrip::ShowPrinterNames()
+{
+    if (!namesAsked_ || namesShown_)
+        return;
+    namesShown_ = true;
+    const QStringList names = names_.result();
+    for (const Row& row : {SnRow(), BoxRow()}) {
+        row.list->clear();
+        row.list->addItems(names);
+        SelectPrinter(row.list, row.name);
     }
 }
 
@@ -136,8 +151,17 @@ void TPrinterStrip::RestoreSettings(SettingsStore& store)
 
 // The fields take the new values only once they are stored, so that a close
 // that fails leaves the run with the values loaded at start.
+// Names never asked for are read now: a list left empty would lose the choice.
+void TPrinterStrip::WaitForPrinterNames()
+{
+    if (!namesAsked_)
+        FillPrinterLists();
+    ShowPrinterNames();
+}
+
 void TPrinterStrip::StoreSettings(SettingsStore& store)
 {
+    WaitForPrinterNames();
     for (const Row& row : {SnRow(), BoxRow()}) {
         const QString name = row.list->currentIndex() >= 0 ? row.list->currentText() : QString();
         const qint32 xPos = SpinValue(row.x);
@@ -154,6 +178,7 @@ void TPrinterStrip::PrintSerialLabel(const QString& labelText)
 {
     if (!context_.labelPrinter)
         return;
+    WaitForPrinterNames();
     const FactorySettings* factory = context_.factory;
     ThrowIfFactoryProblem(factory, T());
     SerialLabel label;

@@ -3,6 +3,8 @@
 #include "Controls.h"
 #include "WindowContext.h"
 
+#include <QFuture>
+#include <QFutureWatcher>
 #include <QWidget>
 #include <QWidgetList>
 
@@ -18,14 +20,18 @@ class TPrinterStrip : public QWidget {
 public:
     explicit TPrinterStrip(const WindowContext& context, QWidget* parent = nullptr);
 
-    // Start steps: the installed printers in both lists (none selected), then
-    // the stored choices and offsets.
-    void FillPrinterLists();
+    // Start steps: the stored choices and offsets; after the window is first
+    // shown, the installed printers in both lists, each with its stored
+    // choice selected (none before the choices are restored). The lists are
+    // filled when the printing system answers.
     void RestoreSettings(SettingsStore& store);
-    // At close: the choices and offsets as they are now.
+    void FillPrinterLists();
+    // At close: the choices and offsets as they are now. Waits for printer
+    // names still being read, so that a stored choice is not lost unseen.
     void StoreSettings(SettingsStore& store);
 
-    // Prints one serial label on the S/N printer with the stored offsets.
+    // Prints one serial label on the S/N printer with the stored offsets;
+    // waits for printer names still being read.
     void PrintSerialLabel(const QString& labelText);
 
     // The lists and spin boxes in the order Tab visits them.
@@ -47,7 +53,13 @@ private:
     Row SnRow();
     Row BoxRow();
     void Compose();
+    void ShowPrinterNames();
+    void WaitForPrinterNames();
     const Texts& T() const { return *context_.texts; }
 
     WindowContext context_;
+    QFuture<QStringList> names_;
+    QFutureWatcher<QStringList> namesWatcher_;
+    bool namesAsked_ = false;
+    bool namesShown_ = false;
 };

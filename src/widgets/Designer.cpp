@@ -1,5 +1,6 @@
 #include "Designer.h"
 
+#include "Fonts.h"
 #include "LazyIcon.h"
 
 #include <QComboBox>
@@ -23,7 +24,8 @@ QRect Designer::Rect(int x, int y, int width, int height) const
 
 QFont Designer::Font(const char* family, int pixelHeight, bool bold) const
 {
-    QFont font(QString::fromUtf8(family));
+    QFont font;
+    font.setFamilies(FontFamilies(QString::fromUtf8(family)));
     font.setPixelSize(std::max(1, Px(pixelHeight)));
     font.setBold(bold);
     return font;

@@ -31,7 +31,8 @@ public:
     double Scale() const { return scale_; }
     QRect Rect(int x, int y, int width, int height) const;
 
-    // Character height in pixels, as the forms give it.
+    // Character height in pixels, as the forms give it. The font names the
+    // families that stand in for the designed one first.
     QFont Font(const char* family, int pixelHeight, bool bold = false) const;
     QFont WindowFont() const { return Font(kWindowFontFamily, kWindowFontHeight); }
 

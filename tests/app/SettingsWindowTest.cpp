@@ -2,6 +2,7 @@
 #include "LineControls.h"
 #include "LineSettings.h"
 #include "PageRoles.h"
+#include "PrinterStrip.h"
 #include "SettingsStore.h"
 #include "WindowHarness.h"
 
@@ -10,12 +11,14 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
+#include <QPromise>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -223,6 +226,45 @@ TEST_F(SettingsWindowTest, PrintersAreChosenByNameWithoutLetterCase)
     const QByteArray stored = Stored();
     EXPECT_EQ(KeyIn(stored, SettingsKeys::kSnPrinter), PrinterValues("Office Laser", 3, -2));
     EXPECT_EQ(KeyIn(stored, SettingsKeys::kBoxPrinter), PrinterValues("", 2147483647, -2147483647 - 1));
+}
+
+// The printing system may answer after the window is shown: the lists then
+// fill with the stored choice selected, and a close before that waits for the
+// names rather than storing no printer.
+TEST_F(SettingsWindowTest, PrinterNamesThatComeLateKeepTheStoredChoice)
+{
+    Store(StoreWith({{SettingsKeys::kSnPrinter, PrinterValues("office LASER", 3, -2)}}));
+    const QStringList names = TestContext(true).printer.names;
+    for (bool closedFirst : {false, true}) {
+        SCOPED_TRACE(closedFirst ? "closed before the names came" : "names came while open");
+        TestContext context(true, {}, Path());
+        QPromise<QStringList> answer;
+        answer.start();
+        context.printer.lateNames = answer.future();
+        TPrinterStrip strip(context.Context());
+        {
+            SettingsStore store(Path(), context.T());
+            strip.RestoreSettings(store);
+        }
+        strip.FillPrinterLists();
+        EXPECT_EQ(strip.cmbLPrinter->count(), 0);
+        const auto giveNames = [&] {
+            answer.addResult(names);
+            answer.finish();
+        };
+        if (closedFirst) {
+            std::thread answering(giveNames);
+            SettingsStore store(Path(), context.T());
+            strip.StoreSettings(store);
+            answering.join();
+            EXPECT_EQ(KeyIn(Stored(), SettingsKeys::kSnPrinter), PrinterValues("Office Laser", 3, -2));
+        } else {
+            giveNames();
+            EXPECT_TRUE(QTest::qWaitFor([&] { return strip.cmbLPrinter->count() == names.size(); }));
+        }
+        EXPECT_EQ(strip.cmbLPrinter->currentIndex(), 1);
+        EXPECT_EQ(strip.cmbLPrinter2->currentIndex(), -1);
+    }
 }
 
 // A value of the wrong type, or a value where a key belongs, is reported once

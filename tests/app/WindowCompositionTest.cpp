@@ -1,3 +1,4 @@
+#include "Fonts.h"
 #include "PageRoles.h"
 #include "WindowHarness.h"
 
@@ -383,7 +384,7 @@ TEST_P(WindowComposition, SheetLabelsStandTransparentOnThePicture)
         SCOPED_TRACE(label->objectName().toStdString());
         EXPECT_GT(stack.indexOf(label), picture);
         EXPECT_FALSE(label->autoFillBackground());
-        EXPECT_EQ(label->font().family(), "맑은 고딕");
+        EXPECT_EQ(label->font().families().constLast(), "맑은 고딕");
         EXPECT_EQ(label->font().pixelSize(), 15);
     }
     EXPECT_EQ(picture, 0);
@@ -444,10 +445,10 @@ TEST_P(WindowComposition, TextsFitTheirControls)
 
 struct FontRow {
     const char* control;  // empty: the window
-    const char* family;
+    const char* family;  // as designed
     int pixelSize;
     bool bold;
-    const char* installed;  // what the substitution finds on this system
+    const char* installed;  // what stands in for it on this system
 };
 
 TEST_P(WindowComposition, FontsAsDesignedAndFoundOnTheSystem)
@@ -467,11 +468,13 @@ TEST_P(WindowComposition, FontsAsDesignedAndFoundOnTheSystem)
         SCOPED_TRACE(row.control);
         const QWidget* w = *row.control ? window.findChild<QWidget*>(row.control) : &window;
         ASSERT_NE(w, nullptr);
-        EXPECT_EQ(w->font().family(), row.family);
+        EXPECT_EQ(w->font().families().constLast(), row.family);
         EXPECT_EQ(w->font().pixelSize(), row.pixelSize);
         EXPECT_EQ(w->font().bold(), row.bold);
         EXPECT_EQ(QFontInfo(w->font()).family(), row.installed);
     }
+    // A family without stand-ins is asked for alone.
+    EXPECT_EQ(FontFamilies(QStringLiteral("DejaVu Sans")), QStringList{"DejaVu Sans"});
 }
 
 // The order in which Tab visits the listed controls (and whatever lies inside

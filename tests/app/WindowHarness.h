@@ -9,10 +9,11 @@
 
 #include <memory>
 
-// A main window of one build on the shared fakes, with every page built as
-// the first idle moment after the show builds them (unless told to leave the
-// hidden pages unbuilt). The pages are reached as the operator reaches them,
-// through the window's widgets.
+// A main window of one build on the shared fakes, with every page built and
+// the printer lists filled as the first idle moment after the show does
+// (unless told to leave the hidden pages unbuilt, and with them the lists).
+// The pages are reached as the operator reaches them, through the window's
+// widgets.
 class WindowHarness : public TestContext {
 public:
     enum class HiddenPages { Built, Unbuilt };
@@ -26,7 +27,7 @@ public:
             portEntries = ports;
         window_ = std::make_unique<TfHX7300>(Context());
         if (hiddenPages == HiddenPages::Built)
-            window_->BuildHiddenPages();
+            window_->FinishStart();
     }
 
     TfHX7300& Window() { return *window_; }

@@ -217,7 +217,7 @@ TEST(LabelPrinterJob, TheLabelStockAndTheJobsResolutionApply)
 TEST(QtLabelPrinter, WithoutPrintersTheErrorSaysSo)
 {
     const auto printer = MakeQtLabelPrinter(EnglishTexts());
-    if (!printer->PrinterNames().isEmpty())
+    if (!printer->ReadPrinterNames().result().isEmpty())
         GTEST_SKIP() << "this machine has printers";
     EXPECT_EQ(ErrorOf([&] { printer->PrintSerialLabel(kLabel, -1); }), EnglishTexts().labelNoPrinter);
     // A bad text is refused before any printer is looked for.

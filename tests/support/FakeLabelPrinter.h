@@ -9,7 +9,10 @@
 // label printed recorded with the printer index it went to.
 class FakeLabelPrinter : public ILabelPrinter {
 public:
-    QStringList PrinterNames() const override { return names; }
+    QFuture<QStringList> ReadPrinterNames() override
+    {
+        return lateNames.isValid() ? lateNames : QtFuture::makeReadyFuture(names);
+    }
     void PrintSerialLabel(const SerialLabel& label, int printerIndex) override
     {
         if (!failWith.isEmpty())
@@ -19,6 +22,7 @@ public:
     }
 
     QStringList names{QStringLiteral("Label-30x16"), QStringLiteral("Office Laser")};
+    QFuture<QStringList> lateNames;  // when set, the names as the test answers them
     QString failWith;  // when set, printing fails with this text
     std::vector<SerialLabel> printed;
     std::vector<int> printerIndexes;
