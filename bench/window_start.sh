@@ -3,12 +3,18 @@
 # X display, against a Qt program that shows an empty window of the same
 # size, all started in turn, RUNS rounds. Prints every round, the
 # medians and each program's ratio to the empty window (goal: at most 1.5).
-# Without a display it runs itself again under xvfb-run. Each start gets
-# fresh settings, data and journal folders.
+# Without a display it runs itself again under xvfb-run, and without a
+# session bus under dbus-run-session, as a desktop session has one: without
+# it, the accessibility bridge that Qt starts at a window's first text waits
+# while libdbus looks for dbus-launch to start a bus, which no desktop does.
+# Each start gets fresh settings, data and journal folders.
 #   window_start.sh TIME_TO_MAP EMPTY_WINDOW PROGRAM... [-- RUNS]
 set -euo pipefail
 if [ -z "${DISPLAY:-}" ]; then
     exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
+fi
+if [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ]; then
+    exec dbus-run-session -- "$0" "$@"
 fi
 time_to_map=$1
 shift
