@@ -384,7 +384,19 @@ void TfHX7300::showEvent(QShowEvent* event)
         return;
     shownOnce_ = true;
     Guarded(context_, [this] { FormShow(); });
-    // Long before anyone can choose a tab.
+}
+
+// The rest of the start waits for the window's first paint: the first idle
+// moment after the show comes before it, and the hidden pages built there
+// (some 4 ms) kept the operator looking at an empty frame. Still long before
+// anyone can choose a tab.
+void TfHX7300::paintEvent(QPaintEvent* event)
+{
+    QWidget::paintEvent(event);
+    if (startFinishing_)
+        return;
+    startFinishing_ = true;
+    // Queued: the paint under way is the pages' and the strip's too.
     QTimer::singleShot(0, this, [this] { Guarded(context_, [this] { FinishStart(); }); });
 }
 

@@ -51,7 +51,7 @@ public:
     TFirmwarePage& Firmware();
     // Builds both now.
     void BuildHiddenPages();
-    // The first idle moment after the first show: reads the printer names
+    // The first idle moment after the first paint: reads the printer names
     // into the printer lists, and builds the hidden pages.
     void FinishStart();
 
@@ -70,6 +70,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -98,5 +99,6 @@ private:
     QStringList ports_;
     FirmwareStoredSettings firmwareStored_;
     bool shownOnce_ = false;
+    bool startFinishing_ = false;
     bool changingPageByProgram_ = false;
 };

@@ -17,6 +17,7 @@
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -94,7 +95,26 @@ protected:
     bool Korean() const { return GetParam(); }
 };
 
-TEST_P(HiddenPagesTest, BuiltInTheFirstIdleMomentAfterTheShowAsIfBuiltWithTheWindow)
+// Records whether the Scanner page was built when the window was first
+// painted.
+class FirstPaintWatch : public QObject {
+public:
+    explicit FirstPaintWatch(TfHX7300& window) : window_(window) { window.installEventFilter(this); }
+    std::optional<bool> pageBuiltAtFirstPaint;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && !pageBuiltAtFirstPaint)
+            pageBuiltAtFirstPaint = Built(window_, kScannerPage);
+        return false;
+    }
+
+private:
+    TfHX7300& window_;
+};
+
+TEST_P(HiddenPagesTest, BuiltInTheFirstIdleMomentAfterTheFirstPaintAsIfBuiltWithTheWindow)
 {
     WindowHarness late(Korean(), kStored, {}, {}, HiddenPages::Unbuilt);
     TfHX7300& window = late.Window();
@@ -105,9 +125,11 @@ TEST_P(HiddenPagesTest, BuiltInTheFirstIdleMomentAfterTheShowAsIfBuiltWithTheWin
     EXPECT_EQ(window.PageControl1->tabText(kScannerPage), late.T().pageScanner);
     EXPECT_EQ(window.PageControl1->tabText(kFirmwarePage), late.T().pageFirmware);
 
+    const FirstPaintWatch watch(window);
     window.show();
     EXPECT_FALSE(Built(window, kScannerPage)) << "not before the show has been handled";
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Built(window, kScannerPage); }));
+    EXPECT_EQ(watch.pageBuiltAtFirstPaint, false) << "the window painted first";
 
     EXPECT_TRUE(Built(window, kScannerPage));
     EXPECT_TRUE(Built(window, kFirmwarePage));
