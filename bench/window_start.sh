@@ -2,7 +2,8 @@
 # How long each program takes from its start until its window is mapped on an
 # X display, against a Qt program that shows an empty window of the same
 # size, all started in turn, RUNS rounds. Prints every round, the
-# medians and each program's ratio to the empty window (goal: at most 1.5).
+# medians and each program's ratio to the empty window (goal: at most 1.5);
+# then the same for the window's first paint, what the operator first sees.
 # Without a display it runs itself again under xvfb-run, and without a
 # session bus under dbus-run-session, as a desktop session has one: without
 # it, the accessibility bridge that Qt starts at a window's first text waits
@@ -44,16 +45,25 @@ median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 for run in $(seq "$runs"); do
     line="run $run:"
     for i in "${!programs[@]}"; do
-        ms=$(time_start "${programs[$i]}")
-        echo "$ms" >> "$work/$i.ms"
-        line+=" $(basename "${programs[$i]}") $ms ms"
+        read -r mapped painted < <(time_start "${programs[$i]}")
+        echo "$mapped" >> "$work/$i.mapped"
+        echo "$painted" >> "$work/$i.painted"
+        line+=" $(basename "${programs[$i]}") $mapped ms (painted $painted)"
     done
     echo "$line" >&2
 done
-reference=$(median < "$work/0.ms")
-echo "window mapped, medians of $runs: $(basename "${programs[0]}") $reference ms"
-for i in "${!programs[@]}"; do
-    [ "$i" -eq 0 ] && continue
-    awk -v name="$(basename "${programs[$i]}")" -v m="$(median < "$work/$i.ms")" -v r="$reference" \
-        'BEGIN { printf "    %s %.1f ms, ratio %.2f (goal <= 1.5)\n", name, m, m / r }'
-done
+
+report() {  # $1: mapped or painted, $2: what the goal says
+    local reference
+    reference=$(median < "$work/0.$1")
+    echo "window $1, medians of $runs: $(basename "${programs[0]}") $reference ms"
+    for i in "${!programs[@]}"; do
+        [ "$i" -eq 0 ] && continue
+        awk -v name="$(basename "${programs[$i]}")" -v m="$(median < "$work/$i.$1")" -v r="$reference" -v goal="$2" \
+            'BEGIN { printf "    %s %.1f ms, ratio %.2f%s\n", name, m, m / r, goal }'
+    done
+}
+report mapped " (goal <= 1.5)"
+if ! grep -q -- - "$work/0.painted"; then
+    report painted ""
+fi

@@ -117,6 +117,6 @@ hx_build_progress() {
 HX_BUILD_PACKAGES=(cmake g++ make pkg-config qt6-base-dev qt6-serialport-dev libgl-dev
                    libxlsxwriter-dev zlib1g-dev libfontconfig-dev fonts-nanum fonts-liberation2 qt6-qpa-plugins)
 HX_TEST_PACKAGES=(libgtest-dev libbenchmark-dev libzbar-dev zbar-tools socat lrzsz dbus-daemon python3-dbus python3-gi
-                  python3-openpyxl xvfb xauth poppler-utils ghostscript libxcb1-dev)
+                  python3-openpyxl xvfb xauth poppler-utils ghostscript libxcb1-dev libxcb-damage0-dev)
 # ./package: the icons' bitmaps, and the checks of `ctest -L package`.
 HX_PACKAGE_PACKAGES=(dpkg-dev fakeroot file librsvg2-bin desktop-file-utils appstream man-db lintian)
