@@ -266,13 +266,15 @@ void TfHX7300::Wire()
 
 void TfHX7300::FormCreate()
 {
-    receive_->OpenJournal();
     SetActivePage(kDataPage);
     // One reading serves both lists: a reading walks every terminal device
     // the system has, and took a good part of the window's start.
     ports_ = context_.portEntries ? context_.portEntries() : QStringList();
     receive_->FillPortList(ports_);
     RestoreSettings();
+    // Last: the page's thread that opens the journal, waiting for the disk,
+    // has had the rest of the start to end. Nothing can arrive before it.
+    receive_->OpenJournal();
 }
 
 void TfHX7300::RestoreSettings()
