@@ -95,9 +95,6 @@ int RunWindow(int& argc, char** argv, const ProgramProfile& profile)
     QApplication app(argc, argv);
     app.setDesktopFileName(ProgramName(argv));
     InstallFontSubstitutions();
-    // The window's first text would wait for the font database; meanwhile its
-    // first control starts the accessibility bridge, which waits on the bus.
-    const std::future<void> fontsRead = ReadFontDatabaseEarly();
     // Qt's own buttons and file dialogs in the program's language.
     QTranslator qtTexts;
     if (profile.texts->korean &&

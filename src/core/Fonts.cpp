@@ -1,8 +1,6 @@
 #include "Fonts.h"
 
 #include <QFont>
-#include <QFontDatabase>
-#include <QGuiApplication>
 #include <QStringList>
 #include <vector>
 #include <fontconfig/fontconfig.h>
@@ -50,12 +48,6 @@ QStringList FontFamilies(const QString& designed)
             return substitution.substitutes + QStringList{designed};
     }
     return {designed};
-}
-
-std::future<void> ReadFontDatabaseEarly()
-{
-    // Any lookup reads the whole database first.
-    return std::async(std::launch::async, [] { QFontDatabase::hasFamily(QGuiApplication::font().family()); });
 }
 
 void LoadFontConfiguration() { FcInit(); }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QStringList>
-#include <future>
 
 // The forms name Windows fonts that Linux does not have. Maps each of them to
 // an installed font of the same kind (fonts-nanum, fonts-liberation2), so that
@@ -16,12 +15,6 @@ void InstallFontSubstitutions();
 // every script a missing family is asked for in: a good part of the first
 // texts of a window.
 QStringList FontFamilies(const QString& designed);
-
-// Reads the installed fonts into Qt's font database on a thread of its own,
-// beside the window's first steps, which then find it read. Call after the
-// application object exists; the future must be waited for (it is, when it
-// goes) before that object goes.
-std::future<void> ReadFontDatabaseEarly();
 
 // Loads the system's font configuration (fontconfig's rules and font caches),
 // which otherwise the first text measured waits for: a good part of a
