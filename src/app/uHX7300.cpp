@@ -125,7 +125,7 @@ void TfHX7300::BuildHiddenPages()
 }
 
 // Not before: the printing system's plugin, which loads with the printer
-// names, would compete with the window's construction and its first show.
+// names, would compete with the window's construction and its first paint.
 void TfHX7300::FinishStart()
 {
     if (printers_)

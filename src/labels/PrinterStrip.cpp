@@ -109,7 +109,7 @@ QWidgetList TPrinterStrip::TabChain() const { return {cmbLPrinter, edtXNo, edtYN
 
 void TPrinterStrip::FillPrinterLists()
 {
-    if (!context_.labelPrinter)
+    if (!context_.labelPrinter || namesAsked_)
         return;
     names_ = context_.labelPrinter->ReadPrinterNames();
     namesAsked_ = true;
@@ -149,8 +149,6 @@ void TPrinterStrip::RestoreSettings(SettingsStore& store)
     }
 }
 
-// The fields take the new values only once they are stored, so that a close
-// that fails leaves the run with the values loaded at start.
 // Names never asked for are read now: a list left empty would lose the choice.
 void TPrinterStrip::WaitForPrinterNames()
 {
@@ -159,6 +157,8 @@ void TPrinterStrip::WaitForPrinterNames()
     ShowPrinterNames();
 }
 
+// The fields take the new values only once they are stored, so that a close
+// that fails leaves the run with the values loaded at start.
 void TPrinterStrip::StoreSettings(SettingsStore& store)
 {
     WaitForPrinterNames();

@@ -21,9 +21,9 @@ public:
     explicit TPrinterStrip(const WindowContext& context, QWidget* parent = nullptr);
 
     // Start steps: the stored choices and offsets; after the window is first
-    // shown, the installed printers in both lists, each with its stored
-    // choice selected (none before the choices are restored). The lists are
-    // filled when the printing system answers.
+    // painted, the installed printers in both lists (read once), each with
+    // its stored choice selected (none before the choices are restored). The
+    // lists are filled when the printing system answers.
     void RestoreSettings(SettingsStore& store);
     void FillPrinterLists();
     // At close: the choices and offsets as they are now. Waits for printer

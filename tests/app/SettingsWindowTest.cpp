@@ -228,7 +228,7 @@ TEST_F(SettingsWindowTest, PrintersAreChosenByNameWithoutLetterCase)
     EXPECT_EQ(KeyIn(stored, SettingsKeys::kBoxPrinter), PrinterValues("", 2147483647, -2147483647 - 1));
 }
 
-// The printing system may answer after the window is shown: the lists then
+// The printing system may answer after the window is painted: the lists then
 // fill with the stored choice selected, and a close before that waits for the
 // names rather than storing no printer.
 TEST_F(SettingsWindowTest, PrinterNamesThatComeLateKeepTheStoredChoice)

@@ -10,7 +10,7 @@
 #include <memory>
 
 // A main window of one build on the shared fakes, with every page built and
-// the printer lists filled as the first idle moment after the show does
+// the printer lists filled as the first idle moment after the first paint does
 // (unless told to leave the hidden pages unbuilt, and with them the lists).
 // The pages are reached as the operator reaches them, through the window's
 // widgets.
