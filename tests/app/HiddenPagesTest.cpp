@@ -140,6 +140,19 @@ TEST_P(HiddenPagesTest, BuiltInTheFirstIdleMomentAfterTheFirstPaintAsIfBuiltWith
     EXPECT_EQ(late.portListReads, 1);
 }
 
+// A window cut down to a small screen shows its client area in a scroll area,
+// which covers the window: the rest of its start still follows the first
+// paint.
+TEST_P(HiddenPagesTest, AScrollingWindowFinishesItsStartToo)
+{
+    WindowHarness late(Korean(), kStored, {}, {}, HiddenPages::Unbuilt);
+    TfHX7300& window = late.Window();
+    window.FitInto(QRect(0, 0, 640, 480));
+    ASSERT_NE(window.ClientScroll(), nullptr);
+    window.show();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Built(window, kScannerPage) && Built(window, kFirmwarePage); }));
+}
+
 // The operator clicks a hidden tab before the idle moment came: the page is
 // built, shown and chosen at once; the other one waits for its idle moment.
 TEST_P(HiddenPagesTest, ChoosingAHiddenPageBuildsIt)
