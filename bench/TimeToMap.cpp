@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <memory>
 #include <optional>
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -50,16 +51,36 @@ double MsSince(Clock::time_point start)
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
+// The next event, or none when nothing came for `timeoutMs` (or only part of
+// one).
+Event NextEvent(xcb_connection_t* connection, int timeoutMs)
+{
+    if (xcb_generic_event_t* queued = xcb_poll_for_queued_event(connection))
+        return Event(queued, &std::free);
+    pollfd wait{xcb_get_file_descriptor(connection), POLLIN, 0};
+    if (poll(&wait, 1, timeoutMs) <= 0)
+        return Event(nullptr, &std::free);
+    return Event(xcb_poll_for_event(connection), &std::free);
+}
+
 // The map of a window that is a child of the root (a top-level window), then
-// the first damage after it.
+// the first damage after it; a window that paints nothing within 10 s of its
+// map counts as mapped only. None when the program ends first.
 std::optional<Times> WaitForMapAndPaint(xcb_connection_t* connection, xcb_window_t root,
                                         std::optional<ScreenDamage> screen, Clock::time_point start, pid_t child)
 {
+    constexpr double kPaintTimeoutMs = 10000;
+    constexpr int kCheckEveryMs = 100;  // whether the program still runs
     std::optional<double> mapped;
     while (true) {
-        const Event event(xcb_wait_for_event(connection), &std::free);
-        if (!event)
-            return std::nullopt;
+        const Event event = NextEvent(connection, kCheckEveryMs);
+        if (!event) {
+            if (xcb_connection_has_error(connection) || waitpid(child, nullptr, WNOHANG) == child)
+                return std::nullopt;
+            if (mapped && MsSince(start) - *mapped >= kPaintTimeoutMs)
+                return Times{*mapped, std::nullopt};
+            continue;
+        }
         const int type = event->response_type & 0x7F;
         if (type == XCB_MAP_NOTIFY && !mapped) {
             const auto* map = reinterpret_cast<const xcb_map_notify_event_t*>(event.get());
