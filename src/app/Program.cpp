@@ -1,6 +1,5 @@
 #include "Program.h"
 
-#include "BluetoothPorts.h"
 #include "CommandLine.h"
 #include "FactoryPasswordCommand.h"
 #include "FactorySettings.h"
@@ -66,54 +65,34 @@ std::optional<Subcommand> FindSubcommand(const QString& name, const ProgramProfi
 
 QString ProgramName(char** argv) { return QFileInfo(QString::fromLocal8Bit(argv[0])).fileName(); }
 
-// The port lists' first reading, in two parts on threads of their own, which
-// run beside the application object's start and the window's construction.
-// The first walks every terminal device of the system, a good part of the
-// window's start; it starts with the program, and first loads the font
+// The port lists' entries. The first reading starts on a thread of its own as
+// the program starts: it walks every terminal device of the system, a good
+// part of the window's start, and so runs beside the application object's
+// start and the window's construction. The same thread first loads the font
 // configuration, which the window's first text needs before the ports are:
 // one thread rather than two, which on a machine with two cores would compete
-// with the window's own. The second asks BlueZ for the paired scanners, a
-// round trip to another program over the system bus; Qt's D-Bus wants the
-// application object first.
-class FirstPortReading {
-public:
-    void StartTerminals()
-    {
-        terminals_ = std::async(std::launch::async, [] {
-                         LoadFontConfiguration();
-                         return ReadPortMap();
-                     }).share();
-    }
-    void StartBluetooth() { bluetooth_ = std::async(std::launch::async, &BluetoothPortEntries).share(); }
-
-    // The port lists' entries: the first reading's, then every later one
-    // made afresh when asked for. Takes the reading over, so that whoever
-    // holds the entries (the window, before the application object goes)
-    // waits for its threads.
-    std::function<QStringList()> TakeEntries()
-    {
-        return [terminals = std::move(terminals_), bluetooth = std::move(bluetooth_), firstTaken = false]() mutable {
-            if (firstTaken)
-                return SystemPortEntries();
-            firstTaken = true;
-            return PortListEntries(terminals.get()) + bluetooth.get();
-        };
-    }
-
-private:
-    std::shared_future<QList<PortMapEntry>> terminals_;
-    std::shared_future<QStringList> bluetooth_;
-};
+// with the window's own. Every later reading is made afresh when asked for.
+std::function<QStringList()> PortEntriesReadEarly()
+{
+    std::shared_future<QList<PortMapEntry>> firstMap = std::async(std::launch::async, [] {
+                                                           LoadFontConfiguration();
+                                                           return ReadPortMap();
+                                                       }).share();
+    return [firstMap, firstTaken = false]() mutable {
+        if (firstTaken)
+            return SystemPortEntries();
+        firstTaken = true;
+        return SystemPortEntries(firstMap.get());
+    };
+}
 
 int RunWindow(int& argc, char** argv, const ProgramProfile& profile)
 {
     // The locale is set first, as the application object sets it, since the
     // libraries of the readings may consult it.
     std::setlocale(LC_ALL, "");
-    FirstPortReading firstPorts;
-    firstPorts.StartTerminals();
+    std::function<QStringList()> portEntries = PortEntriesReadEarly();
     QApplication app(argc, argv);
-    firstPorts.StartBluetooth();
     app.setDesktopFileName(ProgramName(argv));
     InstallFontSubstitutions();
     // Qt's own buttons and file dialogs in the program's language.
@@ -137,7 +116,7 @@ int RunWindow(int& argc, char** argv, const ProgramProfile& profile)
     context.settingsPath = SettingsStore::DefaultPath();
     context.dataFolder = DefaultDataFolder();
     context.journalFolder = DefaultJournalFolder();
-    context.portEntries = firstPorts.TakeEntries();
+    context.portEntries = std::move(portEntries);
     context.factory = factory.get();
     context.labelPrinter = printer.get();
 

@@ -9,7 +9,6 @@
 #include <QRegularExpression>
 #include <QVariantMap>
 #include <algorithm>
-#include <mutex>
 
 const char* const kSerialPortProfileUuid = "00001101-0000-1000-8000-00805f9b34fb";
 
@@ -121,9 +120,6 @@ const BluezDevice* BluezObjects::DeviceByAddress(const QString& address) const
 
 QDBusConnection BluetoothBus()
 {
-    // The window's first reading runs on a thread of its own.
-    static std::mutex choosing;
-    const std::lock_guard<std::mutex> lock(choosing);
     // Read here rather than by the D-Bus library, which reads it once a process.
     const QString address = qEnvironmentVariable("DBUS_SYSTEM_BUS_ADDRESS",
                                                  QStringLiteral("unix:path=/var/run/dbus/system_bus_socket"));
