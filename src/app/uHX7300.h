@@ -49,8 +49,6 @@ public:
     // The pages built on demand; the window reaches them only through these.
     TScannerPage& Scanner();
     TFirmwarePage& Firmware();
-    // Builds both now.
-    void BuildHiddenPages();
     // The first idle moment after the first paint: reads the printer names
     // into the printer lists, and builds the hidden pages.
     void FinishStart();
@@ -81,6 +79,7 @@ private:
     void Wire();
     void RestoreSettings();  // start steps 6 to 8
     void RestoreSettingType(SettingsStore& store);
+    void BuildHiddenPages();
     void BuildPageAt(int index);
     void PutIntoTab(int index, QWidget* page);
     void StartScannerPage();

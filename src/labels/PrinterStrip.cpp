@@ -109,10 +109,9 @@ QWidgetList TPrinterStrip::TabChain() const { return {cmbLPrinter, edtXNo, edtYN
 
 void TPrinterStrip::FillPrinterLists()
 {
-    if (!context_.labelPrinter || namesAsked_)
+    if (!context_.labelPrinter || names_.isValid())
         return;
     names_ = context_.labelPrinter->ReadPrinterNames();
-    namesAsked_ = true;
     if (names_.isFinished())
         ShowPrinterNames();
     else
@@ -123,7 +122,7 @@ void TPrinterStrip::FillPrinterLists()
 // before the choices are restored. Names still being read are waited for.
 void TPrinterStrip::ShowPrinterNames()
 {
-    if (!namesAsked_ || namesShown_)
+    if (!names_.isValid() || namesShown_)
         return;
     namesShown_ = true;
     const QStringList names = names_.result();
@@ -152,8 +151,7 @@ void TPrinterStrip::RestoreSettings(SettingsStore& store)
 // Names never asked for are read now: a list left empty would lose the choice.
 void TPrinterStrip::WaitForPrinterNames()
 {
-    if (!namesAsked_)
-        FillPrinterLists();
+    FillPrinterLists();
     ShowPrinterNames();
 }
 

@@ -58,8 +58,7 @@ private:
     const Texts& T() const { return *context_.texts; }
 
     WindowContext context_;
-    QFuture<QStringList> names_;
+    QFuture<QStringList> names_;  // none until the names are asked for
     QFutureWatcher<QStringList> namesWatcher_;
-    bool namesAsked_ = false;
     bool namesShown_ = false;
 };
