@@ -1,6 +1,7 @@
 #include "PortMap.h"
 
 #include "BluetoothPorts.h"
+#include "TtyDevices.h"
 
 #include <QCollator>
 #include <QSerialPortInfo>
@@ -10,16 +11,23 @@ namespace {
 
 const QString kDevPrefix = QStringLiteral("/dev/");
 
+PortMapEntry EntryFor(const QString& portName, const QString& devicePath, const QString& description)
+{
+    return {portName, description.isEmpty() ? DeviceNameFromPath(devicePath) : description, devicePath};
+}
+
 QList<PortMapEntry> SystemPorts()
 {
     QList<PortMapEntry> map;
-    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
-        PortMapEntry entry;
-        entry.portName = info.portName();
-        entry.devicePath = info.systemLocation();
-        entry.deviceName = info.description().isEmpty() ? DeviceNameFromPath(entry.devicePath) : info.description();
-        map.append(entry);
+#ifdef Q_OS_LINUX
+    if (const std::optional<QList<TtyDevice>> devices = ReadTtyDevices()) {
+        for (const TtyDevice& device : *devices)
+            map.append(EntryFor(device.portName, device.devicePath, device.description));
+        return map;
     }
+#endif
+    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts())
+        map.append(EntryFor(info.portName(), info.systemLocation(), info.description()));
     return map;
 }
 
