@@ -146,7 +146,7 @@ void TShowProgressForm::ComposeWindow()
     setWindowTitle(texts_.progressCaption);
     setFixedSize(kClientWidth, kClientHeight);
     QFont font;
-    font.setFamilies(FontFamilies(QString::fromUtf8("굴림")));
+    font.setFamily(FontFamily(QString::fromUtf8("굴림")));
     font.setPixelSize(12);
     setFont(font);
 

@@ -1,6 +1,9 @@
 #include "Fonts.h"
 
 #include <QFont>
+#include <QFontDatabase>
+#include <QHash>
+#include <QMutex>
 #include <QStringList>
 #include <vector>
 #include <fontconfig/fontconfig.h>
@@ -39,15 +42,38 @@ void InstallFontSubstitutions()
     }
 }
 
-QStringList FontFamilies(const QString& designed)
+QString FontFamily(const QString& designed, const std::function<bool(const QString&)>& installed)
 {
     // Qt keeps the substitutes in lower case; the table has them as the fonts
     // spell them, which is what a font then reports as its family.
     for (const Substitution& substitution : Substitutions()) {
-        if (designed.compare(QString::fromUtf8(substitution.family), Qt::CaseInsensitive) == 0)
-            return substitution.substitutes + QStringList{designed};
+        if (designed.compare(QString::fromUtf8(substitution.family), Qt::CaseInsensitive) != 0)
+            continue;
+        for (const QString& substitute : substitution.substitutes) {
+            if (installed(substitute))
+                return substitute;
+        }
+        break;
     }
-    return {designed};
+    return designed;
+}
+
+QString FontFamily(const QString& designed)
+{
+    static QMutex mutex;
+    static QHash<QString, QString> chosen;
+    const QMutexLocker lock(&mutex);
+    const auto known = chosen.constFind(designed);
+    if (known != chosen.constEnd())
+        return *known;
+    // The names as fontconfig lists them; QFontDatabase::hasFamily would run
+    // fontconfig's substitution rules for every name asked about.
+    const QStringList families = QFontDatabase::families();
+    const QString family = FontFamily(designed, [&families](const QString& name) {
+        return families.contains(name, Qt::CaseInsensitive);
+    });
+    chosen.insert(designed, family);
+    return family;
 }
 
 void LoadFontConfiguration() { FcInit(); }

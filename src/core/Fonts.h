@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QStringList>
+#include <functional>
 
 // The forms name Windows fonts that Linux does not have. Maps each of them to
 // an installed font of the same kind (fonts-nanum, fonts-liberation2), so that
@@ -8,13 +9,18 @@
 // application object exists; calling it again is harmless.
 void InstallFontSubstitutions();
 
-// The families a font asking for `designed` names, in the order Qt tries
-// them: its substitutes, then `designed` itself. The same font is found as
-// through the substitution, but a font whose first family is installed spares
-// Qt the sorted list of fallback fonts that it builds with fontconfig for
-// every script a missing family is asked for in: a good part of the first
-// texts of a window.
-QStringList FontFamilies(const QString& designed);
+// The one family a font asking for `designed` names: its first installed
+// substitute, else `designed` itself, which the substitution then resolves.
+// The same face is found as through the substitution, and more cheaply: for a
+// family it lacks, and for every family after the first of a list, Qt builds
+// a list of fallback fonts with fontconfig's sort of all the system's fonts,
+// once for each script the font is used in; for one installed family it
+// builds that list only for a character the family has no glyph for. The
+// answer for each designed family is kept. Call after the application object
+// exists.
+QString FontFamily(const QString& designed);
+// The same, with `installed` telling which families the system has.
+QString FontFamily(const QString& designed, const std::function<bool(const QString&)>& installed);
 
 // Loads the system's font configuration (fontconfig's rules and font caches),
 // which otherwise the first text measured waits for: a good part of a

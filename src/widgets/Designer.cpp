@@ -25,7 +25,7 @@ QRect Designer::Rect(int x, int y, int width, int height) const
 QFont Designer::Font(const char* family, int pixelHeight, bool bold) const
 {
     QFont font;
-    font.setFamilies(FontFamilies(QString::fromUtf8(family)));
+    font.setFamily(FontFamily(QString::fromUtf8(family)));
     font.setPixelSize(std::max(1, Px(pixelHeight)));
     font.setBold(bold);
     return font;

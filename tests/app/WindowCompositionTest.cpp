@@ -384,7 +384,7 @@ TEST_P(WindowComposition, SheetLabelsStandTransparentOnThePicture)
         SCOPED_TRACE(label->objectName().toStdString());
         EXPECT_GT(stack.indexOf(label), picture);
         EXPECT_FALSE(label->autoFillBackground());
-        EXPECT_EQ(label->font().families().constLast(), "맑은 고딕");
+        EXPECT_EQ(label->font().family(), FontFamily("맑은 고딕"));
         EXPECT_EQ(label->font().pixelSize(), 15);
     }
     EXPECT_EQ(picture, 0);
@@ -468,13 +468,34 @@ TEST_P(WindowComposition, FontsAsDesignedAndFoundOnTheSystem)
         SCOPED_TRACE(row.control);
         const QWidget* w = *row.control ? window.findChild<QWidget*>(row.control) : &window;
         ASSERT_NE(w, nullptr);
-        EXPECT_EQ(w->font().families().constLast(), row.family);
+        EXPECT_EQ(w->font().families(), QStringList{FontFamily(row.family)});
         EXPECT_EQ(w->font().pixelSize(), row.pixelSize);
         EXPECT_EQ(w->font().bold(), row.bold);
         EXPECT_EQ(QFontInfo(w->font()).family(), row.installed);
     }
-    // A family without stand-ins is asked for alone.
-    EXPECT_EQ(FontFamilies(QStringLiteral("DejaVu Sans")), QStringList{"DejaVu Sans"});
+}
+
+// The first installed stand-in is asked for, or the designed family when the
+// system has none of them (Qt's substitution then looks further).
+TEST(FontFamily, FirstInstalledStandInElseTheDesignedFamily)
+{
+    struct Row {
+        const char* designed;
+        QStringList installed;
+        const char* family;
+    };
+    const Row rows[] = {
+        {"굴림체", {"NanumGothic", "NanumGothicCoding"}, "NanumGothicCoding"},
+        {"굴림체", {"NanumGothic"}, "NanumGothic"},
+        {"굴림체", {}, "굴림체"},
+        {"arial", {"Liberation Sans"}, "Liberation Sans"},
+        {"DejaVu Sans", {"DejaVu Sans", "NanumGothic"}, "DejaVu Sans"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.designed);
+        const auto installed = [&row](const QString& name) { return row.installed.contains(name); };
+        EXPECT_EQ(FontFamily(QString::fromUtf8(row.designed), installed), QString::fromUtf8(row.family));
+    }
 }
 
 // The order in which Tab visits the listed controls (and whatever lies inside
