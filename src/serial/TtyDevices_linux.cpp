@@ -110,9 +110,14 @@ std::optional<QList<TtyDevice>> ReadTtyDevices(const DeviceTree& tree)
     const Fd classDir(::open(QFile::encodeName(tree.ttyClass).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (classDir.get() < 0)
         return std::nullopt;
-    DIR* const listing = ::fdopendir(::dup(classDir.get()));
-    if (!listing)
+    // The listing takes a descriptor of its own, closed with it.
+    const int listingFd = ::fcntl(classDir.get(), F_DUPFD_CLOEXEC, 0);
+    DIR* const listing = listingFd >= 0 ? ::fdopendir(listingFd) : nullptr;
+    if (!listing) {
+        if (listingFd >= 0)
+            ::close(listingFd);
         return std::nullopt;
+    }
 
     QList<TtyDevice> devices;
     while (const dirent* entry = ::readdir(listing)) {
