@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QStringList>
+#include <QString>
 #include <functional>
 
 // The forms name Windows fonts that Linux does not have. Maps each of them to

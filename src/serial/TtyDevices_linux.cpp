@@ -95,11 +95,9 @@ bool UartAnswers(const QString& devicePath)
 // udev keeps under its number.
 QString ModelName(const QString& udevData, const QByteArray& uevent)
 {
-    const QByteArray number = LineValue(uevent, "MAJOR=") + ':' + LineValue(uevent, "MINOR=");
-    const Fd data(::open(QFile::encodeName(udevData).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (data.get() < 0)
-        return {};
-    return QString::fromLatin1(LineValue(ReadFileAt(data.get(), "c" + number), "E:ID_MODEL="))
+    const QByteArray entry = QFile::encodeName(udevData) + "/c" + LineValue(uevent, "MAJOR=") + ':' +
+                             LineValue(uevent, "MINOR=");
+    return QString::fromLatin1(LineValue(ReadFileAt(AT_FDCWD, entry), "E:ID_MODEL="))
         .replace(QLatin1Char('_'), QLatin1Char(' '));
 }
 

@@ -32,7 +32,7 @@ public:
     QRect Rect(int x, int y, int width, int height) const;
 
     // Character height in pixels, as the forms give it. The font names the
-    // families that stand in for the designed one first.
+    // installed family that stands in for the designed one (FontFamily).
     QFont Font(const char* family, int pixelHeight, bool bold = false) const;
     QFont WindowFont() const { return Font(kWindowFontFamily, kWindowFontHeight); }
 
