@@ -5,6 +5,7 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <algorithm>
@@ -71,7 +72,10 @@ QComboBox* Designer::LineBox(QWidget* parent, const char* name, const QStringLis
                              int x, int y) const
 {
     auto* box = List(parent, name, items, start, x, y, 81, 23);
-    box->setEditable(true);
+    // Editable through a line edit of its own rather than setEditable(true):
+    // that also builds the drop-down list's popup, some 0.1 ms a box at the
+    // window's start, where the box builds the same popup when first opened.
+    box->setLineEdit(new QLineEdit(box));
     box->setInsertPolicy(QComboBox::NoInsert);  // a typed text is used as it is, never added to the list
     box->setEditText(start);
     return box;

@@ -1,8 +1,12 @@
 #include "Controls.h"
+#include "Designer.h"
 
+#include <QAbstractItemView>
 #include <QClipboard>
+#include <QComboBox>
 #include <QGuiApplication>
 #include <QImage>
+#include <QLineEdit>
 #include <QPalette>
 #include <QPushButton>
 #include <QTest>
@@ -113,6 +117,34 @@ TEST(PortCombo, KeepsItsPickWhenTheFocusedButtonBeforeItIsDisabled)
     EXPECT_FALSE(list->hasFocus());
     EXPECT_EQ(refills, 0);
     EXPECT_EQ(list->currentIndex(), 1);
+}
+
+// A line-settings box takes any typed text, completes a typed start from its
+// items whatever the letter case, and drops its list down below its text.
+TEST(LineBox, CompletesTypedTextAndDropsItsListDown)
+{
+    QWidget page;
+    const Designer d(&page);
+    QComboBox* box = d.LineBox(&page, "cmb_Parity", {QStringLiteral("None"), QStringLiteral("Odd"),
+                                                     QStringLiteral("Even")}, QStringLiteral("Odd"), 0, 0);
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    ASSERT_TRUE(box->isEditable());
+    EXPECT_EQ(box->currentText(), QStringLiteral("Odd"));
+
+    box->lineEdit()->clear();
+    QTest::keyClicks(box->lineEdit(), QStringLiteral("e"));
+    EXPECT_EQ(box->lineEdit()->text(), QStringLiteral("even"));
+    EXPECT_EQ(box->lineEdit()->selectedText(), QStringLiteral("ven"));
+    QTest::keyClicks(box->lineEdit(), QStringLiteral("x"));
+    EXPECT_EQ(box->currentText(), QStringLiteral("ex"));
+
+    box->showPopup();
+    const QWidget* popup = box->view()->window();
+    ASSERT_TRUE(popup->isVisible());
+    EXPECT_EQ(box->view()->model()->rowCount(), 3);
+    EXPECT_GT(popup->geometry().top(), box->mapToGlobal(box->rect().center()).y());
+    box->hidePopup();
 }
 
 }  // namespace
