@@ -7,7 +7,6 @@
 #include "LabelPrinting.h"
 #include "SettingsStore.h"
 
-#include <QPrinterInfo>
 #include <limits>
 #include <optional>
 
@@ -63,9 +62,9 @@ LabelRequest ReadLabelRequest(const QStringList& args, const Texts& texts)
 }
 
 // The installed printer of that name, letter case aside; empty when none.
-QString InstalledPrinter(const QString& name)
+QString InstalledPrinter(const QString& name, const Texts& texts)
 {
-    const QStringList installed = QPrinterInfo::availablePrinterNames();
+    const QStringList installed = InstalledPrinterNames(texts);
     if (installed.contains(name))
         return name;
     for (const QString& candidate : installed) {
@@ -90,7 +89,7 @@ void ApplyStoredChoices(LabelRequest& request, const Texts& texts)
         return;
     }
     if (needPrinter)
-        request.printer = InstalledPrinter(store.ReadString(SettingsValues::kPrinter));
+        request.printer = InstalledPrinter(store.ReadString(SettingsValues::kPrinter), texts);
     if (!request.x)
         request.x = store.ReadInteger(SettingsValues::kXPos);
     if (!request.y)
@@ -100,7 +99,7 @@ void ApplyStoredChoices(LabelRequest& request, const Texts& texts)
 
 QString ChosenPrinter(const QString& requested, const Texts& texts)
 {
-    const QString installed = InstalledPrinter(requested);
+    const QString installed = InstalledPrinter(requested, texts);
     if (installed.isEmpty())
         throw HxError(texts.labelPrinterUnknown.arg(requested));
     return installed;
@@ -125,7 +124,7 @@ int Run(LabelRequest request, CommandIo& io)
     }
     const QString printer = printerNamed ? ChosenPrinter(*request.printer, io.texts) : request.printer.value_or(QString());
     PrintSerialLabelOn(printer, label, io.texts);
-    io.err << io.texts.labelPrinted.arg(label.text, printer.isEmpty() ? QPrinterInfo::defaultPrinterName() : printer)
+    io.err << io.texts.labelPrinted.arg(label.text, printer.isEmpty() ? DefaultPrinterName(io.texts) : printer)
            << '\n';
     return kExitDone;
 }

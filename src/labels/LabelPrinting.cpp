@@ -4,6 +4,8 @@
 #include "DurableFile.h"
 #include "DurablePdf.h"
 #include "HxError.h"
+#include "PrintingAccess.h"
+#include "PrintingSystem.h"
 #include "Texts.h"
 
 #include <QFont>
@@ -12,8 +14,6 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QPrinter>
-#include <QPrinterInfo>
 #include <QPromise>
 #include <algorithm>
 #include <cmath>
@@ -54,53 +54,34 @@ void DrawTextAt(QPainter& painter, QPoint topLeft, const QString& text)
     painter.drawText(QPoint(topLeft.x(), topLeft.y() + painter.fontMetrics().ascent()), text);
 }
 
-// The origin sits at the top-left of the printable area, as on the label
-// printers' own drivers: the margins are the printer's least ones.
-void UsePrintableArea(QPrinter& printer)
-{
-    const QPageLayout layout = printer.pageLayout();
-    printer.setPageMargins(layout.minimumMargins(), layout.units());
-}
-
 QPageSize LabelPageSize(double widthMm, double lengthMm)
 {
     return QPageSize(QSizeF(widthMm, lengthMm), QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
 }
 
-// A job that has begun is always closed, so that it cannot hold up the next
-// label. On a failure it is aborted first; Qt's CUPS and PDF engines cannot
-// abort (abort() returns false) and send what was drawn, which is why
-// everything that can fail (the symbol) is settled before the job begins.
-void PrintPage(QPrinter& printer, const SerialLabel& label, const BarcodeElements& symbol, const Texts& texts)
+IPrintingSystem& PrintingSystemOrThrow(const Texts& texts)
 {
-    QPainter painter;
-    if (!painter.begin(&printer))
-        throw HxError(texts.labelCannotPrint.arg(printer.printerName()));
-    try {
-        PaintSerialLabel(painter, label, symbol);
-    } catch (...) {
-        printer.abort();
-        painter.end();
-        throw;
-    }
-    if (!painter.end())
-        throw HxError(texts.labelCannotPrint.arg(printer.printerName()));
+    QString failure;
+    IPrintingSystem* printing = PrintingSystem(&failure);
+    if (!printing)
+        throw HxError(texts.labelPrintingMissing.arg(PrintingModuleFile(), failure));
+    return *printing;
 }
 
-QPrinterInfo ChoosePrinter(const QString& printerName, const Texts& texts)
+void ThrowUnlessPrinted(const IPrintingSystem::Result& result, const Texts& texts)
 {
-    if (!printerName.isEmpty()) {
-        const QPrinterInfo info = QPrinterInfo::printerInfo(printerName);
-        if (info.isNull())
-            throw HxError(texts.labelPrinterUnknown.arg(printerName));
-        return info;
-    }
-    if (QPrinterInfo::availablePrinterNames().isEmpty())
+    switch (result.outcome) {
+    case IPrintingSystem::Outcome::Printed:
+        return;
+    case IPrintingSystem::Outcome::UnknownPrinter:
+        throw HxError(texts.labelPrinterUnknown.arg(result.printerName));
+    case IPrintingSystem::Outcome::NoPrinter:
         throw HxError(texts.labelNoPrinter);
-    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
-    if (info.isNull())
+    case IPrintingSystem::Outcome::NoDefaultPrinter:
         throw HxError(texts.labelNoDefaultPrinter);
-    return info;
+    case IPrintingSystem::Outcome::CannotPrint:
+        throw HxError(texts.labelCannotPrint.arg(result.printerName));
+    }
 }
 
 class QtLabelPrinter : public ILabelPrinter {
@@ -115,8 +96,12 @@ public:
         // Started here: a future not started yet has nothing to wait for.
         promise.start();
         listed_ = promise.future();
-        reader_ = std::thread([promise = std::move(promise)]() mutable {
-            promise.addResult(QPrinterInfo::availablePrinterNames());
+        // The module is loaded here, on the caller's thread, which finds it
+        // from the application object; without it the lists stay empty, and
+        // printing says why.
+        IPrintingSystem* printing = PrintingSystem(nullptr);
+        reader_ = std::thread([promise = std::move(promise), printing]() mutable {
+            promise.addResult(printing ? printing->PrinterNames() : QStringList());
             promise.finish();
         });
         return listed_;
@@ -157,12 +142,6 @@ std::unique_ptr<ILabelPrinter> MakeQtLabelPrinter() { return MakeQtLabelPrinter(
 std::unique_ptr<ILabelPrinter> MakeQtLabelPrinter(const Texts& texts)
 {
     return std::make_unique<QtLabelPrinter>(texts);
-}
-
-void SetLabelPaper(QPrinter& printer, double widthMm, double lengthMm)
-{
-    printer.setPageOrientation(QPageLayout::Portrait);
-    printer.setPageSize(LabelPageSize(widthMm, lengthMm));
 }
 
 int PrinterPixelsPerInch(const QPaintDevice& printer, bool horizontal)
@@ -227,22 +206,21 @@ void PaintSerialLabel(QPainter& painter, const SerialLabel& label, const Barcode
 void PrintSerialLabelOn(const QString& printerName, const SerialLabel& label, const Texts& texts)
 {
     // A text Code 93 cannot carry is refused before any printer is looked for.
-    EncodeLabelBarcode(label.text, texts);
-    const QPrinterInfo info = ChoosePrinter(printerName, texts);
-    QPrinter printer(info, QPrinter::HighResolution);
+    const BarcodeElements symbol = EncodeLabelBarcode(label.text, texts);
+    IPrintingSystem& printing = PrintingSystemOrThrow(texts);
     // The default printer keeps its own paper; a chosen one gets the label stock.
-    PrintSerialLabelWith(printer, !printerName.isEmpty(), label, texts);
+    IPrintingSystem::Page page;
+    page.printerName = printerName;
+    if (!printerName.isEmpty())
+        page.paperMm = QSizeF(kLabelWidthMm, kLabelLengthMm);
+    page.documentName = label.text;
+    ThrowUnlessPrinted(printing.PrintPage(page, [&](QPainter& painter) { PaintSerialLabel(painter, label, symbol); }),
+                       texts);
 }
 
-void PrintSerialLabelWith(QPrinter& printer, bool labelPaper, const SerialLabel& label, const Texts& texts)
-{
-    const BarcodeElements symbol = EncodeLabelBarcode(label.text, texts);
-    if (labelPaper)
-        SetLabelPaper(printer, kLabelWidthMm, kLabelLengthMm);
-    UsePrintableArea(printer);
-    printer.setDocName(label.text);
-    PrintPage(printer, label, symbol, texts);
-}
+QStringList InstalledPrinterNames(const Texts& texts) { return PrintingSystemOrThrow(texts).PrinterNames(); }
+
+QString DefaultPrinterName(const Texts& texts) { return PrintingSystemOrThrow(texts).DefaultPrinterName(); }
 
 void WriteSerialLabelPdf(const QString& path, const SerialLabel& label, int dotsPerInch, const Texts& texts)
 {

@@ -9,21 +9,16 @@
 
 class QPaintDevice;
 class QPainter;
-class QPrinter;
-class QPrinterInfo;
 struct Texts;
 
-// Label printing over Qt Print Support and CUPS, with the Korean texts.
+// Label printing over the printing system (PrintingSystem.h), with the Korean
+// texts.
 std::unique_ptr<ILabelPrinter> MakeQtLabelPrinter();
 std::unique_ptr<ILabelPrinter> MakeQtLabelPrinter(const Texts& texts);
 
 // The label stock: 30 x 16 mm, portrait.
 constexpr double kLabelWidthMm = 30;
 constexpr double kLabelLengthMm = 16;
-
-// Puts a custom paper size (true millimetres) and portrait orientation into
-// the printer's settings for its next job.
-void SetLabelPaper(QPrinter& printer, double widthMm, double lengthMm);
 
 // Dots per inch of the device the label is drawn on (the open job's printer).
 int PrinterPixelsPerInch(const QPaintDevice& printer, bool horizontal);
@@ -50,11 +45,12 @@ BarcodeElements EncodeLabelBarcode(const QString& text, const Texts& texts);
 void PaintSerialLabel(QPainter& painter, const SerialLabel& label, const BarcodeElements& symbol);
 
 // Prints one label on the named printer (empty: the default printer, with its
-// own paper). Throws HxError.
+// own paper; a named one gets the label stock). Throws HxError.
 void PrintSerialLabelOn(const QString& printerName, const SerialLabel& label, const Texts& texts);
-// Prints one label with a printer already set up (labelPaper: put the label
-// stock into its settings first). Throws HxError.
-void PrintSerialLabelWith(QPrinter& printer, bool labelPaper, const SerialLabel& label, const Texts& texts);
+// The installed printers and the default one's name. Throw HxError when the
+// printing system cannot be reached.
+QStringList InstalledPrinterNames(const Texts& texts);
+QString DefaultPrinterName(const Texts& texts);
 // The label as a one-page PDF of 30 x 16 mm drawn at dotsPerInch. Throws HxError.
 void WriteSerialLabelPdf(const QString& path, const SerialLabel& label, int dotsPerInch, const Texts& texts);
 // The label as a white image of the label's size at dotsPerInch.

@@ -245,6 +245,7 @@ struct Texts {
     QString labelNoDefaultPrinter;
     QString labelPrinterUnknown;       // %1 printer
     QString labelCannotPrint;          // %1 printer
+    QString labelPrintingMissing;      // %1 the printing module's file, %2 the system's reason
     QString labelNotPrinted;           // %1 the label text, %2 why (one of the texts above)
     QString labelBadBarcodeText;       // %1 the label text
     QString labelUsage;

@@ -382,6 +382,9 @@ Texts MakeEnglishTexts()
         QStringLiteral("No S/N printer is chosen and there is no default printer; the label was not printed.");
     t.labelPrinterUnknown = QStringLiteral("The printer \"%1\" is not installed; the label was not printed.");
     t.labelCannotPrint = QStringLiteral("The label could not be printed on \"%1\".");
+    t.labelPrintingMissing = QStringLiteral(
+        "The printing module %1 can not be loaded (%2); the label was not printed. Install the program's package "
+        "again, which brings it, and try again.");
     t.labelNotPrinted = QStringLiteral(
         "The label for %1 was not printed.\n%2\nTo print it again once the printer is ready, run: hx7300setup "
         "label %1");

@@ -387,6 +387,9 @@ Texts MakeKoreanTexts()
         QString::fromUtf8("S/N 프린터가 선택되지 않았고 기본 프린터도 없어 라벨을 인쇄하지 못했습니다.");
     t.labelPrinterUnknown = QString::fromUtf8("프린터 \"%1\" 이(가) 설치되어 있지 않아 라벨을 인쇄하지 못했습니다.");
     t.labelCannotPrint = QString::fromUtf8("프린터 \"%1\" 에 라벨을 인쇄하지 못했습니다.");
+    t.labelPrintingMissing = QString::fromUtf8(
+        "인쇄 모듈 %1을(를) 불러올 수 없어(%2) 라벨을 인쇄하지 못했습니다. 이 모듈을 함께 설치하는 프로그램 "
+        "패키지를 다시 설치한 뒤 다시 시도하세요.");
     t.labelNotPrinted = QString::fromUtf8(
         "%1 라벨을 인쇄하지 못했습니다.\n%2\n프린터를 준비한 뒤 다시 인쇄하려면 다음을 실행하세요: "
         "hx7300setup label %1");

@@ -2,11 +2,14 @@
 #include "ImageProbe.h"
 #include "LabelCommand.h"
 #include "LabelPrinting.h"
+#include "ProgramPath.h"
 #include "SettingsStore.h"
 #include "TrustedTempDir.h"
 #include "ZbarDecode.h"
 
+#include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QPrinterInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -188,6 +191,37 @@ TEST_F(LabelCommand, WithoutAnyPrinterTheLabelIsNotPrinted)
         GTEST_SKIP() << "this machine has printers";
     EXPECT_EQ(Run({QStringLiteral("HX4K9PA0041")}), kExitFailed);
     EXPECT_EQ(err_, KoreanTexts().labelNoPrinter + QLatin1Char('\n'));
+}
+
+// The Korean program reaches its printers through the printing module built
+// beside it; a copy of the program without the module says that it is missing.
+TEST_F(LabelCommand, TheProgramPrintsThroughItsPrintingModule)
+{
+    const QString copied = dir_.filePath(QStringLiteral("hx7300setup"));
+    ASSERT_TRUE(QFile::copy(ProgramPath(QStringLiteral("hx7300setup")), copied));
+    const QString missingModule =
+        QDir::cleanPath(dir_.filePath(QStringLiteral(HX_PRINT_MODULE_FROM_PROGRAM "/" HX_PRINT_MODULE_FILE)));
+    struct Case {
+        const char* name;
+        QString program;
+        QString error;
+    } const cases[] = {
+        {"built", ProgramPath(QStringLiteral("hx7300setup")),
+         KoreanTexts().labelPrinterUnknown.arg(QStringLiteral("No Such Printer"))},
+        {"without its module", copied,
+         KoreanTexts().labelPrintingMissing.arg(missingModule, QStringLiteral("cannot open shared object file: No "
+                                                                              "such file or directory"))},
+    };
+    for (const Case& c : cases) {
+        QProcess program;
+        program.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
+        program.start(c.program, {QStringLiteral("label"), QStringLiteral("HX4K9PA0041"), QStringLiteral("--printer"),
+                                  QStringLiteral("No Such Printer")});
+        ASSERT_TRUE(program.waitForFinished(60000)) << c.name;
+        const QString error = QString::fromUtf8(program.readAllStandardError());
+        EXPECT_EQ(program.exitCode(), kExitFailed) << c.name;
+        EXPECT_TRUE(error.endsWith(c.error + QLatin1Char('\n'))) << c.name << ": " << error.toStdString();
+    }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "ErrorOf.h"
 #include "ImageProbe.h"
 #include "LabelPrinting.h"
+#include "QtPrintingSystem.h"
 #include "Texts.h"
 #include "ZbarDecode.h"
 
@@ -200,7 +201,11 @@ TEST(LabelPrinterJob, TheLabelStockAndTheJobsResolutionApply)
     printer.setOutputFileName(pdf);
     printer.setResolution(203);
     printer.setPageSize(QPageSize(QPageSize::A4));
-    PrintSerialLabelWith(printer, true, kLabel, KoreanTexts());
+    const BarcodeElements symbol = EncodeLabelBarcode(kLabel.text, KoreanTexts());
+    const IPrintingSystem::Page job{QString(), QSizeF(kLabelWidthMm, kLabelLengthMm), kLabel.text};
+    const IPrintingSystem::Result result =
+        PrintPageOn(printer, job, [&](QPainter& painter) { PaintSerialLabel(painter, kLabel, symbol); });
+    EXPECT_EQ(result.outcome, IPrintingSystem::Outcome::Printed);
 
     EXPECT_NEAR(printer.pageLayout().fullRect(QPageLayout::Millimeter).width(), 30, 0.01);
     EXPECT_NEAR(printer.pageLayout().fullRect(QPageLayout::Millimeter).height(), 16, 0.01);

@@ -38,6 +38,14 @@ for program in hx7300setup hx7300setup_eng; do
     [ -e "$root/usr/share/man/man1/$program.1.gz" ] || fail "no manual page for $program"
 done
 
+# The Korean program's printing module, which it loads when it first prints:
+# a printer that is not installed is named, not the module.
+module=$(find "$root/usr/lib" -path '*/hx7300setup/hx7300setup-print.so')
+[ -n "$module" ] || fail "the printing module is not in the package"
+out=$("$root/usr/bin/hx7300setup" label HX4K9PA0041 --printer "No Such Printer" 2>&1) &&
+    fail "hx7300setup label prints on a printer that is not installed"
+grep -qF '"No Such Printer"' <<<"$out" || fail "hx7300setup label does not reach its printing module: $out"
+
 # Desktop entries: valid, one main category each, each starting its program.
 for entry in "$root"/usr/share/applications/*.desktop; do
     out=$(desktop-file-validate "$entry" 2>&1) || fail "desktop-file-validate $(basename "$entry"): $out"
