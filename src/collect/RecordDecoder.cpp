@@ -8,13 +8,32 @@
 #include <cerrno>
 #include <cstring>
 #include <iconv.h>
+#include <mutex>
 
+// Opened at the first record that needs it: opening loads the code page's
+// conversion module, some 0.07 ms each, which the window's start (two
+// decoders) would otherwise wait for while most stations send UTF-8 or ASCII.
 struct RecordDecoder::Converter {
-    explicit Converter(iconv_t handle) : handle(handle) {}
-    ~Converter() { iconv_close(handle); }
+    explicit Converter(QByteArray from) : from(std::move(from)) {}
+    ~Converter()
+    {
+        if (handle != kNotOpen)
+            iconv_close(handle);
+    }
     Converter(const Converter&) = delete;
     Converter& operator=(const Converter&) = delete;
-    iconv_t handle;
+
+    // kNotOpen when the system cannot convert from this encoding.
+    iconv_t Handle()
+    {
+        std::call_once(opening, [this] { handle = iconv_open("UTF-8", from.constData()); });
+        return handle;
+    }
+
+    static inline const iconv_t kNotOpen = iconv_t(-1);
+    const QByteArray from;
+    std::once_flag opening;
+    iconv_t handle = kNotOpen;
 };
 
 QByteArray LegacyEncoding(bool koreanBuild)
@@ -28,10 +47,12 @@ std::optional<RecordDecoder> RecordDecoder::Make(const QByteArray& legacyEncodin
     const QByteArray from = chooseEach ? legacyEncoding : fixed.toLatin1();
     if (!chooseEach && (from.isEmpty() || fixed != QString::fromLatin1(from)))
         return std::nullopt;  // not a name iconv could know
-    const iconv_t handle = iconv_open("UTF-8", from.constData());
-    if (handle == iconv_t(-1))
+    auto converter = std::make_shared<Converter>(from);
+    // A fixed encoding is the operator's choice: one the system does not know
+    // is told at once. The build's own code page is known.
+    if (!chooseEach && converter->Handle() == Converter::kNotOpen)
         return std::nullopt;
-    return RecordDecoder(std::make_shared<Converter>(handle), chooseEach ? QByteArray() : from);
+    return RecordDecoder(std::move(converter), chooseEach ? QByteArray() : from);
 }
 
 RecordDecoder::RecordDecoder(std::shared_ptr<Converter> converter, QByteArray fixed)
@@ -74,6 +95,21 @@ void AppendUnmappable(QByteArray& utf8, uchar byte, RecordDecoder::Unmappable un
     utf8.append(escaped, sizeof escaped);
 }
 
+// Where the code page cannot be read at all: ASCII as it is, any other byte
+// stays visible as unmappable.
+QString WithoutConverter(QByteArrayView record, RecordDecoder::Unmappable unmappable)
+{
+    QByteArray text;
+    text.reserve(record.size() * 4);
+    for (const char byte : record) {
+        if (uchar(byte) < 0x80)
+            text.append(byte);
+        else
+            AppendUnmappable(text, uchar(byte), unmappable);
+    }
+    return QString::fromUtf8(text);
+}
+
 }  // namespace
 
 bool RecordDecoder::ReadsUtf8AsItIs() const
@@ -100,7 +136,9 @@ QString RecordDecoder::Decode(QByteArrayView record, Unmappable unmappable) cons
         QStringDecoder keepingMark(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
         return keepingMark(record);
     }
-    iconv_t handle = converter_->handle;
+    const iconv_t handle = converter_->Handle();
+    if (handle == Converter::kNotOpen)
+        return WithoutConverter(record, unmappable);
     iconv(handle, nullptr, nullptr, nullptr, nullptr);
     // A byte of any of these encodings becomes at most 4 bytes of UTF-8, and
     // an unmappable byte at most 4 characters.

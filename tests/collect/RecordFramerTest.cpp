@@ -302,6 +302,13 @@ TEST(RecordDecoder, ReadsEachRecordInTheRightCodePage)
     }
     for (const QString& unknown : {QStringLiteral("no-such-encoding"), QString::fromUtf8("한글")})
         EXPECT_FALSE(RecordDecoder::Make(LegacyEncoding(true), unknown)) << unknown.toStdString();
+    // A system without the build's code page still reads UTF-8, and keeps any
+    // other byte visible.
+    const std::optional<RecordDecoder> bare = RecordDecoder::Make("NO-SUCH-CODE-PAGE");
+    ASSERT_TRUE(bare);
+    EXPECT_EQ(bare->Decode("\xEC\x8A\xA4"), QString::fromUtf8("스"));
+    EXPECT_EQ(bare->Decode("A\xC7\xD1"), "A" + replacement + replacement);
+    EXPECT_EQ(bare->Decode("A\xC7", RecordDecoder::Unmappable::ByteValue), "A\\xC7");
 }
 
 // The look at a whole batch agrees with the check of each record wherever it
