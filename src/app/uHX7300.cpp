@@ -9,6 +9,7 @@
 #include "SettingsStore.h"
 #include "WindowPlacement.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QPushButton>
 #include <QScreen>
@@ -38,11 +39,35 @@ const QPoint kEnglishPosition(25, 129);
 // The item of the setting-type group when nothing is stored: the "#" type.
 constexpr int kFirstSettingType = 0;
 
+// While the window is composed, the application's font is the window's. Each
+// new line edit lays its empty text out in the application's font before it
+// takes its own, and the first one loaded that font's engine with its sorted
+// fallbacks, some 0.4 ms of the start, for a font the window never shows. Put
+// back before the start steps, whose messages use it. (Qt then counts it as
+// set by the program: a change of the desktop's font while the program runs
+// reaches its dialogs at the next start.)
+class ApplicationFontWhileComposing {
+public:
+    explicit ApplicationFontWhileComposing(const QFont& windowFont) : saved_(QApplication::font())
+    {
+        QApplication::setFont(windowFont);
+    }
+    ~ApplicationFontWhileComposing() { QApplication::setFont(saved_); }
+    ApplicationFontWhileComposing(const ApplicationFontWhileComposing&) = delete;
+    ApplicationFontWhileComposing& operator=(const ApplicationFontWhileComposing&) = delete;
+
+private:
+    const QFont saved_;
+};
+
 }  // namespace
 
 TfHX7300::TfHX7300(const WindowContext& context, QWidget* parent) : QWidget(parent), context_(context)
 {
-    Compose();
+    {
+        const ApplicationFontWhileComposing windowFont(Designer(this).WindowFont());
+        Compose();
+    }
     Wire();
     if (const QScreen* screen = this->screen())
         FitInto(screen->availableGeometry());

@@ -453,8 +453,12 @@ struct FontRow {
 
 TEST_P(WindowComposition, FontsAsDesignedAndFoundOnTheSystem)
 {
+    // The window's fonts are its own: the dialogs keep the application's.
+    const QFont applicationFont = QApplication::font();
     WindowHarness harness(Korean());
     TfHX7300& window = harness.Window();
+    EXPECT_EQ(QApplication::font(), applicationFont);
+    EXPECT_NE(QApplication::font().family(), window.font().family());
     const FontRow rows[] = {
         {"", "굴림체", 15, false, "NanumGothicCoding"},
         {"BitBtn4", "굴림체", 15, false, "NanumGothicCoding"},
