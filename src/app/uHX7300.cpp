@@ -89,11 +89,15 @@ void TfHX7300::Compose()
     setFont(d.WindowFont());
 
     client_ = d.Place(new QWidget(this), "ClientArea", 0, 0, kClientWidth, kClientHeight);
-    // The strip before the pages: a page built later joins the end of the
-    // window's focus chain, which then still is the pages' part of it.
+    // The Data receive page first, on its own: it starts opening the receive
+    // journal, which waits for the disk while the rest is built. Built after
+    // the strip, it left the start steps 0.4-0.9 ms of waiting for it.
+    receive_ = new TReceivePage(context_);
+    // The strip before the pages join the window: a page put into its tab
+    // later joins the end of the window's focus chain, which then still is the
+    // pages' part of it.
     ComposeBottomStrip();
     PageControl1 = d.Place(new QTabWidget(client_), "PageControl1", 0, 0, 865, 561);
-    receive_ = new TReceivePage(context_);
     PageControl1->insertTab(kScannerPage, new QWidget, T().pageScanner);
     PageControl1->insertTab(kFirmwarePage, new QWidget, T().pageFirmware);
     PageControl1->insertTab(kDataPage, receive_, T().pageData);
