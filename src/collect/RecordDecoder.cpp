@@ -11,8 +11,8 @@
 #include <mutex>
 
 // Opened at the first record that needs it: opening loads the code page's
-// conversion module, some 0.07 ms each, which the window's start (two
-// decoders) would otherwise wait for while most stations send UTF-8 or ASCII.
+// conversion module (some 0.07 ms), which the window's start would otherwise
+// wait for with each of its decoders, while most stations send UTF-8 or ASCII.
 struct RecordDecoder::Converter {
     explicit Converter(QByteArray from) : from(std::move(from)) {}
     ~Converter()
