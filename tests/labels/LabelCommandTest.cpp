@@ -201,16 +201,19 @@ TEST_F(LabelCommand, TheProgramPrintsThroughItsPrintingModule)
     ASSERT_TRUE(QFile::copy(ProgramPath(QStringLiteral("hx7300setup")), copied));
     const QString missingModule =
         QDir::cleanPath(dir_.filePath(QStringLiteral(HX_PRINT_MODULE_FROM_PROGRAM "/" HX_PRINT_MODULE_FILE)));
+    // The loader's own words stand between the two parts of the message.
+    const QString reason = QStringLiteral("<reason>");
+    const QStringList missing = KoreanTexts().labelPrintingMissing.arg(missingModule, reason).split(reason);
+    ASSERT_EQ(missing.size(), 2);
     struct Case {
         const char* name;
         QString program;
-        QString error;
+        QString errorStart;  // of the last line
+        QString errorEnd;
     } const cases[] = {
         {"built", ProgramPath(QStringLiteral("hx7300setup")),
-         KoreanTexts().labelPrinterUnknown.arg(QStringLiteral("No Such Printer"))},
-        {"without its module", copied,
-         KoreanTexts().labelPrintingMissing.arg(missingModule, QStringLiteral("cannot open shared object file: No "
-                                                                              "such file or directory"))},
+         KoreanTexts().labelPrinterUnknown.arg(QStringLiteral("No Such Printer")), QString()},
+        {"without its module", copied, missing[0], missing[1]},
     };
     for (const Case& c : cases) {
         QProcess program;
@@ -220,7 +223,9 @@ TEST_F(LabelCommand, TheProgramPrintsThroughItsPrintingModule)
         ASSERT_TRUE(program.waitForFinished(60000)) << c.name;
         const QString error = QString::fromUtf8(program.readAllStandardError());
         EXPECT_EQ(program.exitCode(), kExitFailed) << c.name;
-        EXPECT_TRUE(error.endsWith(c.error + QLatin1Char('\n'))) << c.name << ": " << error.toStdString();
+        const QString lastLine = error.chopped(1).section(QLatin1Char('\n'), -1);
+        EXPECT_TRUE(lastLine.startsWith(c.errorStart) && lastLine.endsWith(c.errorEnd) && error.endsWith('\n'))
+            << c.name << ": " << error.toStdString();
     }
 }
 
