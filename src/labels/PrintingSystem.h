@@ -12,8 +12,8 @@ class QPainter;
 // Qt Print Support only through this, in a module of its own that it loads
 // when it first needs a printer (PrintingAccess.h): linked into the program,
 // the library took some 0.5 ms of every start, the window's too. The module
-// is built from the same sources as the program, so the interface has no
-// version of its own beyond kPrintingInterface.
+// is built with the program; kPrintingInterface only keeps a module left from
+// another build from being used.
 class IPrintingSystem {
 public:
     enum class Outcome { Printed, UnknownPrinter, NoPrinter, NoDefaultPrinter, CannotPrint };
