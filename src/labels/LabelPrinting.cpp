@@ -54,11 +54,6 @@ void DrawTextAt(QPainter& painter, QPoint topLeft, const QString& text)
     painter.drawText(QPoint(topLeft.x(), topLeft.y() + painter.fontMetrics().ascent()), text);
 }
 
-QPageSize LabelPageSize(double widthMm, double lengthMm)
-{
-    return QPageSize(QSizeF(widthMm, lengthMm), QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
-}
-
 IPrintingSystem& PrintingSystemOrThrow(const Texts& texts)
 {
     QString failure;
@@ -144,6 +139,11 @@ std::unique_ptr<ILabelPrinter> MakeQtLabelPrinter(const Texts& texts)
     return std::make_unique<QtLabelPrinter>(texts);
 }
 
+QPageSize LabelStock()
+{
+    return QPageSize(QSizeF(kLabelWidthMm, kLabelLengthMm), QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
+}
+
 int PrinterPixelsPerInch(const QPaintDevice& printer, bool horizontal)
 {
     return horizontal ? printer.logicalDpiX() : printer.logicalDpiY();
@@ -212,7 +212,7 @@ void PrintSerialLabelOn(const QString& printerName, const SerialLabel& label, co
     IPrintingSystem::Page page;
     page.printerName = printerName;
     if (!printerName.isEmpty())
-        page.paperMm = QSizeF(kLabelWidthMm, kLabelLengthMm);
+        page.paper = LabelStock();
     page.documentName = label.text;
     ThrowUnlessPrinted(printing.PrintPage(page, [&](QPainter& painter) { PaintSerialLabel(painter, label, symbol); }),
                        texts);
@@ -229,7 +229,7 @@ void WriteSerialLabelPdf(const QString& path, const SerialLabel& label, int dots
     file.AllowOwnLink();  // the operator named the PDF
     const auto setUp = [&](QPdfWriter& writer) {
         writer.setResolution(dotsPerInch);
-        writer.setPageLayout(QPageLayout(LabelPageSize(kLabelWidthMm, kLabelLengthMm), QPageLayout::Portrait,
+        writer.setPageLayout(QPageLayout(LabelStock(), QPageLayout::Portrait,
                                          QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
         writer.setTitle(label.text);
     };

@@ -4,6 +4,7 @@
 #include "LabelPrinter.h"
 
 #include <QImage>
+#include <QPageSize>
 #include <QPoint>
 #include <memory>
 
@@ -19,6 +20,8 @@ std::unique_ptr<ILabelPrinter> MakeQtLabelPrinter(const Texts& texts);
 // The label stock: 30 x 16 mm, portrait.
 constexpr double kLabelWidthMm = 30;
 constexpr double kLabelLengthMm = 16;
+// The same as a page size, exactly (no standard size close to it stands in).
+QPageSize LabelStock();
 
 // Dots per inch of the device the label is drawn on (the open job's printer).
 int PrinterPixelsPerInch(const QPaintDevice& printer, bool horizontal);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QSizeF>
+#include <QPageSize>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -19,7 +19,7 @@ public:
     enum class Outcome { Printed, UnknownPrinter, NoPrinter, NoDefaultPrinter, CannotPrint };
     struct Page {
         QString printerName;             // empty: the default printer
-        std::optional<QSizeF> paperMm;   // paper to put into the printer's settings first
+        std::optional<QPageSize> paper;  // put into the printer's settings first, portrait
         QString documentName;
     };
     struct Result {

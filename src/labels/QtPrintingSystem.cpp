@@ -18,11 +18,10 @@ void UsePrintableArea(QPrinter& printer)
     printer.setPageMargins(layout.minimumMargins(), layout.units());
 }
 
-// A custom paper size in true millimetres, portrait.
-void SetPaper(QPrinter& printer, const QSizeF& paperMm)
+void SetPaper(QPrinter& printer, const QPageSize& paper)
 {
     printer.setPageOrientation(QPageLayout::Portrait);
-    printer.setPageSize(QPageSize(paperMm, QPageSize::Millimeter, QString(), QPageSize::ExactMatch));
+    printer.setPageSize(paper);
 }
 
 // The named printer, or the default one for an empty name.
@@ -61,8 +60,8 @@ IPrintingSystem::Result QtPrintingSystem::PrintPage(const Page& page, const std:
 IPrintingSystem::Result PrintPageOn(QPrinter& printer, const IPrintingSystem::Page& page,
                                     const std::function<void(QPainter&)>& paint)
 {
-    if (page.paperMm)
-        SetPaper(printer, *page.paperMm);
+    if (page.paper)
+        SetPaper(printer, *page.paper);
     UsePrintableArea(printer);
     printer.setDocName(page.documentName);
     const IPrintingSystem::Result cannotPrint{Outcome::CannotPrint, printer.printerName()};

@@ -202,7 +202,7 @@ TEST(LabelPrinterJob, TheLabelStockAndTheJobsResolutionApply)
     printer.setResolution(203);
     printer.setPageSize(QPageSize(QPageSize::A4));
     const BarcodeElements symbol = EncodeLabelBarcode(kLabel.text, KoreanTexts());
-    const IPrintingSystem::Page job{QString(), QSizeF(kLabelWidthMm, kLabelLengthMm), kLabel.text};
+    const IPrintingSystem::Page job{QString(), LabelStock(), kLabel.text};
     const IPrintingSystem::Result result =
         PrintPageOn(printer, job, [&](QPainter& painter) { PaintSerialLabel(painter, kLabel, symbol); });
     EXPECT_EQ(result.outcome, IPrintingSystem::Outcome::Printed);
